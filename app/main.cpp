@@ -1,0 +1,57 @@
+// Picks the mode from the first argument and turns a tool mode's outcome into an exit status.
+#include "modes.h"
+#include "platform/utf8.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Shell command lines can carry any bytes; the modes work on text, so ill-formed UTF-8 is
+// replaced rather than refused.
+std::string arg(int argc, char** argv, int index) {
+    if (index >= argc)
+        return {};
+    return quietpad::platform::to_valid_utf8(argv[index]);
+}
+
+int finish(std::string_view prefix, const quietpad::Result<void>& outcome) {
+    if (outcome)
+        return 0;
+    std::string line(prefix);
+    line += outcome.error();
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace quietpad;
+    if (argc < 2)
+        return run();
+    std::string_view const mode = argv[1];
+
+    if (mode == "--qtpd-git-commit") {
+        // A path is bytes, not text: hand it over unchanged.
+        std::string path = argc > 2 ? std::string(argv[2]) : std::string(".");
+        return finish("QTPD git-commit capture failed: ", capture_from_git_commit_cli(path));
+    }
+    if (mode == "--qtpd-shell-error")
+        return finish("QTPD shell-error capture failed: ",
+                      capture_from_shell_error_cli(arg(argc, argv, 2), arg(argc, argv, 3)));
+    // The browser starts a native-messaging host with the caller's origin as first argument.
+    if (mode == "--qtpd-native-host" || mode.starts_with("chrome-extension://"))
+        return finish("QTPD native host failed: ", run_native_host_cli());
+    if (mode == "--qtpd-task") {
+        std::vector<std::string> args;
+        for (int i = 2; i < argc; ++i)
+            args.push_back(arg(argc, argv, i));
+        return finish("QTPD task command failed: ", task_cli(args));
+    }
+    return run();
+}

@@ -1,0 +1,63 @@
+#include "commands/settings_commands.h"
+
+#include "platform/paths.h"
+#include "storage/config.h"
+#include "storage/data_root.h"
+
+namespace quietpad::commands {
+namespace {
+
+Result<std::filesystem::path> chosen_directory(const std::string& path) {
+    auto canonical = platform::canonical(path);
+    if (!canonical)
+        return fail("Cannot access folder: " + canonical.error());
+    std::error_code ec;
+    if (!std::filesystem::is_directory(*canonical, ec))
+        return fail("Selected path is not a directory");
+    return *canonical;
+}
+
+} // namespace
+
+Result<std::string> get_data_root() {
+    auto root = TRY(storage::data_root());
+    return platform::display(root);
+}
+
+Result<void> set_data_root(const AppContext& app, const std::string& path) {
+    auto target = TRY(chosen_directory(path));
+    auto current = TRY(storage::data_root());
+    TRY(storage::relocate_project_dirs(current, target));
+    TRY(storage::set_data_root_setting(target));
+    if (app.allow_readable_folder)
+        app.allow_readable_folder(target);
+    return {};
+}
+
+std::optional<std::string> get_output_folder() {
+    auto folder = storage::load_output_folder();
+    if (!folder)
+        return std::nullopt;
+    return platform::display(*folder);
+}
+
+Result<void> set_output_folder(const std::string& path) {
+    auto target = TRY(chosen_directory(path));
+    return storage::write_config_string("outputFolder", target.native());
+}
+
+bool get_run_in_background() { return storage::run_in_background_setting(); }
+
+Result<void> set_run_in_background(bool enabled) {
+    return storage::write_config_bool("runInBackground", enabled);
+}
+
+std::string get_agent_capture_source() { return storage::agent_capture_source(); }
+
+Result<void> set_agent_capture_source(const std::string& source) {
+    return storage::write_config_string("agentCaptureSource", source);
+}
+
+bool is_git_hook_enabled() { return storage::is_git_hook_enabled_setting(); }
+
+} // namespace quietpad::commands

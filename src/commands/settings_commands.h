@@ -1,0 +1,36 @@
+#pragma once
+
+#include "commands/app_context.h"
+#include "platform/result.h"
+
+#include <optional>
+#include <string>
+
+namespace quietpad::commands {
+
+/// The data root's path; resolving it may create the default root.
+[[nodiscard]] Result<std::string> get_data_root();
+
+/// Moves the project folders to the canonical form of `path` and stores it as the data root,
+/// then lets the window read below it. Fails with "Cannot access folder: …",
+/// "Selected path is not a directory" or the error of the move or the write.
+[[nodiscard]] Result<void> set_data_root(const AppContext& app, const std::string& path);
+
+/// The output folder, or none when unset or no longer a directory.
+std::optional<std::string> get_output_folder();
+
+/// Stores the canonical form of `path` as the output folder; errors as for `set_data_root`.
+[[nodiscard]] Result<void> set_output_folder(const std::string& path);
+
+/// Whether closing the window only hides it; true when unset.
+bool get_run_in_background();
+[[nodiscard]] Result<void> set_run_in_background(bool enabled);
+
+/// The agent whose prompt logs are polled; "none" when unset. Stored as given.
+std::string get_agent_capture_source();
+[[nodiscard]] Result<void> set_agent_capture_source(const std::string& source);
+
+/// Whether the post-commit hook is on; false when unset.
+bool is_git_hook_enabled();
+
+} // namespace quietpad::commands

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace quietpad::platform {
+
+namespace fs = std::filesystem;
+
+/// The text of an errno value, as the system words it.
+std::string errno_text(int err);
+
+/// Move-only owner of a file descriptor; -1 when empty.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : m_fd(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd();
+
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+/// The whole file as bytes, or the system's error text.
+[[nodiscard]] Result<std::string> read_file(const fs::path& path);
+
+/// Writes the bytes as the whole file in place, creating or truncating it. A failed write leaves
+/// what the system left.
+[[nodiscard]] Result<void> write_file(const fs::path& path, std::string_view bytes,
+                                      int mode = 0644);
+
+/// Creates a new file holding the bytes. Answers false, writing nothing, when a file of that name
+/// exists already; other failures are the system's text.
+[[nodiscard]] Result<bool> create_new_file(const fs::path& path, std::string_view bytes);
+
+/// Replaces the file atomically: the bytes go to a temporary file in the same folder, are flushed
+/// to disk and renamed over the target, so a reader sees the old content or the new, never a mix.
+/// The target's permission bits are kept when it exists.
+[[nodiscard]] Result<void> write_file_atomic(const fs::path& path, std::string_view bytes);
+
+/// Holds an advisory exclusive lock (flock) on a file, created when missing, until destroyed.
+class FileLock {
+public:
+    /// Waits for the lock on the file at `path`; fails with the system's error text.
+    [[nodiscard]] static Result<FileLock> acquire(const fs::path& path);
+
+    /// Waits for the lock on an existing folder itself; nothing is created.
+    [[nodiscard]] static Result<FileLock> acquire_folder(const fs::path& path);
+
+private:
+    [[nodiscard]] static Result<FileLock> lock(UniqueFd fd);
+    explicit FileLock(UniqueFd fd) : m_fd(std::move(fd)) {}
+    UniqueFd m_fd;
+};
+
+} // namespace quietpad::platform

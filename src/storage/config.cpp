@@ -1,0 +1,119 @@
+#include "storage/config.h"
+
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace quietpad::storage {
+namespace {
+
+constexpr const char* kAppFolder = "QTPD";
+constexpr const char* kConfigFile = "config.json";
+constexpr const char* kLockFile = "config.json.lock";
+
+Json read_config_at(const fs::path& path) {
+    auto text = platform::read_file(path);
+    if (!text)
+        return Json::object();
+    auto parsed = parse_json(*text);
+    if (!parsed)
+        return Json::object();
+    return std::move(*parsed);
+}
+
+Result<void> make_folder(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        return fail(ec.message());
+    return {};
+}
+
+} // namespace
+
+Result<fs::path> app_data_root() {
+    auto config = platform::config_dir();
+    if (!config)
+        return fail("Cannot resolve OS app-data directory");
+    return *config / kAppFolder;
+}
+
+Result<fs::path> config_path() {
+    auto root = TRY(app_data_root());
+    return root / kConfigFile;
+}
+
+Json read_config() {
+    auto path = config_path();
+    if (!path)
+        return Json::object();
+    return read_config_at(*path);
+}
+
+Result<void> write_config(const Json& value) {
+    auto root = TRY(app_data_root());
+    TRY(make_folder(root));
+    return platform::write_file_atomic(root / kConfigFile, pretty_json(value));
+}
+
+Result<void> update_config(const std::function<void(Json&)>& change) {
+    auto root = TRY(app_data_root());
+    TRY(make_folder(root));
+    auto lock = TRY(platform::FileLock::acquire(root / kLockFile));
+    Json config = read_config_at(root / kConfigFile);
+    if (!config.is_object())
+        config = Json::object();
+    change(config);
+    return platform::write_file_atomic(root / kConfigFile, pretty_json(config));
+}
+
+std::optional<std::string> read_config_string(const std::string& key) {
+    Json config = read_config();
+    if (!config.is_object())
+        return std::nullopt;
+    auto it = config.find(key);
+    if (it == config.end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
+std::optional<bool> read_config_bool(const std::string& key) {
+    Json config = read_config();
+    if (!config.is_object())
+        return std::nullopt;
+    auto it = config.find(key);
+    if (it == config.end() || !it->is_boolean())
+        return std::nullopt;
+    return it->get<bool>();
+}
+
+Result<void> write_config_string(const std::string& key, const std::string& text) {
+    return update_config([&](Json& config) { config[key] = text; });
+}
+
+Result<void> write_config_u64(const std::string& key, std::uint64_t value) {
+    return update_config([&](Json& config) { config[key] = value; });
+}
+
+Result<void> write_config_bool(const std::string& key, bool value) {
+    return update_config([&](Json& config) { config[key] = value; });
+}
+
+std::optional<fs::path> load_output_folder() {
+    auto folder = read_config_string("outputFolder");
+    if (!folder)
+        return std::nullopt;
+    std::error_code ec;
+    if (!fs::is_directory(*folder, ec))
+        return std::nullopt;
+    return fs::path(*folder);
+}
+
+std::string agent_capture_source() {
+    return read_config_string("agentCaptureSource").value_or("none");
+}
+
+bool is_git_hook_enabled_setting() { return read_config_bool("gitHookEnabled").value_or(false); }
+
+bool run_in_background_setting() { return read_config_bool("runInBackground").value_or(true); }
+
+} // namespace quietpad::storage

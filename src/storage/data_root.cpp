@@ -1,0 +1,88 @@
+#include "storage/data_root.h"
+
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "storage/config.h"
+
+namespace quietpad::storage {
+namespace {
+
+constexpr const char* kDataRootKey = "dataRoot";
+constexpr const char* kDefaultFolder = "Quietpad Data";
+
+std::optional<fs::path> stored_root(const Json& config) {
+    if (!config.is_object())
+        return std::nullopt;
+    auto it = config.find(kDataRootKey);
+    if (it == config.end() || !it->is_string())
+        return std::nullopt;
+    return fs::path(it->get<std::string>());
+}
+
+} // namespace
+
+Result<fs::path> data_root() {
+    if (auto root = stored_root(read_config()))
+        return *root;
+
+    auto desktop = platform::desktop_dir();
+    if (!desktop)
+        return fail("Cannot resolve Desktop directory");
+    fs::path const root = *desktop / kDefaultFolder;
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    if (ec)
+        return fail(ec.message());
+
+    auto app_data = TRY(app_data_root());
+    TRY(relocate_project_dirs(app_data, root));
+
+    // Another process may have settled the root meanwhile; keep the first one stored.
+    fs::path chosen = root;
+    TRY(update_config([&](Json& config) {
+        if (auto existing = stored_root(config))
+            chosen = *existing;
+        else
+            config[kDataRootKey] = root.native();
+    }));
+    return chosen;
+}
+
+Result<void> set_data_root_setting(const fs::path& path) {
+    return write_config_string(kDataRootKey, path.native());
+}
+
+Result<void> relocate_project_dirs(const fs::path& old_root, const fs::path& new_root) {
+    std::error_code ec;
+    if (!fs::is_directory(old_root, ec))
+        return {};
+    if (old_root == new_root)
+        return {};
+    fs::create_directories(new_root, ec);
+    if (ec)
+        return fail(ec.message());
+
+    fs::directory_iterator it(old_root, ec);
+    if (ec)
+        return fail(ec.message());
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            return fail(ec.message());
+        auto const status = it->symlink_status(ec);
+        if (ec)
+            return fail(ec.message());
+        if (!fs::is_directory(status))
+            continue;
+        fs::path const target = new_root / it->path().filename();
+        if (fs::exists(fs::symlink_status(target, ec)))
+            continue;
+        fs::rename(it->path(), target, ec);
+        if (ec)
+            return fail(ec.message());
+    }
+    if (ec)
+        return fail(ec.message());
+    return {};
+}
+
+} // namespace quietpad::storage

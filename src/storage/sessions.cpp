@@ -1,0 +1,261 @@
+#include "storage/sessions.h"
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/utf8.h"
+#include "storage/data_root.h"
+#include "storage/entry_file.h"
+#include "storage/projects.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+
+namespace quietpad::storage {
+namespace {
+
+constexpr const char* kInvalidAddress = "Invalid date or session id";
+constexpr const char* kFirstSession = "session-01";
+
+Result<void> make_folders(const fs::path& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec)
+        return fail(ec.message());
+    return {};
+}
+
+// The number of an entry id: the text between its first and second hyphen.
+std::optional<std::uint32_t> entry_number(std::string_view id) {
+    auto const first = id.find('-');
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    std::string_view rest = id.substr(first + 1);
+    rest = rest.substr(0, rest.find('-'));
+    if (rest.empty())
+        return std::nullopt;
+    std::uint32_t value = 0;
+    auto const [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (ec != std::errc{} || end != rest.data() + rest.size())
+        return std::nullopt;
+    return value;
+}
+
+std::string padded(std::uint64_t number) {
+    char buf[32];
+    int const n = std::snprintf(buf, sizeof buf, "%03llu", static_cast<unsigned long long>(number));
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+
+// Tags and extensions come from the model or the browser; inside a file name they must stay one
+// plain component.
+std::string file_name_part(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c == '/' || c == '\\' || c == '\0')
+            c = '-';
+    }
+    return out;
+}
+
+} // namespace
+
+bool is_valid_session_id(std::string_view session_id) {
+    return session_id.size() >= 8 && session_id.starts_with("session-") &&
+           session_id.find_first_of("/\\") == std::string_view::npos;
+}
+
+bool is_entry_file_name(const fs::path& name) {
+    return name.native().starts_with("entry-") && name.extension() == ".md";
+}
+
+Result<fs::path> project_dir_in(const fs::path& root, std::string_view project) {
+    TRY(check_project_name(project));
+    return root / project;
+}
+
+Result<fs::path> session_dir_in(const fs::path& root, std::string_view project,
+                                std::string_view date, std::string_view session_id) {
+    if (!platform::is_valid_date(date) || !is_valid_session_id(session_id))
+        return fail(kInvalidAddress);
+    auto dir = TRY(project_dir_in(root, project));
+    return dir / date / session_id;
+}
+
+Result<fs::path> session_dir(std::string_view project, std::string_view date,
+                             std::string_view session_id) {
+    if (!platform::is_valid_date(date) || !is_valid_session_id(session_id))
+        return fail(kInvalidAddress);
+    auto root = TRY(data_root());
+    return session_dir_in(root, project, date, session_id);
+}
+
+Result<SessionRef> create_session(std::string_view project) {
+    std::string date = platform::local_date(std::chrono::system_clock::now());
+    auto root = TRY(data_root());
+    auto dir = TRY(session_dir_in(root, project, date, kFirstSession));
+    TRY(make_folders(dir));
+    return SessionRef{std::move(date), kFirstSession};
+}
+
+Result<SessionEntry> write_entry(std::string_view project, std::string_view date,
+                                 std::string_view session_id, std::string_view tag,
+                                 std::string_view title, std::string_view summary,
+                                 const std::optional<Screenshot>& screenshot) {
+    auto root = TRY(data_root());
+    auto dir = TRY(session_dir_in(root, project, date, session_id));
+    TRY(make_folders(dir));
+    auto lock = TRY(platform::FileLock::acquire_folder(dir));
+
+    auto existing = TRY(read_session_in(root, project, date, session_id));
+    std::uint64_t number = 1;
+    for (auto const& entry : existing) {
+        if (auto n = entry_number(entry.id))
+            number = std::max<std::uint64_t>(number, std::uint64_t{*n} + 1);
+    }
+
+    std::string const tag_part = file_name_part(tag);
+    for (;; ++number) {
+        std::string const digits = padded(number);
+        std::string const id = "entry-" + digits + "-" + std::string(tag);
+        fs::path const entry_path = dir / ("entry-" + digits + "-" + tag_part + ".md");
+        std::optional<fs::path> shot_path;
+        if (screenshot) {
+            shot_path = dir / ("screenshot-" + digits + "." + file_name_part(screenshot->extension));
+            bool const created = TRY(platform::create_new_file(*shot_path, screenshot->bytes));
+            if (!created)
+                continue;
+        }
+        std::string const timestamp = platform::rfc3339_local(std::chrono::system_clock::now());
+        std::optional<std::string> shot_name;
+        if (shot_path)
+            shot_name = shot_path->filename().native();
+        auto created = platform::create_new_file(
+            entry_path, format_entry(id, timestamp, tag, title, shot_name, summary));
+        if (!created)
+            return fail(created.error());
+        if (!*created)
+            continue; // a screenshot written for this number stays, as after any failure
+        return SessionEntry{.id = id,
+                            .timestamp = timestamp,
+                            .tag = std::string(tag),
+                            .title = std::string(title),
+                            .summary = std::string(summary),
+                            .screenshot_path = shot_path,
+                            .markdown_path = entry_path};
+    }
+}
+
+Result<std::vector<SessionEntry>> read_session_in(const fs::path& root, std::string_view project,
+                                                  std::string_view date,
+                                                  std::string_view session_id) {
+    auto dir = TRY(session_dir_in(root, project, date, session_id));
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+        return std::vector<SessionEntry>{};
+    fs::directory_iterator it(dir, ec);
+    if (ec)
+        return fail(ec.message());
+    std::vector<SessionEntry> entries;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            break;
+        fs::path const& path = it->path();
+        if (!is_entry_file_name(path.filename()))
+            continue;
+        auto text = platform::read_file(path);
+        if (!text || !platform::is_valid_utf8(*text))
+            continue;
+        entries.push_back(parse_entry(*text, path));
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const SessionEntry& a, const SessionEntry& b) { return a.id < b.id; });
+    return entries;
+}
+
+Result<std::vector<SessionEntry>> read_session(std::string_view project, std::string_view date,
+                                               std::string_view session_id) {
+    if (!platform::is_valid_date(date) || !is_valid_session_id(session_id))
+        return fail(kInvalidAddress);
+    auto root = TRY(data_root());
+    return read_session_in(root, project, date, session_id);
+}
+
+Result<SessionEntry> find_entry(std::string_view project, std::string_view date,
+                                std::string_view session_id, std::string_view entry_id) {
+    auto entries = TRY(read_session(project, date, session_id));
+    for (auto& entry : entries) {
+        if (entry.id == entry_id)
+            return std::move(entry);
+    }
+    return fail("Entry not found: " + std::string(entry_id));
+}
+
+Result<std::vector<std::string>> list_dates_in(const fs::path& root, std::string_view project) {
+    auto dir = TRY(project_dir_in(root, project));
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+        return std::vector<std::string>{};
+    fs::directory_iterator it(dir, ec);
+    if (ec)
+        return fail(ec.message());
+    std::vector<std::string> dates;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            break;
+        std::string name = it->path().filename().native();
+        if (!platform::is_valid_date(name) || !it->is_directory(ec))
+            continue;
+        dates.push_back(std::move(name));
+    }
+    std::sort(dates.begin(), dates.end(), std::greater<>());
+    return dates;
+}
+
+Result<std::vector<std::string>> list_dates(std::string_view project) {
+    auto root = TRY(data_root());
+    return list_dates_in(root, project);
+}
+
+Result<std::vector<SessionMeta>> list_sessions_in(const fs::path& root, std::string_view project,
+                                                  std::string_view date) {
+    auto project_dir = TRY(project_dir_in(root, project));
+    // The date is not checked for validity, but it must not lead out of the project folder.
+    if (date.empty() || date == "." || date == ".." ||
+        date.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+        return std::vector<SessionMeta>{};
+    fs::path const dir = project_dir / date;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+        return std::vector<SessionMeta>{};
+    fs::directory_iterator it(dir, ec);
+    if (ec)
+        return fail(ec.message());
+    std::vector<SessionMeta> sessions;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            break;
+        std::string name = it->path().filename().native();
+        if (name.size() < 8 || !name.starts_with("session-"))
+            continue;
+        std::size_t count = 0;
+        std::error_code inner;
+        for (fs::directory_iterator items(it->path(), inner); !inner && items != fs::directory_iterator();
+             items.increment(inner)) {
+            if (is_entry_file_name(items->path().filename()))
+                ++count;
+        }
+        sessions.push_back(SessionMeta{std::string(date), std::move(name), count});
+    }
+    std::sort(sessions.begin(), sessions.end(),
+              [](const SessionMeta& a, const SessionMeta& b) { return a.session_id < b.session_id; });
+    return sessions;
+}
+
+Result<std::vector<SessionMeta>> list_sessions(std::string_view project, std::string_view date) {
+    auto root = TRY(data_root());
+    return list_sessions_in(root, project, date);
+}
+
+} // namespace quietpad::storage

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/result.h"
+#include "storage/records.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quietpad::storage {
+
+/// Image bytes and their file extension (without the dot) to store beside an entry.
+struct Screenshot {
+    std::string bytes;
+    std::string extension;
+};
+
+/// A (date, session id) pair naming one session of a project.
+struct SessionRef {
+    std::string date;
+    std::string session_id;
+};
+
+/// True when the session id is at least eight bytes, begins "session-" and holds no slash or
+/// backslash.
+bool is_valid_session_id(std::string_view session_id);
+
+/// The session folder under `root`, or "Invalid date or session id".
+[[nodiscard]] Result<fs::path> session_dir_in(const fs::path& root, std::string_view project,
+                                              std::string_view date, std::string_view session_id);
+
+/// The session folder under the data root, or "Invalid date or session id".
+[[nodiscard]] Result<fs::path> session_dir(std::string_view project, std::string_view date,
+                                           std::string_view session_id);
+
+/// Today's session of the project ("session-01"), its folder created when missing.
+[[nodiscard]] Result<SessionRef> create_session(std::string_view project);
+
+/// Writes a new entry numbered one above the highest in the session. The entry file and the
+/// screenshot are created exclusively under a lock of the session folder, so writers in other
+/// processes never share a number; a number found taken anyway is skipped.
+[[nodiscard]] Result<SessionEntry> write_entry(std::string_view project, std::string_view date,
+                                               std::string_view session_id, std::string_view tag,
+                                               std::string_view title, std::string_view summary,
+                                               const std::optional<Screenshot>& screenshot);
+
+/// The session's entries sorted by id (byte order); empty when the folder does not exist.
+/// Unreadable and non-UTF-8 files are skipped.
+[[nodiscard]] Result<std::vector<SessionEntry>> read_session_in(const fs::path& root,
+                                                                std::string_view project,
+                                                                std::string_view date,
+                                                                std::string_view session_id);
+[[nodiscard]] Result<std::vector<SessionEntry>> read_session(std::string_view project,
+                                                             std::string_view date,
+                                                             std::string_view session_id);
+
+/// The entry with exactly that id, or "Entry not found: " and the id.
+[[nodiscard]] Result<SessionEntry> find_entry(std::string_view project, std::string_view date,
+                                              std::string_view session_id,
+                                              std::string_view entry_id);
+
+/// The project's day folders, newest first; empty when the project folder does not exist.
+[[nodiscard]] Result<std::vector<std::string>> list_dates_in(const fs::path& root,
+                                                             std::string_view project);
+[[nodiscard]] Result<std::vector<std::string>> list_dates(std::string_view project);
+
+/// The day's sessions by id (byte order) with their entry counts; empty when the day folder does
+/// not exist.
+[[nodiscard]] Result<std::vector<SessionMeta>> list_sessions_in(const fs::path& root,
+                                                                std::string_view project,
+                                                                std::string_view date);
+[[nodiscard]] Result<std::vector<SessionMeta>> list_sessions(std::string_view project,
+                                                             std::string_view date);
+
+/// The project's folder under `root`, refusing names that are not one plain component.
+[[nodiscard]] Result<fs::path> project_dir_in(const fs::path& root, std::string_view project);
+
+/// True for listed names that count as entry files: "entry-" prefix and extension exactly "md".
+bool is_entry_file_name(const fs::path& name);
+
+} // namespace quietpad::storage
