@@ -25,6 +25,4 @@ Result<void> capture_from_shell_error_cli(const std::string&, const std::string&
 
 Result<void> run_native_host_cli() { return fail("not available yet"); }
 
-Result<void> task_cli(const std::vector<std::string>&) { return fail("not available yet"); }
-
 } // namespace quietpad
