@@ -17,6 +17,8 @@ namespace quietpad::testing {
 
 std::filesystem::path quietpad_exe() { return QUIETPAD_EXE; }
 
+std::filesystem::path store_writer_exe() { return QTPD_STORE_WRITER; }
+
 Child::Child(const std::vector<std::string>& argv, const ProcessOptions& options)
     : m_input(options.input), m_deadline(options.deadline) {
     int in[2], out[2], err[2];

@@ -50,4 +50,7 @@ private:
 /// The quietpad executable under test.
 std::filesystem::path quietpad_exe();
 
+/// A small program that writes one entry or one setting, for racing writers across processes.
+std::filesystem::path store_writer_exe();
+
 } // namespace quietpad::testing
