@@ -1,0 +1,120 @@
+#include "commands/task_commands.h"
+
+#include "platform/paths.h"
+#include "storage/data_root.h"
+#include "storage/sessions.h"
+#include "tasks/task_json.h"
+#include "tasks/task_store.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace quietpad::commands {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kWindowSource = "manual";
+constexpr std::string_view kModelSource = "ai";
+constexpr std::string_view kDoneColumn = "done";
+
+std::vector<tasks::TaskCard> open_cards(std::vector<tasks::TaskCard> cards) {
+    std::erase_if(cards, [](const tasks::TaskCard& card) { return card.column == kDoneColumn; });
+    return cards;
+}
+
+} // namespace
+
+OrderedJson to_json(const ProjectTask& item) {
+    return OrderedJson::array({item.project, tasks::to_json(item.card)});
+}
+
+Result<std::vector<tasks::TaskCard>> list_tasks(const std::string& project) {
+    return tasks::list_tasks(project);
+}
+
+Result<tasks::TaskCard> create_task(const std::string& project, const std::string& title,
+                                    const std::string& description, const std::string& tag,
+                                    const std::string& column) {
+    return tasks::create_task(project, title, description, tag, column, kWindowSource);
+}
+
+Result<void> update_task(const std::string& project, const std::string& id,
+                         const std::string& title, const std::string& description,
+                         const std::string& tag) {
+    return tasks::update_task(project, id, title, description, tag);
+}
+
+Result<void> move_task(const std::string& project, const std::string& id,
+                       const std::string& column) {
+    return tasks::move_task(project, id, column, kWindowSource);
+}
+
+Result<void> delete_task(const std::string& project, const std::string& id) {
+    return tasks::delete_task(project, id);
+}
+
+Result<std::vector<ProjectTask>> list_all_tasks() {
+    auto root = TRY(storage::data_root());
+    std::vector<ProjectTask> out;
+    std::error_code ec;
+    if (!fs::is_directory(root, ec))
+        return out;
+    fs::directory_iterator it(root, ec);
+    if (ec)
+        return fail(ec.message());
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            return fail(ec.message());
+        std::error_code type_ec;
+        if (!it->is_directory(type_ec))
+            continue;
+        // The board is read through the folder's real path, so a folder whose name is not valid
+        // UTF-8 still shows its own cards; only the name shown is made valid.
+        auto cards = TRY(tasks::read_board(it->path() / "tasks.json"));
+        std::string const project = platform::display(it->path().filename());
+        for (auto& card : cards)
+            out.push_back({project, std::move(card)});
+    }
+    if (ec)
+        return fail(ec.message());
+    return out;
+}
+
+Result<std::size_t> sync_board_with_ai(const std::string& project, const CardMatcher& match) {
+    auto const first = TRY(tasks::list_tasks(project));
+    if (open_cards(first).empty())
+        return std::size_t{0};
+
+    auto dates = TRY(storage::list_dates(project));
+    if (dates.size() > kSyncDays)
+        dates.resize(kSyncDays);
+
+    std::size_t moved = 0;
+    for (auto const& date : dates) {
+        auto sessions = TRY(storage::list_sessions(project, date));
+        for (auto const& session : sessions) {
+            // A session folder made by hand can carry a name no session address accepts; it
+            // holds no entries of the log, so it is passed over rather than failing the run.
+            if (!storage::is_valid_session_id(session.session_id))
+                continue;
+            auto entries = TRY(storage::read_session(project, date, session.session_id));
+            for (auto const& entry : entries) {
+                auto board = TRY(tasks::list_tasks(project));
+                auto open = open_cards(std::move(board));
+                if (open.empty())
+                    return moved;
+                auto const found = match(open, entry.title, entry.summary);
+                if (!found)
+                    continue;
+                if (tasks::move_task(project, found->task_id, found->column, kModelSource))
+                    ++moved;
+            }
+        }
+    }
+    return moved;
+}
+
+} // namespace quietpad::commands

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/result.h"
+#include "tasks/task_card.h"
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace quietpad::tasks {
+
+namespace fs = std::filesystem;
+
+/// Every change to a board is made while holding an advisory lock on this file beside it, so
+/// writers in other processes (the window, the command line, a commit capture) never lose each
+/// other's changes.
+inline constexpr std::string_view kLockFileName = "tasks.json.lock";
+
+/// data root / project / "tasks.json". Fails with the data root's error, or refuses a project
+/// name that is not one plain folder name.
+[[nodiscard]] Result<fs::path> tasks_path(std::string_view project);
+
+/// The cards of the board file at `path` in file order; empty when there is no such file or it
+/// is not a regular file. Fails with the system's text when it cannot be read, or with the
+/// decoding error when it is not a JSON array of complete cards.
+[[nodiscard]] Result<std::vector<TaskCard>> read_board(const fs::path& path);
+
+/// The project's cards in file order; empty when the project has no board. Errors as for
+/// `tasks_path` and `read_board`.
+[[nodiscard]] Result<std::vector<TaskCard>> list_tasks(std::string_view project);
+
+/// Appends a new card with id "task-" and the current time in milliseconds (the next free
+/// millisecond when that id is taken already) and both times set to now, creating the project
+/// folder when missing. Answers the new card. A damaged board is left untouched and its error
+/// returned.
+[[nodiscard]] Result<TaskCard> create_task(std::string_view project, std::string_view title,
+                                           std::string_view description, std::string_view tag,
+                                           std::string_view column, std::string_view source);
+
+/// Sets the column and source of the first card with exactly that id and refreshes its
+/// "updatedAt". Fails with "No task with id " and the id when no card has it.
+[[nodiscard]] Result<void> move_task(std::string_view project, std::string_view id,
+                                     std::string_view column, std::string_view source);
+
+/// Sets the title, description and tag of the first card with exactly that id (empty texts
+/// included) and refreshes its "updatedAt"; column and source stay. Fails with
+/// "No task with id " and the id when no card has it.
+[[nodiscard]] Result<void> update_task(std::string_view project, std::string_view id,
+                                       std::string_view title, std::string_view description,
+                                       std::string_view tag);
+
+/// Removes every card with exactly that id and rewrites the board; an id that matches nothing is
+/// no error (the project folder and an unchanged board are written all the same).
+[[nodiscard]] Result<void> delete_task(std::string_view project, std::string_view id);
+
+/// Replaces the whole board with `cards`, creating the project folder when missing. The file is
+/// replaced atomically under the board's lock: readers see the old board or the new one.
+[[nodiscard]] Result<void> write_tasks(std::string_view project,
+                                       const std::vector<TaskCard>& cards);
+
+} // namespace quietpad::tasks
