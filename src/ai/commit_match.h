@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ai/call_options.h"
+#include "tasks/task_card.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quietpad::ai {
+
+/// A card the model says a commit advances: the id of one of the open cards offered and the
+/// column "todo", "doing" or "done" to move it to (Part 5.3).
+struct TaskMatchResult {
+    std::string task_id;
+    std::string column;
+
+    bool operator==(const TaskMatchResult&) const = default;
+};
+
+/// Asks the text model server whether the commit clearly advances exactly one of the open cards
+/// (Part 5.3). Blocking: waits for the model (up to the 45-second limit of Part 4.1); run it on a
+/// worker thread. Never fails: no endpoint configured, no open card, an unreachable server, an
+/// error status, a time-out, an unreadable reply, an empty or unknown id and an invalid column
+/// all give nothing.
+///
+/// `open_cards` are offered in the order given; a card whose column is exactly "done" is not
+/// open and is left out of the offer even when a caller passes it. `diff` absent means "no diff"
+/// (an empty diff is still a diff and is sent in the fenced block).
+///
+/// The move that follows a match is the caller's (`move_task` with the source "ai").
+std::optional<TaskMatchResult> match_commit_to_task(const std::vector<tasks::TaskCard>& open_cards,
+                                                    std::string_view subject,
+                                                    std::optional<std::string_view> diff,
+                                                    const CallOptions& options = {});
+
+/// The task-tracking system message sent with every match request.
+extern const std::string_view kTaskTrackingSystemPrompt;
+
+/// The user message of a match request: the card list, the subject and the diff section.
+std::string task_match_user_message(const std::vector<tasks::TaskCard>& open_cards,
+                                    std::string_view subject,
+                                    std::optional<std::string_view> diff);
+
+/// Reads a model reply strictly as a `TaskMatch` (after trimming and removing a code fence) and
+/// checks it against the offered cards; nothing when it is not a usable match.
+std::optional<TaskMatchResult> read_task_match(std::string_view reply,
+                                               const std::vector<tasks::TaskCard>& open_cards);
+
+} // namespace quietpad::ai
