@@ -1,0 +1,31 @@
+#pragma once
+
+#include "storage/json.h"
+
+#include <string>
+
+namespace quietpad::ai {
+
+/// The model server settings, stored as the "ai" object of the settings file (Part 4.1).
+struct AiConfig {
+    std::string endpoint;        ///< base address of the text server; blank: no model configured
+    std::string model;           ///< model label of text requests, sent as stored (possibly "")
+    std::string vision_endpoint; ///< base address of the vision server; blank: no descriptions
+    std::string vision_model;    ///< model label of screenshot requests
+
+    bool operator==(const AiConfig&) const = default;
+};
+
+/// {"endpoint","model","visionEndpoint","visionModel"}, in that order.
+OrderedJson to_json(const AiConfig& config);
+
+/// The "ai" object of the settings file, read anew on every call; never fails. An "ai" that is
+/// missing or not an object, a missing "endpoint" or "model", or any of the four members present
+/// but not a string give four empty values; a missing "visionEndpoint" or "visionModel" alone is
+/// empty. Values come back exactly as stored, untrimmed; other members are ignored.
+AiConfig load_ai_config();
+
+/// The same reading rules applied to a settings object already read.
+AiConfig ai_config_from_settings(const Json& settings);
+
+} // namespace quietpad::ai
