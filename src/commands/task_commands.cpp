@@ -106,7 +106,7 @@ Result<std::size_t> sync_board_with_ai(const std::string& project, const CardMat
                 auto open = open_cards(std::move(board));
                 if (open.empty())
                     return moved;
-                auto const found = match(open, entry.title, entry.summary);
+                auto const found = match(open, entry.title, std::string_view(entry.summary));
                 if (!found)
                     continue;
                 if (tasks::move_task(project, found->task_id, found->column, kModelSource))

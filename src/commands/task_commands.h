@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/commit_match.h"
 #include "platform/result.h"
 #include "storage/json.h"
 #include "tasks/task_card.h"
@@ -8,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quietpad::commands {
@@ -46,17 +48,11 @@ create_task(const std::string& project, const std::string& title, const std::str
 /// the whole call.
 [[nodiscard]] Result<std::vector<ProjectTask>> list_all_tasks();
 
-/// A card the model says a piece of work advances, and the column it belongs in now.
-struct CardMove {
-    std::string task_id;
-    std::string column;
-};
-
 /// Asks which one of the open cards, if any, a piece of work advances: the cards offered, the
-/// subject, and the diff (always given here). Never fails: every problem is no move.
-using CardMatcher = std::function<std::optional<CardMove>(
-    const std::vector<tasks::TaskCard>& open_cards, const std::string& subject,
-    const std::optional<std::string>& diff)>;
+/// subject, and the diff (always given here). Never fails: every problem is no match.
+using CardMatcher = std::function<std::optional<ai::TaskMatchResult>(
+    const std::vector<tasks::TaskCard>& open_cards, std::string_view subject,
+    std::optional<std::string_view> diff)>;
 
 /// Days of log replayed by a board sync, newest first.
 inline constexpr std::size_t kSyncDays = 14;
