@@ -1,5 +1,7 @@
 #include "modes.h"
 
+#include "platform/paths.h"
+
 #include <cstdio>
 
 namespace quietpad {
@@ -15,7 +17,9 @@ int run() {
     return 0;
 }
 
-Result<void> capture_from_git_commit_cli(const std::string&) {
+Result<void> capture_from_git_commit_cli(const std::string& path) {
+    auto repository = TRY(platform::canonical(path));
+    (void)repository;
     return fail("not available yet");
 }
 

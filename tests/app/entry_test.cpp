@@ -1,0 +1,63 @@
+// The executable's mode choice, seen from outside as a user or a hook sees it.
+#include "support/process.h"
+#include "support/temp_home.h"
+
+namespace quietpad {
+
+class EntryTest : public testing::TempHome {
+protected:
+    testing::ProcessResult run(std::vector<std::string> args, const std::string& cwd = "") {
+        args.insert(args.begin(), testing::quietpad_exe().string());
+        testing::ProcessOptions options;
+        options.env = {{"HOME", home().string()},
+                       {"XDG_CONFIG_HOME", config_dir().string()},
+                       {"XDG_DESKTOP_DIR", desktop().string()},
+                       // No display: a desktop start must end by itself instead of opening a window.
+                       {"DISPLAY", ""},
+                       {"WAYLAND_DISPLAY", ""}};
+        if (!cwd.empty())
+            options.cwd = cwd;
+        return testing::run_process(args, options);
+    }
+};
+
+TEST_F(EntryTest, ToolModeFailureIsOneLineAndStatusOne) {
+    auto const result = run({"--qtpd-task"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    ASSERT_TRUE(result.err.starts_with("QTPD task command failed: ")) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+}
+
+TEST_F(EntryTest, GitCommitModeWithAMissingPathNamesTheSystemError) {
+    auto const result = run({"--qtpd-git-commit", (home() / "no-such-repo").string()});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "QTPD git-commit capture failed: No such file or directory\n");
+}
+
+TEST_F(EntryTest, OnlyAnExactFirstArgumentPicksAToolMode) {
+    // None of these is a tool flag, so each starts the desktop application, which never prints
+    // a tool-mode line.
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{}, {"--help"}, {"--qtpd-task=list"}, {"--QTPD-TASK"},
+          {"--help", "--qtpd-task", "list"}}) {
+        SCOPED_TRACE(args.empty() ? "(none)" : args.front());
+        auto const result = run(args);
+        EXPECT_EQ(result.err.find("QTPD "), std::string::npos) << result.err;
+    }
+}
+
+TEST_F(EntryTest, BytesThatAreNotUtf8NeverCrashIt) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--qtpd-shell-error", "ls \xFF\xFE", "\xC0"},
+          {"--qtpd-task", "add", "\xE2\x80", "--tag", "\xFF"},
+          {"--qtpd-git-commit", "/tmp/\xFF-missing"},
+          {"\xFF\xFF"}}) {
+        SCOPED_TRACE(args.front());
+        auto const result = run(args);
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_TRUE(result.exit_code == 0 || result.exit_code == 1) << result.exit_code;
+    }
+}
+
+} // namespace quietpad
