@@ -38,13 +38,14 @@ Result<std::vector<storage::SearchHit>> search_entries(const std::string& projec
     auto dates = TRY(storage::list_dates_in(root, project));
     std::string haystack;
     for (auto const& date : dates) {
-        auto sessions = TRY(storage::list_sessions_in(root, project, date));
-        for (auto const& session : sessions) {
+        // Only the names matter here; counting each session's entries would list it twice.
+        auto sessions = TRY(storage::list_session_ids_in(root, project, date));
+        for (auto const& session_id : sessions) {
             // A session folder made by hand can carry a name no session address accepts; it has
             // no readable entries.
-            if (!storage::is_valid_session_id(session.session_id))
+            if (!storage::is_valid_session_id(session_id))
                 continue;
-            auto entries = TRY(storage::read_session_in(root, project, date, session.session_id));
+            auto entries = TRY(storage::read_session_in(root, project, date, session_id));
             for (auto& entry : entries) {
                 haystack.clear();
                 haystack += entry.title;
@@ -54,7 +55,7 @@ Result<std::vector<storage::SearchHit>> search_entries(const std::string& projec
                 haystack += entry.summary;
                 if (platform::to_lower(haystack).find(needle) == std::string::npos)
                     continue;
-                hits.push_back({date, session.session_id, std::move(entry)});
+                hits.push_back({date, session_id, std::move(entry)});
                 if (hits.size() == kMaxSearchHits)
                     return hits;
             }

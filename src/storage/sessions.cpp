@@ -218,38 +218,49 @@ Result<std::vector<std::string>> list_dates(std::string_view project) {
     return list_dates_in(root, project);
 }
 
-Result<std::vector<SessionMeta>> list_sessions_in(const fs::path& root, std::string_view project,
-                                                  std::string_view date) {
+Result<std::vector<std::string>> list_session_ids_in(const fs::path& root,
+                                                     std::string_view project,
+                                                     std::string_view date) {
     auto project_dir = TRY(project_dir_in(root, project));
     // The date is not checked for validity, but it must not lead out of the project folder.
     if (date.empty() || date == "." || date == ".." ||
         date.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
-        return std::vector<SessionMeta>{};
+        return std::vector<std::string>{};
     fs::path const dir = project_dir / date;
     std::error_code ec;
     if (!fs::is_directory(dir, ec))
-        return std::vector<SessionMeta>{};
+        return std::vector<std::string>{};
     fs::directory_iterator it(dir, ec);
     if (ec)
         return fail(ec.message());
-    std::vector<SessionMeta> sessions;
+    std::vector<std::string> ids;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec)
             break;
         std::string name = it->path().filename().native();
-        if (name.size() < 8 || !name.starts_with("session-"))
-            continue;
+        if (name.size() >= 8 && name.starts_with("session-"))
+            ids.push_back(std::move(name));
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+Result<std::vector<SessionMeta>> list_sessions_in(const fs::path& root, std::string_view project,
+                                                  std::string_view date) {
+    auto ids = TRY(list_session_ids_in(root, project, date));
+    fs::path const dir = root / project / date;
+    std::vector<SessionMeta> sessions;
+    sessions.reserve(ids.size());
+    for (auto& id : ids) {
         std::size_t count = 0;
-        std::error_code inner;
-        for (fs::directory_iterator items(it->path(), inner); !inner && items != fs::directory_iterator();
-             items.increment(inner)) {
+        std::error_code ec;
+        for (fs::directory_iterator items(dir / id, ec); !ec && items != fs::directory_iterator();
+             items.increment(ec)) {
             if (is_entry_file_name(items->path().filename()))
                 ++count;
         }
-        sessions.push_back(SessionMeta{std::string(date), std::move(name), count});
+        sessions.push_back(SessionMeta{std::string(date), std::move(id), count});
     }
-    std::sort(sessions.begin(), sessions.end(),
-              [](const SessionMeta& a, const SessionMeta& b) { return a.session_id < b.session_id; });
     return sessions;
 }
 
