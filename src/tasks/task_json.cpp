@@ -1,12 +1,17 @@
 #include "tasks/task_json.h"
 
+#include "platform/utf8.h"
+
 #include <array>
+#include <bitset>
+#include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace quietpad::tasks {
 namespace {
 
-// The members in the order they are written; the readers below rely on the same order.
+// The members in the order they are written.
 constexpr std::array<std::pair<std::string_view, std::string TaskCard::*>, 8> kMembers{{
     {"id", &TaskCard::id},
     {"title", &TaskCard::title},
@@ -18,8 +23,178 @@ constexpr std::array<std::pair<std::string_view, std::string TaskCard::*>, 8> kM
     {"updatedAt", &TaskCard::updated_at},
 }};
 
-std::string pretty(const OrderedJson& value) {
-    return value.dump(2, ' ', false, OrderedJson::error_handler_t::replace);
+std::optional<std::size_t> member_index(std::string_view name) {
+    for (std::size_t i = 0; i < kMembers.size(); ++i) {
+        if (kMembers[i].first == name)
+            return i;
+    }
+    return std::nullopt;
+}
+
+// Boards are read on every listing, by the window and by short-lived command-line processes, so
+// the cards are taken straight from the reader's events instead of through a document tree.
+// Syntax errors still come from the JSON reader itself, with its line and column.
+class BoardReader : public nlohmann::json_sax<Json> {
+public:
+    std::vector<TaskCard> cards;
+    std::optional<std::string> error;
+
+    bool null() override { return scalar(); }
+    bool boolean(bool) override { return scalar(); }
+    bool number_integer(number_integer_t) override { return scalar(); }
+    bool number_unsigned(number_unsigned_t) override { return scalar(); }
+    bool number_float(number_float_t, const string_t&) override { return scalar(); }
+    bool binary(binary_t&) override { return scalar(); }
+
+    bool string(string_t& value) override {
+        if (m_depth == 2 && m_member) {
+            cards.back().*kMembers[*m_member].second = std::move(value);
+            m_seen.set(*m_member);
+            return true;
+        }
+        return scalar();
+    }
+
+    bool start_object(std::size_t) override {
+        if (m_depth == 1) {
+            cards.emplace_back();
+            m_seen.reset();
+        } else if (!nested_value()) {
+            return false;
+        }
+        ++m_depth;
+        return true;
+    }
+
+    bool key(string_t& name) override {
+        if (m_depth == 2)
+            m_member = member_index(name);
+        return true;
+    }
+
+    bool end_object() override {
+        --m_depth;
+        if (m_depth == 1 && !m_seen.all()) {
+            for (std::size_t i = 0; i < kMembers.size(); ++i) {
+                if (!m_seen.test(i))
+                    return refuse(card_name() + ": missing member \"" +
+                                  std::string(kMembers[i].first) + "\"");
+            }
+        }
+        return true;
+    }
+
+    bool start_array(std::size_t) override {
+        if (m_depth != 0 && !nested_value())
+            return false;
+        ++m_depth;
+        return true;
+    }
+
+    bool end_array() override {
+        --m_depth;
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& e) override {
+        return refuse(e.what());
+    }
+
+private:
+    int m_depth = 0;
+    std::optional<std::size_t> m_member;
+    std::bitset<kMembers.size()> m_seen;
+
+    std::string card_name() const { return "task card " + std::to_string(cards.size()); }
+
+    bool refuse(std::string text) {
+        if (!error)
+            error = std::move(text);
+        return false;
+    }
+
+    // Any value other than a string: fine below a card's members, wrong anywhere else.
+    bool scalar() { return m_depth > 2 || nested_value(); }
+
+    // A value where a board, a card or a member is expected, other than a string member.
+    bool nested_value() {
+        if (m_depth == 0)
+            return refuse("the task board is not a JSON array of task cards");
+        if (m_depth == 1)
+            return refuse("task card " + std::to_string(cards.size() + 1) +
+                          " is not a JSON object");
+        if (m_depth == 2 && m_member)
+            return refuse(card_name() + ": member \"" + std::string(kMembers[*m_member].first) +
+                          "\" is not a string");
+        return true;
+    }
+};
+
+void append_escaped(std::string& out, std::string_view text) {
+    std::string repaired;
+    if (!platform::is_valid_utf8(text)) {
+        repaired = platform::to_valid_utf8(text);
+        text = repaired;
+    }
+    out += '"';
+    // Long runs need no escaping; copy them whole and handle the few special bytes one by one.
+    auto const special = [](char c) {
+        return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+    };
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char const c = text[i];
+        if (!special(c))
+            continue;
+        out.append(text, start, i - start);
+        start = i + 1;
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default: {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
+            out += buf;
+        }
+        }
+    }
+    out.append(text, start, text.size() - start);
+    out += '"';
+}
+
+void append_card(std::string& out, const TaskCard& card, std::string_view indent) {
+    out += indent;
+    out += "{\n";
+    for (std::size_t i = 0; i < kMembers.size(); ++i) {
+        out += indent;
+        out += "  \"";
+        out += kMembers[i].first;
+        out += "\": ";
+        append_escaped(out, card.*kMembers[i].second);
+        out += i + 1 < kMembers.size() ? ",\n" : "\n";
+    }
+    out += indent;
+    out += '}';
 }
 
 } // namespace
@@ -31,44 +206,38 @@ OrderedJson to_json(const TaskCard& card) {
     return out;
 }
 
-Result<TaskCard> card_from_json(const Json& value, std::size_t number) {
-    std::string const which = "task card " + std::to_string(number);
-    if (!value.is_object())
-        return fail(which + " is not a JSON object");
-    TaskCard card;
-    for (auto const& [name, member] : kMembers) {
-        auto it = value.find(name);
-        if (it == value.end())
-            return fail(which + ": missing member \"" + std::string(name) + "\"");
-        if (!it->is_string())
-            return fail(which + ": member \"" + std::string(name) + "\" is not a string");
-        card.*member = it->get_ref<const std::string&>();
-    }
-    return card;
-}
-
 Result<std::vector<TaskCard>> parse_board(std::string_view text) {
-    auto json = TRY(parse_json(text));
-    if (!json.is_array())
-        return fail("the task board is not a JSON array of task cards");
-    std::vector<TaskCard> cards;
-    cards.reserve(json.size());
-    for (std::size_t i = 0; i < json.size(); ++i) {
-        auto card = TRY(card_from_json(json[i], i + 1));
-        cards.push_back(std::move(card));
+    BoardReader reader;
+    bool parsed = false;
+    try {
+        parsed = Json::sax_parse(text.begin(), text.end(), &reader);
+    } catch (const Json::exception& e) {
+        return fail(e.what());
     }
-    return cards;
+    if (!parsed)
+        return fail(reader.error.value_or("the task board could not be read"));
+    return std::move(reader.cards);
 }
 
 std::string format_board(const std::vector<TaskCard>& cards) {
-    OrderedJson out = OrderedJson::array();
-    for (auto const& card : cards)
-        out.push_back(to_json(card));
-    return pretty(out);
+    if (cards.empty())
+        return "[]";
+    std::string out;
+    out.reserve(cards.size() * 320);
+    out += "[\n";
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (i > 0)
+            out += ",\n";
+        append_card(out, cards[i], "  ");
+    }
+    out += "\n]";
+    return out;
 }
 
 std::string format_card(const TaskCard& card) {
-    return pretty(to_json(card));
+    std::string out;
+    append_card(out, card, "");
+    return out;
 }
 
 } // namespace quietpad::tasks

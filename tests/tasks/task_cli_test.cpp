@@ -5,6 +5,7 @@
 #include "tasks/task_json.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 
 namespace quietpad::tasks {
@@ -44,12 +45,11 @@ protected:
         EXPECT_EQ(run.exit_code, 0) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_TRUE(run.out.ends_with("}\n")) << run.out;
-        auto json = parse_json(run.out);
-        EXPECT_TRUE(json) << run.out;
-        if (!json)
+        auto cards = parse_board("[" + run.out + "]");
+        EXPECT_TRUE(cards && cards->size() == 1) << run.out;
+        if (!cards || cards->size() != 1)
             return {};
-        auto card = card_from_json(*json, 1);
-        EXPECT_TRUE(card) << card.error();
+        auto card = std::optional<TaskCard>(cards->front());
         return card.value_or(TaskCard{});
     }
 };

@@ -1,3 +1,4 @@
+#include "platform/utf8.h"
 #include "tasks/task_json.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,36 @@ TEST(FormatBoard, WritesMembersInBoardOrderWithTwoSpaceIndentAndNoFinalLineFeed)
     EXPECT_TRUE(card.ends_with("+00:00\"\n}")) << card;
 }
 
+TEST(FormatBoard, WritesWhatTheJsonWriterWouldForAnyText) {
+    std::string const texts[] = {
+        "plain",
+        "quote \" and backslash \\ and slash /",
+        "tab\tline\ncr\r",
+        "\b\f\x01\x1f\x7f",
+        std::string("nul\0inside", 11),
+        "é ✓ 😀",
+        "bad \xff\xfe utf-8",
+        "cut \xe2\x9c",
+        "",
+    };
+    for (auto const& text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        TaskCard card = sample();
+        card.title = text;
+        card.description = text;
+        OrderedJson const want = OrderedJson::array({to_json(card)});
+        EXPECT_EQ(format_board({card}),
+                  want.dump(2, ' ', false, OrderedJson::error_handler_t::replace));
+        EXPECT_EQ(format_card(card),
+                  to_json(card).dump(2, ' ', false, OrderedJson::error_handler_t::replace));
+        if (platform::is_valid_utf8(text)) {
+            auto back = parse_board(format_board({card}));
+            ASSERT_TRUE(back) << back.error();
+            EXPECT_EQ(back->at(0).title, text);
+        }
+    }
+}
+
 TEST(ParseBoard, ReadsWhatFormatWroteAndIgnoresExtraMembers) {
     TaskCard second = sample();
     second.id = "task-2";
@@ -47,7 +78,8 @@ TEST(ParseBoard, ReadsWhatFormatWroteAndIgnoresExtraMembers) {
     EXPECT_EQ((*cards)[1].column, "review");
 
     std::string with_extra = format_board({sample()});
-    with_extra.insert(with_extra.find("\"id\""), "\"priority\": 3, ");
+    with_extra.insert(with_extra.find("\"id\""),
+                      R"("priority": 3, "labels": [{"title": 1}, null], "meta": {"id": [2]}, )");
     auto extra = parse_board(with_extra);
     ASSERT_TRUE(extra) << extra.error();
     EXPECT_EQ(format_board(*extra), format_board({sample()}));
@@ -67,6 +99,11 @@ TEST(ParseBoard, RefusesAnythingButAnArrayOfCompleteCards) {
         {"[{" + full + R"(,"updatedAt":"u"}, {)" + full + "}]",
          "task card 2: missing member \"updatedAt\""},
         {"[{" + full + R"(,"updatedAt":null}])", "member \"updatedAt\" is not a string"},
+        {R"([{"title":{"nested":"x"}}])", "task card 1: member \"title\" is not a string"},
+        {"[[]]", "task card 1 is not a JSON object"},
+        {"\"text\"", "not a JSON array"},
+        {"[{" + full + R"(,"updatedAt":"u"}] trailing)", "parse error"},
+        {"[{\"id\": \"\xff\"}]", "parse error"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
