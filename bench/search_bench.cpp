@@ -10,9 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
-#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -45,8 +45,8 @@ void generate(int entries, int days) {
     int const per_day = entries / days;
     for (int d = 0; d < days; ++d) {
         // Dates counted back from 2026-12-31 so that there are `days` distinct valid ones.
-        std::chrono::sys_days const day = std::chrono::sys_days{std::chrono::year{2026} / 12 / 31} -
-                                          std::chrono::days{d};
+        std::chrono::sys_days const day =
+            std::chrono::sys_days{std::chrono::year{2026} / 12 / 31} - std::chrono::days{d};
         std::chrono::year_month_day const ymd{day};
         char date[16];
         std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(ymd.year()),

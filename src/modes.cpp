@@ -7,13 +7,14 @@
 namespace quietpad {
 
 int run() {
-    std::fputs("Quietpad: the desktop window is not available yet.\n"
-               "The tool modes of this executable:\n"
-               "  quietpad --qtpd-git-commit [REPOSITORY]   log the last commit of a repository\n"
-               "  quietpad --qtpd-shell-error COMMAND STATUS log a failed shell command\n"
-               "  quietpad --qtpd-native-host               serve the browser extension\n"
-               "  quietpad --qtpd-task SUBCOMMAND ...       read and change a project's task board\n",
-               stdout);
+    std::fputs(
+        "Quietpad: the desktop window is not available yet.\n"
+        "The tool modes of this executable:\n"
+        "  quietpad --qtpd-git-commit [REPOSITORY]   log the last commit of a repository\n"
+        "  quietpad --qtpd-shell-error COMMAND STATUS log a failed shell command\n"
+        "  quietpad --qtpd-native-host               serve the browser extension\n"
+        "  quietpad --qtpd-task SUBCOMMAND ...       read and change a project's task board\n",
+        stdout);
     return 0;
 }
 
@@ -27,6 +28,8 @@ Result<void> capture_from_shell_error_cli(const std::string&, const std::string&
     return fail("not available yet");
 }
 
-Result<void> run_native_host_cli() { return fail("not available yet"); }
+Result<void> run_native_host_cli() {
+    return fail("not available yet");
+}
 
 } // namespace quietpad

@@ -15,7 +15,7 @@ int run();
 
 /// "--qtpd-shell-error": captures a failed shell command and its exit status text.
 [[nodiscard]] Result<void> capture_from_shell_error_cli(const std::string& command,
-                                                       const std::string& exit_status);
+                                                        const std::string& exit_status);
 
 /// "--qtpd-native-host": serves the browser extension over standard input and output.
 [[nodiscard]] Result<void> run_native_host_cli();

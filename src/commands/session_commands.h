@@ -37,8 +37,7 @@ inline constexpr std::size_t kMaxSearchHits = 100;
 
 /// Removes the entry file, then its screenshot (a failure there is ignored).
 [[nodiscard]] Result<void> delete_entry(const std::string& project, const std::string& date,
-                                        const std::string& session_id,
-                                        const std::string& entry_id);
+                                        const std::string& session_id, const std::string& entry_id);
 
 /// Removes the session folder; a missing one is fine.
 [[nodiscard]] Result<void> delete_session(const std::string& project, const std::string& date,

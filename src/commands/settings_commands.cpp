@@ -46,18 +46,24 @@ Result<void> set_output_folder(const std::string& path) {
     return storage::write_config_string("outputFolder", target.native());
 }
 
-bool get_run_in_background() { return storage::run_in_background_setting(); }
+bool get_run_in_background() {
+    return storage::run_in_background_setting();
+}
 
 Result<void> set_run_in_background(bool enabled) {
     return storage::write_config_bool("runInBackground", enabled);
 }
 
-std::string get_agent_capture_source() { return storage::agent_capture_source(); }
+std::string get_agent_capture_source() {
+    return storage::agent_capture_source();
+}
 
 Result<void> set_agent_capture_source(const std::string& source) {
     return storage::write_config_string("agentCaptureSource", source);
 }
 
-bool is_git_hook_enabled() { return storage::is_git_hook_enabled_setting(); }
+bool is_git_hook_enabled() {
+    return storage::is_git_hook_enabled_setting();
+}
 
 } // namespace quietpad::commands

@@ -25,7 +25,8 @@ std::string format(TimePoint when, bool local) {
 
     if (nanos != 0) {
         if (nanos % 1'000'000 == 0)
-            n = std::snprintf(buf, sizeof buf, ".%03lld", static_cast<long long>(nanos / 1'000'000));
+            n = std::snprintf(buf, sizeof buf, ".%03lld",
+                              static_cast<long long>(nanos / 1'000'000));
         else if (nanos % 1'000 == 0)
             n = std::snprintf(buf, sizeof buf, ".%06lld", static_cast<long long>(nanos / 1'000));
         else
@@ -43,17 +44,21 @@ std::string format(TimePoint when, bool local) {
 
 } // namespace
 
-std::string rfc3339_local(TimePoint when) { return format(when, true); }
+std::string rfc3339_local(TimePoint when) {
+    return format(when, true);
+}
 
-std::string rfc3339_utc(TimePoint when) { return format(when, false); }
+std::string rfc3339_utc(TimePoint when) {
+    return format(when, false);
+}
 
 std::string local_date(TimePoint when) {
     std::time_t const t = system_clock::to_time_t(when);
     std::tm tm{};
     ::localtime_r(&t, &tm);
     char buf[32];
-    int const n =
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    int const n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                                tm.tm_mday);
     return std::string(buf, static_cast<std::size_t>(n));
 }
 

@@ -34,7 +34,8 @@ std::optional<fs::path> user_dir_from_file(const fs::path& file, std::string_vie
         if (!line.starts_with(key) || line.size() <= key.size() || line[key.size()] != '=')
             continue;
         std::string_view value = line.substr(key.size() + 1);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+        while (!value.empty() &&
+               (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
             value.remove_suffix(1);
         if (value.size() < 2 || value.front() != '"' || value.back() != '"')
             continue;
@@ -58,8 +59,8 @@ std::optional<fs::path> user_dir_from_file(const fs::path& file, std::string_vie
 std::optional<fs::path> home_dir() {
     if (auto home = env("HOME"))
         return fs::path(*home);
-    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr &&
-                                                   *pw->pw_dir != '\0')
+    if (const passwd* pw = ::getpwuid(::getuid());
+        pw != nullptr && pw->pw_dir != nullptr && *pw->pw_dir != '\0')
         return fs::path(pw->pw_dir);
     return std::nullopt;
 }
@@ -118,7 +119,9 @@ Result<fs::path> current_dir() {
     return path;
 }
 
-std::string display(const fs::path& path) { return to_valid_utf8(path.native()); }
+std::string display(const fs::path& path) {
+    return to_valid_utf8(path.native());
+}
 
 Result<fs::path> canonical(const fs::path& path) {
     std::error_code ec;

@@ -6,7 +6,9 @@
 namespace quietpad::platform {
 namespace {
 
-bool is_ascii_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_ascii_space(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Length of the white-space code point that starts at `i`, or 0.
 std::size_t space_at(std::string_view s, std::size_t i) {
@@ -75,7 +77,8 @@ std::string to_lower(std::string_view text) {
         }
         return out;
     }
-    auto ustr = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    auto ustr = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     ustr.toLower(icu::Locale::getRoot());
     std::string out;
     ustr.toUTF8String(out);

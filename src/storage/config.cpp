@@ -112,8 +112,12 @@ std::string agent_capture_source() {
     return read_config_string("agentCaptureSource").value_or("none");
 }
 
-bool is_git_hook_enabled_setting() { return read_config_bool("gitHookEnabled").value_or(false); }
+bool is_git_hook_enabled_setting() {
+    return read_config_bool("gitHookEnabled").value_or(false);
+}
 
-bool run_in_background_setting() { return read_config_bool("runInBackground").value_or(true); }
+bool run_in_background_setting() {
+    return read_config_bool("runInBackground").value_or(true);
+}
 
 } // namespace quietpad::storage

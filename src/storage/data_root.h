@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 /// Moves every folder directly in `old_root` into `new_root` unless the name is taken there.
 /// Nothing to do when `old_root` is no directory or both are the same path. Stops at the first
 /// failure with the system's text; folders moved before it stay moved.
-[[nodiscard]] Result<void> relocate_project_dirs(const fs::path& old_root, const fs::path& new_root);
+[[nodiscard]] Result<void> relocate_project_dirs(const fs::path& old_root,
+                                                 const fs::path& new_root);
 
 } // namespace quietpad::storage

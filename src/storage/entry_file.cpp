@@ -39,7 +39,8 @@ SessionEntry parse_entry(std::string_view text, const fs::path& path) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t const eol = text.find('\n', pos);
-        std::string_view line = text.substr(pos, eol == std::string_view::npos ? text.npos : eol - pos);
+        std::string_view line =
+            text.substr(pos, eol == std::string_view::npos ? text.npos : eol - pos);
         pos = eol == std::string_view::npos ? text.size() : eol + 1;
         if (line.ends_with('\r'))
             line.remove_suffix(1);

@@ -122,7 +122,8 @@ Result<SessionEntry> write_entry(std::string_view project, std::string_view date
         fs::path const entry_path = dir / ("entry-" + digits + "-" + tag_part + ".md");
         std::optional<fs::path> shot_path;
         if (screenshot) {
-            shot_path = dir / ("screenshot-" + digits + "." + file_name_part(screenshot->extension));
+            shot_path =
+                dir / ("screenshot-" + digits + "." + file_name_part(screenshot->extension));
             bool const created = TRY(platform::create_new_file(*shot_path, screenshot->bytes));
             if (!created)
                 continue;
@@ -218,8 +219,7 @@ Result<std::vector<std::string>> list_dates(std::string_view project) {
     return list_dates_in(root, project);
 }
 
-Result<std::vector<std::string>> list_session_ids_in(const fs::path& root,
-                                                     std::string_view project,
+Result<std::vector<std::string>> list_session_ids_in(const fs::path& root, std::string_view project,
                                                      std::string_view date) {
     auto project_dir = TRY(project_dir_in(root, project));
     // The date is not checked for validity, but it must not lead out of the project folder.

@@ -52,9 +52,8 @@ bool is_valid_session_id(std::string_view session_id);
                                                                 std::string_view project,
                                                                 std::string_view date,
                                                                 std::string_view session_id);
-[[nodiscard]] Result<std::vector<SessionEntry>> read_session(std::string_view project,
-                                                             std::string_view date,
-                                                             std::string_view session_id);
+[[nodiscard]] Result<std::vector<SessionEntry>>
+read_session(std::string_view project, std::string_view date, std::string_view session_id);
 
 /// The entry with exactly that id, or "Entry not found: " and the id.
 [[nodiscard]] Result<SessionEntry> find_entry(std::string_view project, std::string_view date,
@@ -68,17 +67,15 @@ bool is_valid_session_id(std::string_view session_id);
 
 /// The day's sessions by id (byte order) with their entry counts; empty when the day folder does
 /// not exist.
-[[nodiscard]] Result<std::vector<SessionMeta>> list_sessions_in(const fs::path& root,
-                                                                std::string_view project,
-                                                                std::string_view date);
+[[nodiscard]] Result<std::vector<SessionMeta>>
+list_sessions_in(const fs::path& root, std::string_view project, std::string_view date);
 [[nodiscard]] Result<std::vector<SessionMeta>> list_sessions(std::string_view project,
                                                              std::string_view date);
 
 /// The names of the day's session folders, by id (byte order), without counting their entries;
 /// empty when the day folder does not exist.
-[[nodiscard]] Result<std::vector<std::string>> list_session_ids_in(const fs::path& root,
-                                                                   std::string_view project,
-                                                                   std::string_view date);
+[[nodiscard]] Result<std::vector<std::string>>
+list_session_ids_in(const fs::path& root, std::string_view project, std::string_view date);
 
 /// The project's folder under `root`, refusing names that are not one plain component.
 [[nodiscard]] Result<fs::path> project_dir_in(const fs::path& root, std::string_view project);

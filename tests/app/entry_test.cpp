@@ -9,12 +9,13 @@ protected:
     testing::ProcessResult run(std::vector<std::string> args, const std::string& cwd = "") {
         args.insert(args.begin(), testing::quietpad_exe().string());
         testing::ProcessOptions options;
-        options.env = {{"HOME", home().string()},
-                       {"XDG_CONFIG_HOME", config_dir().string()},
-                       {"XDG_DESKTOP_DIR", desktop().string()},
-                       // No display: a desktop start must end by itself instead of opening a window.
-                       {"DISPLAY", ""},
-                       {"WAYLAND_DISPLAY", ""}};
+        options.env = {
+            {"HOME", home().string()},
+            {"XDG_CONFIG_HOME", config_dir().string()},
+            {"XDG_DESKTOP_DIR", desktop().string()},
+            // No display: a desktop start must end by itself instead of opening a window.
+            {"DISPLAY", ""},
+            {"WAYLAND_DISPLAY", ""}};
         if (!cwd.empty())
             options.cwd = cwd;
         return testing::run_process(args, options);
@@ -38,9 +39,11 @@ TEST_F(EntryTest, GitCommitModeWithAMissingPathNamesTheSystemError) {
 TEST_F(EntryTest, OnlyAnExactFirstArgumentPicksAToolMode) {
     // None of these is a tool flag, so each starts the desktop application, which never prints
     // a tool-mode line.
-    for (std::vector<std::string> args :
-         {std::vector<std::string>{}, {"--help"}, {"--qtpd-task=list"}, {"--QTPD-TASK"},
-          {"--help", "--qtpd-task", "list"}}) {
+    for (std::vector<std::string> args : {std::vector<std::string>{},
+                                          {"--help"},
+                                          {"--qtpd-task=list"},
+                                          {"--QTPD-TASK"},
+                                          {"--help", "--qtpd-task", "list"}}) {
         SCOPED_TRACE(args.empty() ? "(none)" : args.front());
         auto const result = run(args);
         EXPECT_EQ(result.err.find("QTPD "), std::string::npos) << result.err;

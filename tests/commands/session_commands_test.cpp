@@ -35,7 +35,8 @@ TEST_F(SessionCommandsTest, SearchMatchesTitleTagAndSummaryInAnyCase) {
         std::size_t hits;
     };
     const Case kCases[] = {
-        {"überlauf", 1}, {"  OVERFLOWED  ", 1}, {"BUGFIX", 1}, {"e", 2},
+        {"überlauf", 1},  {"  OVERFLOWED  ", 1},
+        {"BUGFIX", 1},    {"e", 2},
         {"entry-001", 0}, // ids are not searched
         {"2026", 0},      // nor timestamps
         {"   ", 0},       {"", 0},
@@ -73,11 +74,13 @@ TEST_F(SessionCommandsTest, SearchStopsAtOneHundredNewestFirst) {
 }
 
 TEST_F(SessionCommandsTest, UpdateKeepsIdTimestampAndScreenshotLine) {
-    auto const with = add("2026-01-01", "old", "old body", "note", storage::Screenshot{"png", "png"});
+    auto const with =
+        add("2026-01-01", "old", "old body", "note", storage::Screenshot{"png", "png"});
     auto const without = add("2026-01-01", "plain");
     ASSERT_TRUE(commands::update_entry("api", "2026-01-01", "session-01", with.id, "bugfix",
                                        "new: title", "new body"));
-    ASSERT_TRUE(commands::update_entry("api", "2026-01-01", "session-01", without.id, "x", "y", "z"));
+    ASSERT_TRUE(
+        commands::update_entry("api", "2026-01-01", "session-01", without.id, "x", "y", "z"));
 
     EXPECT_EQ(read(with.markdown_path),
               "---\nid: entry-001-note\ntimestamp: " + with.timestamp +
@@ -92,7 +95,8 @@ TEST_F(SessionCommandsTest, UpdateKeepsIdTimestampAndScreenshotLine) {
     EXPECT_EQ(back[0].tag, "bugfix");
     EXPECT_EQ(back[0].markdown_path.filename(), "entry-001-note.md");
 
-    auto missing = commands::update_entry("api", "2026-01-01", "session-01", "entry-404-x", "", "", "");
+    auto missing =
+        commands::update_entry("api", "2026-01-01", "session-01", "entry-404-x", "", "", "");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "Entry not found: entry-404-x");
 }

@@ -11,7 +11,8 @@ using namespace std::chrono;
 
 namespace {
 TimePoint at(sys_days day, nanoseconds since_midnight) {
-    return TimePoint(duration_cast<system_clock::duration>(day.time_since_epoch() + since_midnight));
+    return TimePoint(
+        duration_cast<system_clock::duration>(day.time_since_epoch() + since_midnight));
 }
 } // namespace
 
@@ -67,8 +68,8 @@ TEST(Clock, StrictDates) {
         bool valid;
     };
     const Case kCases[] = {
-        {"2026-02-28", true}, {"2024-02-29", true},  {"2026-02-29", false}, {"2026-02-30", false},
-        {"2026-13-01", false}, {"2026-00-10", false}, {"2026-1-01", false},  {"2026-01-1", false},
+        {"2026-02-28", true},  {"2024-02-29", true},   {"2026-02-29", false}, {"2026-02-30", false},
+        {"2026-13-01", false}, {"2026-00-10", false},  {"2026-1-01", false},  {"2026-01-1", false},
         {"2026/01/01", false}, {"2026-01-01x", false}, {"+026-01-01", false}, {"today", false},
         {"", false},
     };

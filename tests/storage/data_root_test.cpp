@@ -2,7 +2,6 @@
 #include "storage/data_root.h"
 #include "support/temp_home.h"
 
-
 namespace quietpad {
 
 using DataRootTest = testing::TempHome;

@@ -5,13 +5,14 @@
 namespace quietpad::storage {
 
 TEST(EntryFile, FormatIsExact) {
-    EXPECT_EQ(format_entry("entry-007-bugfix", "2026-01-02T03:04:05+01:00", "bugfix", "Fix: a thing",
-                           std::nullopt, "Line one\n\nLine two"),
+    EXPECT_EQ(format_entry("entry-007-bugfix", "2026-01-02T03:04:05+01:00", "bugfix",
+                           "Fix: a thing", std::nullopt, "Line one\n\nLine two"),
               "---\nid: entry-007-bugfix\ntimestamp: 2026-01-02T03:04:05+01:00\ntag: bugfix\n"
               "title: Fix: a thing\n---\n\nLine one\n\nLine two\n");
-    EXPECT_EQ(format_entry("entry-001-x", "t", "x", "y", "screenshot-001.png", ""),
-              "---\nid: entry-001-x\ntimestamp: t\ntag: x\ntitle: y\nscreenshot: screenshot-001.png\n"
-              "---\n\n\n");
+    EXPECT_EQ(
+        format_entry("entry-001-x", "t", "x", "y", "screenshot-001.png", ""),
+        "---\nid: entry-001-x\ntimestamp: t\ntag: x\ntitle: y\nscreenshot: screenshot-001.png\n"
+        "---\n\n\n");
 }
 
 TEST(EntryFile, ReadsWhatItWrites) {
@@ -42,7 +43,8 @@ TEST(EntryFile, LenientReading) {
         {"no header keeps nothing", "just text\nno header\n", "entry-note", "", "", ""},
         {"lines before the header are ignored", "junk\n---\nid: b\n---\nbody", "b", "", "", "body"},
         {"repeated key: last wins, unknown keys ignored",
-         "---\ntag: one\nmood: happy\ntag: two\nno colon here\n---\nx", "entry-note", "two", "", "x"},
+         "---\ntag: one\nmood: happy\ntag: two\nno colon here\n---\nx", "entry-note", "two", "",
+         "x"},
         {"blank lines around the summary go", "---\nid: c\n---\n\n\n  text  \n\n\n", "c", "", "",
          "text"},
         {"header never closed", "---\nid: d\ntitle: open\nbody?", "d", "", "open", ""},

@@ -33,7 +33,8 @@ TEST(ProjectName, LastComponent) {
 }
 
 TEST(ProjectName, OnlyPlainComponentsReachTheStore) {
-    for (std::string const& bad : std::vector<std::string>{"", ".", "..", "a/b", "../x", "a\\b", std::string("a\0b", 3)}) {
+    for (std::string const& bad :
+         std::vector<std::string>{"", ".", "..", "a/b", "../x", "a\\b", std::string("a\0b", 3)}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(storage::check_project_name(bad));
     }
@@ -51,7 +52,8 @@ TEST_F(ProjectsTest, LoadKeepsExistingFoldersInOrderAndReadsTheOlderForm) {
     ASSERT_TRUE(storage::write_config(config));
     EXPECT_EQ(storage::load_watched_folders(), (std::vector<std::filesystem::path>{b, a}));
 
-    ASSERT_TRUE(storage::write_config(Json{{"watchedFolders", Json::array()}, {"watchedFolder", a.string()}}));
+    ASSERT_TRUE(storage::write_config(
+        Json{{"watchedFolders", Json::array()}, {"watchedFolder", a.string()}}));
     EXPECT_EQ(storage::load_watched_folders(), (std::vector<std::filesystem::path>{a}));
 
     ASSERT_TRUE(storage::save_config({b}));

@@ -22,8 +22,8 @@ protected:
         return root / "api" / date / "session-01";
     }
     storage::SessionEntry add(const std::string& tag = "note") const {
-        auto entry = storage::write_entry("api", "2026-03-04", "session-01", tag, "T", "S",
-                                          std::nullopt);
+        auto entry =
+            storage::write_entry("api", "2026-03-04", "session-01", tag, "T", "S", std::nullopt);
         EXPECT_TRUE(entry) << entry.error();
         return entry.value_or(storage::SessionEntry{});
     }
@@ -71,14 +71,14 @@ TEST_F(SessionsTest, NumbersPastNineNinetyNineAreWrittenInFull) {
     write(session() / "entry-100-x.md", "---\nid: entry-100-x\n---\n");
     write(session() / "entry-101-x.md", "---\nid: entry-101-x\n---\n");
     EXPECT_EQ(add("x").id, "entry-1000-x");
-    EXPECT_THAT(ids(), ::testing::ElementsAre("entry-100-x", "entry-1000-x", "entry-101-x",
-                                              "entry-999-x"));
+    EXPECT_THAT(
+        ids(), ::testing::ElementsAre("entry-100-x", "entry-1000-x", "entry-101-x", "entry-999-x"));
 }
 
 TEST_F(SessionsTest, EntryRoundTripsThroughTheFile) {
-    auto const written = storage::write_entry("api", "2026-03-04", "session-01", "bugfix",
-                                              "Fix: cache", "## What\n\nIt broke.",
-                                              storage::Screenshot{"\x89PNG", "png"});
+    auto const written =
+        storage::write_entry("api", "2026-03-04", "session-01", "bugfix", "Fix: cache",
+                             "## What\n\nIt broke.", storage::Screenshot{"\x89PNG", "png"});
     ASSERT_TRUE(written) << written.error();
     EXPECT_EQ(written->screenshot_path, session() / "screenshot-001.png");
     EXPECT_EQ(read(session() / "screenshot-001.png"), "\x89PNG");
@@ -159,15 +159,16 @@ TEST_F(SessionsTest, ListingsFilterAndSort) {
     auto const sessions = storage::list_sessions("api", "2026-01-05").value();
     for (auto const& meta : sessions)
         names.push_back(meta.session_id);
-    EXPECT_THAT(names, ::testing::ElementsAre("session-", "session-01", "session-02", "session-99"));
+    EXPECT_THAT(names,
+                ::testing::ElementsAre("session-", "session-01", "session-02", "session-99"));
 }
 
 TEST_F(SessionsTest, ProjectNamesFromOutsideCannotLeaveTheRoot) {
     for (const char* bad : {"..", "../other", "a/b", ""}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(storage::list_dates(bad));
-        EXPECT_FALSE(storage::write_entry(bad, "2026-03-04", "session-01", "t", "t", "s",
-                                          std::nullopt));
+        EXPECT_FALSE(
+            storage::write_entry(bad, "2026-03-04", "session-01", "t", "t", "s", std::nullopt));
     }
 }
 

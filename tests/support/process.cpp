@@ -15,9 +15,13 @@ extern char** environ;
 
 namespace quietpad::testing {
 
-std::filesystem::path quietpad_exe() { return QUIETPAD_EXE; }
+std::filesystem::path quietpad_exe() {
+    return QUIETPAD_EXE;
+}
 
-std::filesystem::path store_writer_exe() { return QTPD_STORE_WRITER; }
+std::filesystem::path store_writer_exe() {
+    return QTPD_STORE_WRITER;
+}
 
 Child::Child(const std::vector<std::string>& argv, const ProcessOptions& options)
     : m_input(options.input), m_deadline(options.deadline) {

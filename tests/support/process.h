@@ -20,8 +20,8 @@ struct ProcessResult {
 /// How to start a child.
 struct ProcessOptions {
     std::optional<std::filesystem::path> cwd;
-    std::string input;                       ///< written to standard input, then closed
-    std::map<std::string, std::string> env;  ///< set on top of the current environment
+    std::string input;                      ///< written to standard input, then closed
+    std::map<std::string, std::string> env; ///< set on top of the current environment
     std::chrono::milliseconds deadline{30000};
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace quietpad::testing {
 

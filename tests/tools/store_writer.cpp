@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
     using namespace quietpad;
     std::string const what = argc > 1 ? argv[1] : "";
     if (what == "entry" && argc == 6) {
-        auto written = storage::write_entry(argv[2], argv[3], argv[4], argv[5], "title",
-                                            "summary", std::nullopt);
+        auto written = storage::write_entry(argv[2], argv[3], argv[4], argv[5], "title", "summary",
+                                            std::nullopt);
         if (!written) {
             std::fprintf(stderr, "%s\n", written.error().c_str());
             return 1;
