@@ -40,8 +40,7 @@ extern const std::string_view kTaskTrackingSystemPrompt;
 
 /// The user message of a match request: the card list, the subject and the diff section.
 std::string task_match_user_message(const std::vector<tasks::TaskCard>& open_cards,
-                                    std::string_view subject,
-                                    std::optional<std::string_view> diff);
+                                    std::string_view subject, std::optional<std::string_view> diff);
 
 /// Reads a model reply strictly as a `TaskMatch` (after trimming and removing a code fence) and
 /// checks it against the offered cards; nothing when it is not a usable match.

@@ -44,6 +44,8 @@ AiConfig ai_config_from_settings(const Json& settings) {
                     vision_model.value_or("")};
 }
 
-AiConfig load_ai_config() { return ai_config_from_settings(storage::read_config()); }
+AiConfig load_ai_config() {
+    return ai_config_from_settings(storage::read_config());
+}
 
 } // namespace quietpad::ai

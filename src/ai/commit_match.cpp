@@ -1,0 +1,102 @@
+#include "ai/commit_match.h"
+
+#include "ai/config.h"
+#include "ai/drafting.h"
+#include "ai/llama_client.h"
+#include "ai/text_util.h"
+#include "storage/json.h"
+
+#include <algorithm>
+
+namespace quietpad::ai {
+namespace {
+
+bool is_open(const tasks::TaskCard& card) {
+    return card.column != "done";
+}
+
+bool is_board_column(std::string_view column) {
+    return column == "todo" || column == "doing" || column == "done";
+}
+
+std::vector<tasks::TaskCard> open_only(const std::vector<tasks::TaskCard>& cards) {
+    std::vector<tasks::TaskCard> open;
+    std::copy_if(cards.begin(), cards.end(), std::back_inserter(open), is_open);
+    return open;
+}
+
+} // namespace
+
+const std::string_view kTaskTrackingSystemPrompt =
+    R"P(You are a task-tracking assistant for a solo developer's Kanban board. Given a git commit and a list of open task cards, decide whether the commit clearly advances or completes exactly one of them. Be conservative: only match when the commit's actual content (not just wording) clearly relates to a specific card. If nothing clearly matches, say so. Valid columns are "todo", "doing", "done" — only ever move a card forward (todo -> doing -> done), never backward. Reply with ONLY a JSON object: either {"taskId": "...", "column": "doing"|"done"} for a clear match, or {"taskId": "", "column": ""} if nothing matches. No text outside the JSON object.)P";
+
+std::string task_match_user_message(const std::vector<tasks::TaskCard>& open_cards,
+                                    std::string_view subject,
+                                    std::optional<std::string_view> diff) {
+    std::string message = "Open task cards:\n";
+    bool first = true;
+    for (const auto& card : open_cards) {
+        if (!is_open(card))
+            continue;
+        if (!first)
+            message += '\n';
+        first = false;
+        message += "- id: " + card.id + ", column: " + card.column + ", title: " + card.title +
+                   ", description: " + card.description;
+    }
+    message += "\n\nCommit subject: ";
+    message.append(subject);
+    message += "\n\n";
+    if (diff)
+        message += text::fenced_diff(*diff);
+    else
+        message += "No diff available.";
+    return message;
+}
+
+std::optional<TaskMatchResult> read_task_match(std::string_view reply,
+                                               const std::vector<tasks::TaskCard>& open_cards) {
+    std::string const cleaned = strip_code_fence(text::trim(reply));
+    Json value;
+    try {
+        value = Json::parse(cleaned);
+    } catch (const Json::exception&) {
+        return std::nullopt;
+    }
+    if (!value.is_object())
+        return std::nullopt;
+    auto const task_id = value.find("taskId");
+    auto const column = value.find("column");
+    if (task_id == value.end() || column == value.end() || !task_id->is_string() ||
+        !column->is_string())
+        return std::nullopt;
+    const auto& id = task_id->get_ref<const std::string&>();
+    const auto& to = column->get_ref<const std::string&>();
+    if (id.empty() || !is_board_column(to))
+        return std::nullopt;
+    bool const offered = std::any_of(open_cards.begin(), open_cards.end(), [&](const auto& card) {
+        return is_open(card) && card.id == id;
+    });
+    if (!offered)
+        return std::nullopt;
+    return TaskMatchResult{id, to};
+}
+
+std::optional<TaskMatchResult> match_commit_to_task(const std::vector<tasks::TaskCard>& open_cards,
+                                                    std::string_view subject,
+                                                    std::optional<std::string_view> diff,
+                                                    const CallOptions& options) {
+    AiConfig const config = load_ai_config();
+    if (text::trim(config.endpoint).empty())
+        return std::nullopt;
+    std::vector<tasks::TaskCard> const offered = open_only(open_cards);
+    if (offered.empty())
+        return std::nullopt;
+    auto reply = call_llama_cpp(config, kTaskTrackingSystemPrompt,
+                                task_match_user_message(offered, subject, diff), true, options);
+    if (!reply)
+        return std::nullopt;
+    return read_task_match(*reply, offered);
+}
+
+} // namespace quietpad::ai

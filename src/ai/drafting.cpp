@@ -1,0 +1,229 @@
+#include "ai/drafting.h"
+
+#include "ai/config.h"
+#include "ai/llama_client.h"
+#include "ai/text_util.h"
+#include "platform/utf8.h"
+#include "storage/json.h"
+
+#include <algorithm>
+
+namespace quietpad::ai {
+namespace {
+
+constexpr std::size_t kTitleLength = 60;
+
+constexpr std::string_view kNoDiffText =
+    "No diff available — there is no code change to reason about. Base the summary only on the "
+    "note above; if the note is also thin, say so plainly instead of inventing detail.";
+
+// Backslash-n and backslash-t written out by the model become a line feed and a tab.
+std::string unescape_breaks(std::string_view text) {
+    return text::replace_all(text::replace_all(text, "\\n", "\n"), "\\t", "\t");
+}
+
+std::string_view tag_or_update(std::string_view tag) {
+    return is_entry_tag(tag) ? tag : std::string_view("update");
+}
+
+std::optional<EntryDraft> strict_draft(std::string_view cleaned) {
+    Json value;
+    try {
+        value = Json::parse(cleaned);
+    } catch (const Json::exception&) {
+        return std::nullopt;
+    }
+    if (!value.is_object())
+        return std::nullopt;
+    auto const tag = value.find("tag");
+    auto const title = value.find("title");
+    auto const summary = value.find("summary");
+    if (tag == value.end() || title == value.end() || summary == value.end() || !tag->is_string() ||
+        !title->is_string() || !summary->is_string())
+        return std::nullopt;
+    return EntryDraft{std::string(tag_or_update(tag->get_ref<const std::string&>())),
+                      title->get<std::string>(),
+                      unescape_breaks(summary->get_ref<const std::string&>())};
+}
+
+std::optional<EntryDraft> lenient_draft(std::string_view cleaned) {
+    std::string tag = "update";
+    if (auto found = extract_quoted_value(cleaned, "tag"); found && is_entry_tag(*found))
+        tag = *found;
+
+    auto title = extract_quoted_value(cleaned, "title");
+    if (!title)
+        return std::nullopt;
+
+    std::size_t const key = cleaned.find("\"summary\"");
+    if (key == std::string_view::npos)
+        return std::nullopt;
+    std::string_view rest = text::trim_start(cleaned.substr(key + 9));
+    if (!rest.starts_with(':'))
+        return std::nullopt;
+    rest = text::trim_start(rest.substr(1));
+
+    // Whatever follows the key is the summary, up to the very end.
+    while (!rest.empty() && (rest.back() == '}' || rest.back() == '`'))
+        rest.remove_suffix(1);
+    rest = text::trim(rest);
+    if (!rest.empty() && (rest.front() == '|' || rest.front() == '>'))
+        rest = text::trim(rest.substr(1));
+    while (!rest.empty() && rest.front() == '"')
+        rest.remove_prefix(1);
+    while (!rest.empty() && rest.back() == '"')
+        rest.remove_suffix(1);
+
+    std::string const unescaped = unescape_breaks(rest);
+    std::string joined;
+    std::string_view remaining = unescaped;
+    bool first = true;
+    while (true) {
+        std::size_t const end = remaining.find('\n');
+        std::string_view line = remaining.substr(0, end);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        line = text::trim(line);
+        if (line.size() >= 2 && line.ends_with("\","))
+            line.remove_suffix(2);
+        if (line.size() >= 3 && line.starts_with("\"**"))
+            line.remove_prefix(1);
+        if (!first)
+            joined += '\n';
+        joined.append(line);
+        first = false;
+        if (end == std::string_view::npos)
+            break;
+        remaining.remove_prefix(end + 1);
+    }
+    std::string summary(text::trim(joined));
+    if (summary.empty())
+        return std::nullopt;
+    return EntryDraft{std::move(tag), std::move(*title), std::move(summary)};
+}
+
+} // namespace
+
+bool is_entry_tag(std::string_view tag) {
+    return std::find(kEntryTags.begin(), kEntryTags.end(), tag) != kEntryTags.end();
+}
+
+// Twelve lines joined by line feeds, no line feed after the last. Lines 5, 6 and 8 to 11 begin
+// with a double quote that has no partner; the lenient reading strips it again from summaries.
+const std::string_view kDraftingSystemPrompt =
+    R"PROMPT(You are a documentation assistant for a solo developer. Given a code diff (and sometimes a short note from the developer), reconstruct what actually happened — do not just repeat the note verbatim, the diff is the real evidence. NEVER invent file names, function names, or specifics that are not visible in the diff or note below — if there is no diff and the note is thin or missing, say plainly that there isn't enough information, do not guess or fabricate a plausible-sounding story. Reply with ONLY a JSON object with exactly these keys:
+"tag": one of "bugfix", "feature", "refactor", "performance", "ui", "configuration", "experiment", "decision", "question", "note", "update" (use "update" only when nothing else fits).
+"title": a short one-line title, under 60 characters.
+"summary": a markdown string, each section 1-3 sentences, omitting a section only if it genuinely doesn't apply. If tag is "decision", use:
+"**Decision:** what was decided, stated plainly.
+"**Reason:** why, inferred ONLY from the diff or note.
+For every other tag, use:
+"**Problem:** what was broken or missing, inferred ONLY from the diff.
+"**Fix:** what the diff actually changed to address it.
+"**Reasoning:** the likely thought process behind that specific fix.
+"**Suggestion:** (optional) one concrete follow-up idea, only if genuinely useful.
+No text outside the JSON object.)PROMPT";
+
+const std::string_view kMockSummary =
+    "**Problem:** (mock)\n\n**Fix:** (mock)\n\n**Reasoning:** set an endpoint in Settings > AI "
+    "provider (a running llama.cpp server) to replace this with a real reconstruction of what "
+    "changed and why.";
+
+std::string drafting_user_message(std::string_view note, std::optional<std::string_view> diff) {
+    std::string message = "Developer's note (a hint, not the full story): ";
+    message.append(text::trim(note).empty() ? std::string_view("(none given)") : note);
+    message.append("\n\n");
+    if (diff)
+        message.append(text::fenced_diff(*diff));
+    else
+        message.append(kNoDiffText);
+    return message;
+}
+
+EntryDraft summarize_capture(std::string_view note, std::optional<std::string_view> diff,
+                             const CallOptions& options) {
+    AiConfig const config = load_ai_config();
+    if (text::trim(config.endpoint).empty())
+        return mock_draft(note);
+    auto reply = call_llama_cpp(config, kDraftingSystemPrompt, drafting_user_message(note, diff),
+                                true, options);
+    if (!reply)
+        return fallback_with_error(note, reply.error());
+    if (auto draft = parse_draft(*reply))
+        return std::move(*draft);
+    return fallback_with_note(note, *reply);
+}
+
+std::string note_title(std::string_view note) {
+    std::string const valid = platform::to_valid_utf8(note);
+    std::size_t count = 0;
+    std::size_t end = 0;
+    while (end < valid.size()) {
+        if ((static_cast<unsigned char>(valid[end]) & 0xC0) != 0x80) {
+            if (count == kTitleLength)
+                break;
+            ++count;
+        }
+        ++end;
+    }
+    return valid.substr(0, end);
+}
+
+EntryDraft mock_draft(std::string_view note) {
+    return EntryDraft{"update", note_title(note), std::string(kMockSummary)};
+}
+
+EntryDraft fallback_with_error(std::string_view note, std::string_view error) {
+    std::string summary = "Local model call failed (";
+    summary.append(error);
+    summary.append("); captured the note as-is.");
+    return EntryDraft{"update", note_title(note), std::move(summary)};
+}
+
+EntryDraft fallback_with_note(std::string_view note, std::string_view reply) {
+    std::string summary = "Model reply could not be parsed as JSON; raw reply: ";
+    summary.append(reply);
+    return EntryDraft{"update", note_title(note), std::move(summary)};
+}
+
+std::optional<EntryDraft> parse_draft(std::string_view reply) {
+    std::string const cleaned = strip_code_fence(text::trim(reply));
+    if (auto draft = strict_draft(cleaned))
+        return draft;
+    return lenient_draft(cleaned);
+}
+
+std::string strip_code_fence(std::string_view input) {
+    std::string_view s = text::trim(input);
+    if (!s.starts_with("```"))
+        return std::string(s);
+    s.remove_prefix(3);
+    if (s.size() >= 4 && s.starts_with("json"))
+        s.remove_prefix(4);
+    while (s.starts_with('\n'))
+        s.remove_prefix(1);
+    s = text::trim_end(s);
+    while (s.ends_with("```"))
+        s.remove_suffix(3);
+    return std::string(text::trim(s));
+}
+
+std::optional<std::string> extract_quoted_value(std::string_view text, std::string_view key) {
+    std::string const quoted_key = "\"" + std::string(key) + "\"";
+    std::size_t const at = text.find(quoted_key);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    std::string_view rest = text::trim_start(text.substr(at + quoted_key.size()));
+    if (!rest.starts_with(':'))
+        return std::nullopt;
+    rest = text::trim_start(rest.substr(1));
+    if (!rest.starts_with('"'))
+        return std::nullopt;
+    rest.remove_prefix(1);
+    std::size_t const close = rest.find('"');
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    return std::string(rest.substr(0, close));
+}
+
+} // namespace quietpad::ai

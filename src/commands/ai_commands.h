@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ai/call_options.h"
+#include "ai/config.h"
+#include "platform/result.h"
+
+#include <string>
+#include <vector>
+
+namespace quietpad::commands {
+
+/// "get_ai_config": the model settings by the reading rules of `ai::load_ai_config`; the page
+/// receives `ai::to_json` of it ({"endpoint","model","visionEndpoint","visionModel"}).
+ai::AiConfig get_ai_config();
+
+/// "set_ai_config": replaces the settings file's "ai" member by exactly these four values as
+/// received (no trimming, no check of the addresses) and keeps every other member. The change is
+/// a read-modify-write under the settings lock, so concurrent writers lose nothing. Fails only
+/// with the settings write's error text.
+[[nodiscard]] Result<void> set_ai_config(const ai::AiConfig& config);
+
+/// "ai_compile": the entry texts compiled into a markdown postmortem (Part 4.4). Never fails:
+/// the model's document, the mock document or the fallback document. Blocking; the dispatcher
+/// runs it on a worker thread.
+std::string ai_compile(const std::vector<std::string>& entries,
+                       const ai::CallOptions& options = {});
+
+} // namespace quietpad::commands

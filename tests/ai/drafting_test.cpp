@@ -1,0 +1,402 @@
+#include "ai/drafting.h"
+#include "ai_fixture.h"
+
+namespace quietpad {
+namespace {
+
+using ai::EntryDraft;
+using ai::parse_draft;
+using testing::AiTest;
+using testing::FakeReply;
+using namespace std::chrono_literals;
+
+constexpr std::string_view kMock =
+    "**Problem:** (mock)\n\n**Fix:** (mock)\n\n**Reasoning:** set an endpoint in Settings > AI "
+    "provider (a running llama.cpp server) to replace this with a real reconstruction of what "
+    "changed and why.";
+
+constexpr std::string_view kNoDiff =
+    "No diff available \u2014 there is no code change to reason about. Base the summary only on "
+    "the note above; if the note is also thin, say so plainly instead of inventing detail.";
+
+std::string repeat(std::string_view unit, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += unit;
+    return out;
+}
+
+// --- prompts and drafts without the model ------------------------------------------------------
+
+TEST(DraftingPrompt, IsTheTwelveLinesOfThePart) {
+    EXPECT_EQ(ai::kDraftingSystemPrompt, testing::kDraftingPrompt);
+    EXPECT_EQ(std::count(ai::kDraftingSystemPrompt.begin(), ai::kDraftingSystemPrompt.end(), '\n'),
+              11);
+    EXPECT_FALSE(ai::kDraftingSystemPrompt.ends_with('\n'));
+}
+
+TEST(DraftingUserMessage, NoteThenFencedDiff) {
+    EXPECT_EQ(
+        ai::drafting_user_message("fix login", std::string_view("-a\n+b")),
+        "Developer's note (a hint, not the full story): fix login\n\nDiff:\n```diff\n-a\n+b\n```");
+}
+
+TEST(DraftingUserMessage, AnEmptyDiffIsStillAFencedBlock) {
+    EXPECT_EQ(ai::drafting_user_message("n", std::string_view("")),
+              "Developer's note (a hint, not the full story): n\n\nDiff:\n```diff\n\n```");
+}
+
+TEST(DraftingUserMessage, NoDiffGivesTheNoDiffText) {
+    EXPECT_EQ(ai::drafting_user_message("n", std::nullopt),
+              "Developer's note (a hint, not the full story): n\n\n" + std::string(kNoDiff));
+}
+
+TEST(DraftingUserMessage, ABlankNoteIsSentAsNoneGiven) {
+    EXPECT_EQ(ai::drafting_user_message(" \t\n", std::nullopt),
+              "Developer's note (a hint, not the full story): (none given)\n\n" +
+                  std::string(kNoDiff));
+    EXPECT_EQ(
+        ai::drafting_user_message("", std::string_view("d")),
+        "Developer's note (a hint, not the full story): (none given)\n\nDiff:\n```diff\nd\n```");
+    // A note with content is sent as received, surrounding blanks included, never shortened.
+    std::string const long_note = "  " + std::string(5000, 'n') + "  ";
+    EXPECT_EQ(ai::drafting_user_message(long_note, std::nullopt),
+              "Developer's note (a hint, not the full story): " + long_note + "\n\n" +
+                  std::string(kNoDiff));
+}
+
+TEST(MockDraft, HasTheFixedSummaryAndTheNotesTitle) {
+    EXPECT_EQ(ai::mock_draft("git commit: fix login"),
+              (EntryDraft{"update", "git commit: fix login", std::string(kMock)}));
+}
+
+TEST(NoteTitle, IsTheFirstSixtyCharactersUntrimmed) {
+    std::string const hundred = repeat("0123456789", 10);
+    EXPECT_EQ(ai::mock_draft(hundred).title, hundred.substr(0, 60));
+    // Counted in Unicode scalar values, not bytes.
+    EXPECT_EQ(ai::note_title(repeat("\xC3\xA9", 100)), repeat("\xC3\xA9", 60));
+    EXPECT_EQ(ai::note_title(repeat("\xF0\x9F\x90\x9B", 61)), repeat("\xF0\x9F\x90\x9B", 60));
+    // A line feed inside the first 60 characters stays.
+    EXPECT_EQ(ai::note_title("first line\nsecond line"), "first line\nsecond line");
+    // White space is kept as it is.
+    EXPECT_EQ(ai::mock_draft("   ").title, "   ");
+    EXPECT_EQ(ai::note_title(""), "");
+    EXPECT_EQ(ai::note_title(std::string(60, 'x')), std::string(60, 'x'));
+}
+
+TEST(FallbackDrafts, CarryTheErrorOrTheRawReply) {
+    EXPECT_EQ(ai::fallback_with_error("note", "local model server returned no choices"),
+              (EntryDraft{"update", "note",
+                          "Local model call failed (local model server returned no choices); "
+                          "captured the note as-is."}));
+    EXPECT_EQ(ai::fallback_with_note("note", "  {not json\n"),
+              (EntryDraft{"update", "note",
+                          "Model reply could not be parsed as JSON; raw reply:   {not json\n"}));
+    EXPECT_EQ(ai::fallback_with_note(repeat("ab", 40), "r").title, repeat("ab", 30));
+}
+
+// --- strip_code_fence ------------------------------------------------------------------------
+
+TEST(StripCodeFence, RemovesAJsonOrBareFence) {
+    EXPECT_EQ(ai::strip_code_fence("```json\n{\"a\":1}\n```"), "{\"a\":1}");
+    EXPECT_EQ(ai::strip_code_fence("  ```\n\n{\"a\":1}\n```  \n"), "{\"a\":1}");
+    EXPECT_EQ(ai::strip_code_fence("```json{\"a\":1}```"), "{\"a\":1}");
+    EXPECT_EQ(ai::strip_code_fence("```json\n{}\n``````"), "{}");
+    EXPECT_EQ(ai::strip_code_fence("  {\"a\":1}\n"), "{\"a\":1}");
+    EXPECT_EQ(ai::strip_code_fence("no fence ```"), "no fence ```");
+}
+
+TEST(StripCodeFence, KeepsOtherLabels) {
+    EXPECT_EQ(ai::strip_code_fence("```JSON\n{}\n```"), "JSON\n{}");
+    EXPECT_EQ(ai::strip_code_fence("```text\nhello\n```"), "text\nhello");
+    EXPECT_EQ(ai::strip_code_fence("```js"), "js"); // fewer than four characters: kept
+}
+
+TEST(StripCodeFence, FenceOnlyGivesEmpty) {
+    EXPECT_EQ(ai::strip_code_fence("```"), "");
+    EXPECT_EQ(ai::strip_code_fence("``````"), "");
+    EXPECT_EQ(ai::strip_code_fence("```json"), "");
+    EXPECT_EQ(ai::strip_code_fence(""), "");
+    EXPECT_EQ(ai::strip_code_fence(" \n\t "), "");
+}
+
+TEST(StripCodeFence, OnlyLineFeedsAreDroppedAtTheStart) {
+    EXPECT_EQ(ai::strip_code_fence("```json\n\n  {}\n```"), "{}"); // final trim takes the blanks
+    EXPECT_EQ(ai::strip_code_fence("```\r\n{}\n```"), "{}");
+}
+
+// --- extract_quoted_value ----------------------------------------------------------------------
+
+TEST(ExtractQuotedValue, ReadsTheTextBetweenTheQuotes) {
+    EXPECT_EQ(ai::extract_quoted_value(R"({"tag": "bugfix"})", "tag"), "bugfix");
+    EXPECT_EQ(ai::extract_quoted_value("{\"tag\"\n :\t \"ui\"", "tag"), "ui");
+    EXPECT_EQ(ai::extract_quoted_value(R"({"title":""})", "title"), "");
+    EXPECT_EQ(ai::extract_quoted_value(R"("a":"1","a":"2")", "a"), "1");   // the first one
+    EXPECT_EQ(ai::extract_quoted_value(R"({"x": "a\nb"})", "x"), "a\\nb"); // not interpreted
+}
+
+TEST(ExtractQuotedValue, AnEscapedQuoteEndsTheValue) {
+    EXPECT_EQ(ai::extract_quoted_value(R"({"title": "say \"hi\" now"})", "title"), "say \\");
+}
+
+TEST(ExtractQuotedValue, NothingWithoutKeyColonOrQuotes) {
+    EXPECT_EQ(ai::extract_quoted_value(R"({"tags": "x"})", "tag"), std::nullopt);
+    EXPECT_EQ(ai::extract_quoted_value(R"({tag: "x"})", "tag"), std::nullopt);
+    EXPECT_EQ(ai::extract_quoted_value(R"({"tag" "x"})", "tag"), std::nullopt);
+    EXPECT_EQ(ai::extract_quoted_value(R"({"tag": 5})", "tag"), std::nullopt);
+    EXPECT_EQ(ai::extract_quoted_value(R"({"tag": "open)", "tag"), std::nullopt);
+    EXPECT_EQ(ai::extract_quoted_value(R"({"tag":)", "tag"), std::nullopt);
+    EXPECT_EQ(ai::extract_quoted_value("", "tag"), std::nullopt);
+}
+
+// --- parse_draft: strict -----------------------------------------------------------------------
+
+TEST(ParseDraftStrict, ReadsTheBareObject) {
+    EXPECT_EQ(parse_draft(R"({"tag":"bugfix","title":"Fix login","summary":"**Problem:** x"})"),
+              (EntryDraft{"bugfix", "Fix login", "**Problem:** x"}));
+}
+
+TEST(ParseDraftStrict, AJsonFenceReadsLikeTheBareObject) {
+    auto const bare = parse_draft(R"({"tag":"ui","title":"t","summary":"s"})");
+    auto const fenced =
+        parse_draft("\n```json\n{\"tag\":\"ui\",\"title\":\"t\",\"summary\":\"s\"}\n```\n");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(fenced, bare);
+}
+
+TEST(ParseDraftStrict, UnknownTagsBecomeUpdate) {
+    EXPECT_EQ(parse_draft(R"({"tag":"Bugfix","title":"t","summary":"s"})")->tag, "update");
+    EXPECT_EQ(parse_draft(R"({"tag":"hotfix","title":"t","summary":"s"})")->tag, "update");
+    EXPECT_EQ(parse_draft(R"({"tag":"","title":"t","summary":"s"})")->tag, "update");
+    for (auto tag : ai::kEntryTags) {
+        auto const draft =
+            parse_draft(R"({"tag":")" + std::string(tag) + R"(","title":"t","summary":"s"})");
+        ASSERT_TRUE(draft);
+        EXPECT_EQ(draft->tag, tag);
+    }
+}
+
+TEST(ParseDraftStrict, WrittenOutBreaksBecomeRealOnes) {
+    // JSON text \\n is the two characters backslash and n: they become a line feed.
+    EXPECT_EQ(parse_draft(R"({"tag":"note","title":"t","summary":"a\\nb\\tc"})")->summary,
+              "a\nb\tc");
+    // A JSON-escaped line feed is already a line feed.
+    EXPECT_EQ(parse_draft(R"({"tag":"note","title":"t","summary":"a\nb"})")->summary, "a\nb");
+}
+
+TEST(ParseDraftStrict, KeepsTheTitleAndIgnoresOtherMembers) {
+    EXPECT_EQ(parse_draft(R"({"tag":"note","title":"","summary":"s","confidence":0.9})"),
+              (EntryDraft{"note", "", "s"}));
+    EXPECT_EQ(parse_draft(R"({"tag":"note","title":" spaced\ttitle ","summary":"  s  "})"),
+              (EntryDraft{"note", " spaced\ttitle ", "  s  "}));
+}
+
+// --- parse_draft: lenient ----------------------------------------------------------------------
+
+TEST(ParseDraftLenient, ProseBeforeTheObjectIsRead) {
+    auto const draft =
+        parse_draft("Sure! Here is the entry:\n"
+                    R"({"tag": "bugfix", "title": "Fix login", "summary": "**Problem:** x"})");
+    EXPECT_EQ(draft, (EntryDraft{"bugfix", "Fix login", "**Problem:** x"}));
+}
+
+TEST(ParseDraftLenient, ATitleWithAnEscapedQuoteEndsBeforeIt) {
+    auto const draft =
+        parse_draft(R"(Here: {"tag": "ui", "title": "Fix \"Save\" button", "summary": "s"})");
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->title, "Fix \\");
+    EXPECT_EQ(draft->tag, "ui");
+}
+
+TEST(ParseDraftLenient, ABlockMarkerAndIndentationAreDropped) {
+    auto const draft = parse_draft("{\"tag\": \"feature\", \"title\": \"t\", \"summary\": |\n"
+                                   "    **Problem:** none\n"
+                                   "    **Fix:** added\n"
+                                   "}");
+    EXPECT_EQ(draft, (EntryDraft{"feature", "t", "**Problem:** none\n**Fix:** added"}));
+}
+
+TEST(ParseDraftLenient, PromptStyleLinesComeOutClean) {
+    auto const draft = parse_draft("{\"tag\": \"bugfix\", \"title\": \"Fix crash\", \"summary\":\n"
+                                   "\"**Problem:** it crashed\",\n"
+                                   "\"**Fix:** guarded the pointer\",\n"
+                                   "\"**Reasoning:** null was possible\",\n"
+                                   "}");
+    EXPECT_EQ(draft, (EntryDraft{"bugfix", "Fix crash",
+                                 "**Problem:** it crashed\n**Fix:** guarded the pointer\n"
+                                 "**Reasoning:** null was possible"}));
+}
+
+TEST(ParseDraftLenient, MembersAfterTheSummaryEndUpInIt) {
+    auto const draft = parse_draft(R"(x {"title": "t", "summary": "s", "tag": "ui"})");
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->tag, "ui");
+    EXPECT_EQ(draft->summary, R"(s", "tag": "ui)");
+}
+
+TEST(ParseDraftLenient, ANonStringTagIsUpdateAndTheRestIsRead) {
+    EXPECT_EQ(parse_draft(R"({"tag": 5, "title": "t", "summary": "a\nb\tc"})"),
+              (EntryDraft{"update", "t", "a\nb\tc"}));
+}
+
+TEST(ParseDraftLenient, CarriageReturnsAndFencesAreHandled) {
+    EXPECT_EQ(
+        parse_draft(
+            "```json\r\n{\"tag\": \"note\", \"title\": \"t\", \"summary\": \"a\r\nb\"} extra\n```"),
+        (EntryDraft{"note", "t", "a\nb\"} extra"}));
+}
+
+TEST(ParseDraftLenient, FailsWithoutTitleOrSummary) {
+    EXPECT_EQ(parse_draft(R"(x {"tag": "ui", "summary": "s"})"), std::nullopt);
+    EXPECT_EQ(parse_draft(R"(x {"tag": "ui", "title": "t"})"), std::nullopt);
+    EXPECT_EQ(parse_draft(R"(x {"tag": "ui", "title": "t", "summary" "s"})"), std::nullopt);
+    EXPECT_EQ(parse_draft(R"(x {"tag": "ui", "title": "t", "summary": ""})"), std::nullopt);
+    EXPECT_EQ(parse_draft(R"(x {"tag": "ui", "title": "t", "summary": "  "}```)"), std::nullopt);
+    EXPECT_EQ(parse_draft("```"), std::nullopt);
+    EXPECT_EQ(parse_draft(""), std::nullopt);
+    EXPECT_EQ(parse_draft("I could not tell what happened."), std::nullopt);
+    // A non-string summary fails the strict reading; the lenient one takes its text.
+    EXPECT_EQ(parse_draft(R"({"tag":"ui","title":"t","summary":null})"),
+              (EntryDraft{"ui", "t", "null"}));
+}
+
+TEST(ParseDraftLenient, DeeplyNestedOrHugeRepliesDoNotCrash) {
+    EXPECT_EQ(parse_draft(std::string(100000, '[') + std::string(100000, ']')), std::nullopt);
+    std::string const huge =
+        R"({"tag":"note","title":"t","summary":")" + std::string(2'000'000, 's') + "\"}";
+    auto const draft = parse_draft(huge);
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->summary.size(), 2'000'000u);
+}
+
+// --- summarize_capture with the model server ---------------------------------------------------
+
+class SummarizeCaptureTest : public AiTest {};
+
+TEST_F(SummarizeCaptureTest, NoSettingsGiveTheMockDraft) {
+    EXPECT_EQ(ai::summarize_capture("fix login", std::string_view("diff"), quick()),
+              ai::mock_draft("fix login"));
+    EXPECT_EQ(server.request_count(), 0u);
+}
+
+TEST_F(SummarizeCaptureTest, ABlankEndpointCountsAsNoEndpoint) {
+    configure("  \t ", "m");
+    EXPECT_EQ(ai::summarize_capture("note", std::nullopt, quick()), ai::mock_draft("note"));
+    EXPECT_EQ(server.request_count(), 0u);
+}
+
+TEST_F(SummarizeCaptureTest, SendsTheDraftingRequestExactly) {
+    configure(server.base_url(), "qwen2.5-coder");
+    server.set_reply(
+        FakeReply::content(R"({"tag":"bugfix","title":"Fix login","summary":"**Problem:** p"})"));
+    auto const draft =
+        ai::summarize_capture("fix login", std::string_view("--- a/x\n+++ b/x"), quick());
+    EXPECT_EQ(draft, (EntryDraft{"bugfix", "Fix login", "**Problem:** p"}));
+
+    auto const requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/v1/chat/completions");
+    EXPECT_EQ(requests[0].body,
+              testing::expected_text_body(
+                  "qwen2.5-coder", testing::kDraftingPrompt,
+                  "Developer's note (a hint, not the full story): fix login\n\nDiff:\n```diff\n"
+                  "--- a/x\n+++ b/x\n```",
+                  true));
+}
+
+TEST_F(SummarizeCaptureTest, ABlankNoteIsSentAsNoneGivenButTitlesTheFallback) {
+    configure(server.base_url() + "/", "");
+    server.set_reply(FakeReply::content("not json"));
+    auto const draft = ai::summarize_capture("  ", std::nullopt, quick());
+    EXPECT_EQ(draft, (EntryDraft{"update", "  ",
+                                 "Model reply could not be parsed as JSON; raw reply: not json"}));
+    EXPECT_EQ(server.requests().at(0).body,
+              testing::expected_text_body(
+                  "", testing::kDraftingPrompt,
+                  "Developer's note (a hint, not the full story): (none given)\n\n" +
+                      std::string(kNoDiff),
+                  true));
+}
+
+TEST_F(SummarizeCaptureTest, AFailedCallGivesTheErrorFallback) {
+    configure(server.base_url(), "m");
+    server.set_reply(FakeReply::raw(503, "busy"));
+    EXPECT_EQ(ai::summarize_capture("note", std::nullopt, quick()),
+              (EntryDraft{"update", "note",
+                          "Local model call failed (local model server returned 503 Service "
+                          "Unavailable); captured the note as-is."}));
+
+    server.set_reply(FakeReply::raw(200, R"({"choices":[]})"));
+    EXPECT_EQ(ai::summarize_capture("note", std::nullopt, quick()).summary,
+              "Local model call failed (local model server returned no choices); captured the "
+              "note as-is.");
+
+    server.set_reply(FakeReply::raw(200, R"({"choices":[{"message":{"content":null}}]})"));
+    EXPECT_EQ(ai::summarize_capture("note", std::nullopt, quick()).summary,
+              "Local model call failed (error decoding response body: invalid type at "
+              "`choices[0].message.content`: null, expected a string); captured the note as-is.");
+}
+
+TEST_F(SummarizeCaptureTest, AnUnreachableServerGivesTheErrorFallback) {
+    configure("http://127.0.0.1:" + std::to_string(testing::closed_port()), "m");
+    auto const draft = ai::summarize_capture("note", std::nullopt, quick());
+    EXPECT_EQ(draft.tag, "update");
+    EXPECT_EQ(draft.title, "note");
+    EXPECT_TRUE(
+        draft.summary.starts_with("Local model call failed (could not reach local model server: "))
+        << draft.summary;
+    EXPECT_TRUE(draft.summary.ends_with("); captured the note as-is.")) << draft.summary;
+}
+
+TEST_F(SummarizeCaptureTest, AnEndpointWithoutSchemeGivesTheErrorFallback) {
+    configure("127.0.0.1:" + std::to_string(server.port()), "m");
+    auto const draft = ai::summarize_capture("note", std::nullopt, quick());
+    EXPECT_TRUE(
+        draft.summary.starts_with("Local model call failed (could not reach local model server: "))
+        << draft.summary;
+    EXPECT_EQ(server.request_count(), 0u);
+}
+
+TEST_F(SummarizeCaptureTest, ATimeOutGivesTheErrorFallback) {
+    configure(server.base_url(), "m");
+    FakeReply slow = FakeReply::content(R"({"tag":"ui","title":"t","summary":"s"})");
+    slow.delay_before = 5s;
+    server.set_reply(slow);
+    auto const draft = ai::summarize_capture("note", std::nullopt, limit(300ms));
+    EXPECT_TRUE(
+        draft.summary.starts_with("Local model call failed (could not reach local model server: "))
+        << draft.summary;
+}
+
+TEST_F(SummarizeCaptureTest, AnUnreadableReplyKeepsTheRawReply) {
+    configure(server.base_url(), "m");
+    server.set_reply(FakeReply::content("```"));
+    EXPECT_EQ(
+        ai::summarize_capture("note", std::nullopt, quick()),
+        (EntryDraft{"update", "note", "Model reply could not be parsed as JSON; raw reply: ```"}));
+
+    server.set_reply(FakeReply::content("  I am not sure.\n"));
+    EXPECT_EQ(ai::summarize_capture("note", std::nullopt, quick()).summary,
+              "Model reply could not be parsed as JSON; raw reply:   I am not sure.\n");
+}
+
+TEST_F(SummarizeCaptureTest, ALenientReplyIsRead) {
+    configure(server.base_url(), "m");
+    server.set_reply(FakeReply::content(
+        "Here you go:\n{\"tag\": \"decision\", \"title\": \"Use SQLite\", \"summary\": "
+        "\"**Decision:** SQLite\\n**Reason:** simple\"}"));
+    EXPECT_EQ(ai::summarize_capture("chose db", std::nullopt, quick()),
+              (EntryDraft{"decision", "Use SQLite", "**Decision:** SQLite\n**Reason:** simple"}));
+}
+
+TEST_F(SummarizeCaptureTest, TheSettingsAreReadForEveryCapture) {
+    configure("", "m");
+    EXPECT_EQ(ai::summarize_capture("n", std::nullopt, quick()), ai::mock_draft("n"));
+    configure(server.base_url(), "m");
+    server.set_reply(FakeReply::content(R"({"tag":"note","title":"t","summary":"s"})"));
+    EXPECT_EQ(ai::summarize_capture("n", std::nullopt, quick()), (EntryDraft{"note", "t", "s"}));
+    EXPECT_EQ(server.request_count(), 1u);
+}
+
+} // namespace
+} // namespace quietpad
