@@ -117,4 +117,12 @@ Result<std::size_t> sync_board_with_ai(const std::string& project, const CardMat
     return moved;
 }
 
+Result<std::size_t> sync_board_with_ai(const std::string& project) {
+    return sync_board_with_ai(project,
+                              [](const std::vector<tasks::TaskCard>& open, std::string_view subject,
+                                 std::optional<std::string_view> diff) {
+                                  return ai::match_commit_to_task(open, subject, diff);
+                              });
+}
+
 } // namespace quietpad::commands

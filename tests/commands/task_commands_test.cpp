@@ -1,5 +1,6 @@
 #include "commands/task_commands.h"
 #include "storage/sessions.h"
+#include "support/fake_model_server.h"
 #include "support/temp_home.h"
 #include "tasks/task_store.h"
 
@@ -215,6 +216,89 @@ TEST_F(TaskCommands, SyncReportsBoardErrorsAndAnEmptyLogMovesNothing) {
     ASSERT_FALSE(bad_name);
     EXPECT_TRUE(bad_name.error().starts_with("Invalid project name"));
     EXPECT_TRUE(fake.calls.empty());
+}
+
+// The sync with the real matcher, against a model server on 127.0.0.1.
+class TaskSyncWithModel : public TaskCommands {
+protected:
+    testing::FakeModelServer server;
+
+    void configure_model() {
+        write_config_text(R"({"ai": {"endpoint": ")" + server.base_url() +
+                          R"(", "model": "local"}})");
+    }
+    /// The user message of each request, in order.
+    std::vector<std::string> user_messages() const {
+        std::vector<std::string> out;
+        for (auto const& request : server.requests()) {
+            auto body = parse_json(request.body);
+            EXPECT_TRUE(body) << request.body;
+            if (body)
+                out.push_back((*body)["messages"][1]["content"].get<std::string>());
+        }
+        return out;
+    }
+};
+
+TEST_F(TaskSyncWithModel, MovesTheNamedCardAndOffersOnlyWhatIsStillOpen) {
+    configure_model();
+    auto const login = add("demo", "Fix login");
+    auto const docs = add("demo", "Write docs", "doing");
+    log("2026-04-01", "Repair the login form", "checked the session cookie");
+    log("2026-04-01", "Tidy up");
+    server.push_reply(testing::FakeReply::content("```json\n{\"taskId\": \"" + login.id +
+                                                  "\", \"column\": \"done\"}\n```"));
+    server.set_reply(testing::FakeReply::content(R"({"taskId": "", "column": ""})"));
+
+    auto const moved = sync_board_with_ai("demo");
+    ASSERT_TRUE(moved) << moved.error();
+    EXPECT_EQ(*moved, 1u);
+    auto const cards = board();
+    EXPECT_EQ(cards[0].column, "done");
+    EXPECT_EQ(cards[0].source, "ai");
+    EXPECT_EQ(cards[1].column, "doing");
+    EXPECT_EQ(cards[1].source, "manual");
+
+    auto const messages = user_messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "Open task cards:\n- id: " + login.id +
+                               ", column: todo, title: Fix login, description: \n- id: " + docs.id +
+                               ", column: doing, title: Write docs, description: \n\n"
+                               "Commit subject: Repair the login form\n\n"
+                               "Diff:\n```diff\nchecked the session cookie\n```");
+    EXPECT_EQ(messages[1].find(login.id), std::string::npos);
+    EXPECT_NE(messages[1].find("Commit subject: Tidy up"), std::string::npos);
+}
+
+TEST_F(TaskSyncWithModel, RepliesThatNameNoOpenCardOrNoBoardColumnMoveNothing) {
+    configure_model();
+    auto const open = add("demo", "open");
+    auto const done = add("demo", "finished", "done");
+    for (std::string const& reply : {R"({"taskId": ")" + done.id + R"(", "column": "done"})",
+                                     R"({"taskId": ")" + open.id + R"(", "column": "Done"})",
+                                     R"({"taskId": ")" + open.id + R"(", "column": "review"})",
+                                     std::string(R"({"taskId": "task-1", "column": "doing"})"),
+                                     "Sure! "
+                                     R"({"taskId": ")" +
+                                         open.id + R"(", "column": "doing"})"}) {
+        server.push_reply(testing::FakeReply::content(reply));
+        log("2026-04-02", "entry");
+    }
+    auto const moved = sync_board_with_ai("demo");
+    ASSERT_TRUE(moved) << moved.error();
+    EXPECT_EQ(*moved, 0u);
+    EXPECT_EQ(server.request_count(), 5u);
+    EXPECT_EQ(board()[0].column, "todo");
+    EXPECT_EQ(board()[0].updated_at, open.updated_at);
+}
+
+TEST_F(TaskSyncWithModel, WithoutAModelNothingIsAskedAndNothingMoves) {
+    add("demo", "open");
+    log("2026-04-03", "entry");
+    auto const moved = sync_board_with_ai("demo");
+    ASSERT_TRUE(moved) << moved.error();
+    EXPECT_EQ(*moved, 0u);
+    EXPECT_EQ(server.request_count(), 0u);
 }
 
 } // namespace
