@@ -1,0 +1,50 @@
+#include "state/app_state.h"
+
+#include "platform/clock.h"
+
+namespace quietpad::state {
+
+const char* to_string(WatchState state) {
+    return state == WatchState::Watching ? "watching" : "idle";
+}
+
+OrderedJson to_json(const LastEvent& event) {
+    OrderedJson out = OrderedJson::object();
+    out["timestamp"] = event.timestamp;
+    out["kind"] = event.kind;
+    out["detail"] = event.detail;
+    out["project"] = event.project;
+    return out;
+}
+
+void record_event(AppState& state, const EventSink& sink, std::string kind, std::string detail,
+                  std::string project) {
+    LastEvent event{platform::rfc3339_local(std::chrono::system_clock::now()), std::move(kind),
+                    std::move(detail), std::move(project)};
+    state.last_event.with([&](std::optional<LastEvent>& last) { last = event; });
+    if (sink)
+        sink(kCaptureEvent, to_json(event));
+}
+
+OrderedJson get_last_event(const AppState& state) {
+    return state.last_event.with([](const std::optional<LastEvent>& last) {
+        return last ? to_json(*last) : OrderedJson(nullptr);
+    });
+}
+
+std::string get_watch_state(const AppState& state) {
+    return state.watch.with([](const WatchStateHolder& holder) { return to_string(holder.state); });
+}
+
+Result<storage::SessionRef> session_for(AppState& state, const std::string& project) {
+    return state.active_sessions.with(
+        [&](std::map<std::string, storage::SessionRef>& sessions) -> Result<storage::SessionRef> {
+            if (auto it = sessions.find(project); it != sessions.end())
+                return it->second;
+            auto created = TRY(storage::create_session(project));
+            sessions[project] = created;
+            return created;
+        });
+}
+
+} // namespace quietpad::state
