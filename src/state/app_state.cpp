@@ -1,6 +1,7 @@
 #include "state/app_state.h"
 
 #include "platform/clock.h"
+#include "storage/projects.h"
 
 namespace quietpad::state {
 
@@ -34,6 +35,18 @@ OrderedJson get_last_event(const AppState& state) {
 
 std::string get_watch_state(const AppState& state) {
     return state.watch.with([](const WatchStateHolder& holder) { return to_string(holder.state); });
+}
+
+Result<std::filesystem::path> repo_for_project(AppState& state, const std::string& project) {
+    return state.watched_folders.with(
+        [&](const std::vector<std::filesystem::path>& folders) -> Result<std::filesystem::path> {
+            for (auto const& folder : folders) {
+                auto name = TRY(storage::project_name(folder));
+                if (name == project)
+                    return folder;
+            }
+            return fail("\"" + project + "\" is not a watched project");
+        });
 }
 
 Result<storage::SessionRef> session_for(AppState& state, const std::string& project) {

@@ -84,6 +84,11 @@ OrderedJson get_last_event(const AppState& state);
 /// "watching" or "idle".
 std::string get_watch_state(const AppState& state);
 
+/// The watched folder whose project name is `project`, walked under the folder lock; a name
+/// error is returned at once; none matching gives "\"<name>\" is not a watched project".
+[[nodiscard]] Result<std::filesystem::path> repo_for_project(AppState& state,
+                                                             const std::string& project);
+
 /// The session that in-process captures of the project append to: the remembered one, else
 /// today's (created and remembered under the map's lock, so two captures share it).
 [[nodiscard]] Result<storage::SessionRef> session_for(AppState& state, const std::string& project);

@@ -60,4 +60,21 @@ TEST_F(AppStateTest, ConcurrentCapturesOfOneProjectShareOneSession) {
     app.active_sessions.with([](auto const& sessions) { EXPECT_EQ(sessions.size(), 1u); });
 }
 
+TEST_F(AppStateTest, RepoForProjectFindsTheWatchedFolderByName) {
+    state::AppState app;
+    app.watched_folders.with([](auto& folders) {
+        folders = {"/home/me/api", "/home/me/web", "/srv/api"};
+    });
+    EXPECT_EQ(state::repo_for_project(app, "web").value(), "/home/me/web");
+    EXPECT_EQ(state::repo_for_project(app, "api").value(), "/home/me/api");
+    auto missing = state::repo_for_project(app, "API");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "\"API\" is not a watched project");
+
+    app.watched_folders.with([](auto& folders) { folders = {"/", "/home/me/web"}; });
+    auto unnamed = state::repo_for_project(app, "web");
+    ASSERT_FALSE(unnamed);
+    EXPECT_EQ(unnamed.error(), "Watched folder has no name");
+}
+
 } // namespace quietpad

@@ -1,7 +1,5 @@
 #include "modes.h"
 
-#include "platform/paths.h"
-
 #include <cstdio>
 
 namespace quietpad {
@@ -16,20 +14,6 @@ int run() {
         "  quietpad --qtpd-task SUBCOMMAND ...       read and change a project's task board\n",
         stdout);
     return 0;
-}
-
-Result<void> capture_from_git_commit_cli(const std::string& path) {
-    auto repository = TRY(platform::canonical(path));
-    (void)repository;
-    return fail("not available yet");
-}
-
-Result<void> capture_from_shell_error_cli(const std::string&, const std::string&) {
-    return fail("not available yet");
-}
-
-Result<void> run_native_host_cli() {
-    return fail("not available yet");
 }
 
 } // namespace quietpad
