@@ -19,6 +19,17 @@ bool is_board_column(std::string_view column) {
     return column == "todo" || column == "doing" || column == "done";
 }
 
+// Position on the board, or -1 for a column of the user's own that has no place in the order.
+int board_rank(std::string_view column) {
+    if (column == "todo")
+        return 0;
+    if (column == "doing")
+        return 1;
+    if (column == "done")
+        return 2;
+    return -1;
+}
+
 std::vector<tasks::TaskCard> open_only(const std::vector<tasks::TaskCard>& cards) {
     std::vector<tasks::TaskCard> open;
     std::copy_if(cards.begin(), cards.end(), std::back_inserter(open), is_open);
@@ -74,10 +85,16 @@ std::optional<TaskMatchResult> read_task_match(std::string_view reply,
     const auto& to = column->get_ref<const std::string&>();
     if (id.empty() || !is_board_column(to))
         return std::nullopt;
-    bool const offered = std::any_of(open_cards.begin(), open_cards.end(), [&](const auto& card) {
+    auto const offered = std::find_if(open_cards.begin(), open_cards.end(), [&](const auto& card) {
         return is_open(card) && card.id == id;
     });
-    if (!offered)
+    if (offered == open_cards.end())
+        return std::nullopt;
+    // The prompt allows only forward moves; a reply that would move the card back, or "move" it
+    // to the column it is already in, names no progress and moves nothing. A card in a column
+    // of the user's own has no place in the order and may go to any board column.
+    int const from = board_rank(offered->column);
+    if (from >= 0 && board_rank(to) <= from)
         return std::nullopt;
     return TaskMatchResult{id, to};
 }

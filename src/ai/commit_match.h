@@ -25,6 +25,11 @@ struct TaskMatchResult {
 /// error status, a time-out, an unreadable reply, an empty or unknown id and an invalid column
 /// all give nothing.
 ///
+/// Unlike the Part, which leaves it unchecked, a reply that would move a card backward (a card
+/// in "doing" to "todo") or to the column it is already in is no match either: the prompt allows
+/// only forward moves, and a sync must not count a card as moved when it stays where it was. A
+/// card in a column other than the three board columns may go to any of them.
+///
 /// `open_cards` are offered in the order given; a card whose column is exactly "done" is not
 /// open and is left out of the offer even when a caller passes it. `diff` absent means "no diff"
 /// (an empty diff is still a diff and is sent in the fenced block).

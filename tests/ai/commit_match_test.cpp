@@ -109,9 +109,22 @@ TEST_F(MatchCommitTest, ValidRepliesMatch) {
         (TaskMatchResult{"task-1700000000003", "doing"}));
     EXPECT_EQ(match_reply(R"(  {"column":"done","taskId":"task-1700000000001","why":"tests"}  )"),
               (TaskMatchResult{"task-1700000000001", "done"}));
-    // Moving back is not refused here: the caller moves what the model names.
-    EXPECT_EQ(match_reply(R"({"taskId":"task-1700000000002","column":"todo"})"),
-              (TaskMatchResult{"task-1700000000002", "todo"}));
+    // A card in a column of the user's own may go to any board column.
+    EXPECT_EQ(match_reply(R"({"taskId":"task-1700000000003","column":"todo"})"),
+              (TaskMatchResult{"task-1700000000003", "todo"}));
+}
+
+TEST_F(MatchCommitTest, NeverBackwardNorToTheColumnTheCardIsIn) {
+    // "doing" back to "todo", against the prompt's "never backward": no match.
+    EXPECT_EQ(match_reply(R"({"taskId":"task-1700000000002","column":"todo"})"), std::nullopt);
+    // Already there: nothing would move.
+    EXPECT_EQ(match_reply(R"({"taskId":"task-1700000000002","column":"doing"})"), std::nullopt);
+    EXPECT_EQ(match_reply(R"({"taskId":"task-1700000000001","column":"todo"})"), std::nullopt);
+    // Forward, also skipping a column: a match.
+    EXPECT_EQ(match_reply(R"({"taskId":"task-1700000000001","column":"done"})"),
+              (TaskMatchResult{"task-1700000000001", "done"}));
+    EXPECT_EQ(match_reply(R"({"taskId":"task-1700000000001","column":"doing"})"),
+              (TaskMatchResult{"task-1700000000001", "doing"}));
 }
 
 TEST_F(MatchCommitTest, RepliesThatAreNoMatch) {

@@ -394,9 +394,20 @@ TEST_F(LlamaClientTest, ALargeReplyWithinTheCapIsReturnedWhole) {
     EXPECT_EQ(*reply, content);
 }
 
+TEST_F(LlamaClientTest, EachCallOpensAConnectionOfItsOwn) {
+    server.set_reply(FakeReply::content("ok"));
+    ASSERT_TRUE(call(config()));
+    ASSERT_TRUE(call(config()));
+    auto const requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    // cpp-httplib records the peer's port: a reused connection would show the same one.
+    ASSERT_TRUE(requests[0].header("REMOTE_PORT"));
+    EXPECT_NE(requests[0].header("REMOTE_PORT"), requests[1].header("REMOTE_PORT"));
+}
+
 TEST_F(LlamaClientTest, CallsRunAtTheSameTimeEachOnItsOwnConnection) {
     FakeReply slow = FakeReply::content("parallel");
-    slow.delay_before = 600ms;
+    slow.delay_before = 1000ms;
     server.set_reply(slow);
     auto const start = Clock::now();
     std::vector<std::future<Result<std::string>>> calls;
@@ -409,7 +420,7 @@ TEST_F(LlamaClientTest, CallsRunAtTheSameTimeEachOnItsOwnConnection) {
         ASSERT_TRUE(reply) << reply.error();
         EXPECT_EQ(*reply, "parallel");
     }
-    EXPECT_LT(Clock::now() - start, 2000ms); // not one after the other
+    EXPECT_LT(Clock::now() - start, 3000ms); // one after the other would take 4 s
     EXPECT_EQ(server.request_count(), 4u);
 }
 

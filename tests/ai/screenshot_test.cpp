@@ -110,18 +110,18 @@ TEST_F(DescribeScreenshotTest, EveryFailureIsNothing) {
 }
 
 // The Part: 50 seconds still gives a description under the 60-second limit, 70 seconds none.
-// Scaled down: the same proportions of a 1.2-second limit.
+// Scaled down to a 2-second limit: an answer after 1 second is described, one after 4 is not.
 TEST_F(DescribeScreenshotTest, TheLimitDecidesBetweenASlowAndATooSlowAnswer) {
     configure("", "", server.base_url(), "v");
     FakeReply slow = FakeReply::content("slow but fine");
     slow.delay_before = 1000ms;
     server.set_reply(slow);
-    EXPECT_EQ(ai::describe_screenshot("image/png", kPng, limit(1200ms)), "slow but fine");
+    EXPECT_EQ(ai::describe_screenshot("image/png", kPng, limit(2000ms)), "slow but fine");
 
     FakeReply too_slow = FakeReply::content("too late");
-    too_slow.delay_before = 1400ms;
+    too_slow.delay_before = 4000ms;
     server.set_reply(too_slow);
-    EXPECT_EQ(ai::describe_screenshot("image/png", kPng, limit(1200ms)), std::nullopt);
+    EXPECT_EQ(ai::describe_screenshot("image/png", kPng, limit(2000ms)), std::nullopt);
 }
 
 TEST_F(DescribeScreenshotTest, TheDefaultLimitIsLongerThanTheTextLimit) {
