@@ -1,12 +1,12 @@
 #include "modes.h"
 #include "platform/paths.h"
+#include "storage/git_capture.h"
 
 namespace quietpad {
 
 Result<void> capture_from_git_commit_cli(const std::string& path) {
     auto repository = TRY(platform::canonical(path));
-    (void)repository;
-    return fail("not available yet");
+    return storage::capture_from_git_commit(repository);
 }
 
 } // namespace quietpad

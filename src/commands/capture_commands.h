@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ai/call_options.h"
+#include "platform/result.h"
+#include "state/app_state.h"
+#include "storage/records.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace quietpad::commands {
+
+/// The note of a manual capture made without one, also its event detail.
+inline constexpr std::string_view kDefaultManualNote = "manual capture";
+
+/// "manual_capture": drafts the project's uncommitted diff with the note (or "manual capture"
+/// when there is none; an empty note stays empty) into an entry of the project's current
+/// session, then records the "manual" capture event with the note as detail and sends it to
+/// `sink`. Answers the written entry. Fails with "\"<project>\" is not a watched project", the
+/// session's or the entry write's error; no event is recorded then. Blocking: waits for the
+/// model; the dispatcher runs it on a worker thread.
+[[nodiscard]] Result<storage::SessionEntry>
+manual_capture(state::AppState& state, const state::EventSink& sink, const std::string& project,
+               const std::optional<std::string>& note, const ai::CallOptions& options = {});
+
+/// "set_git_hook_enabled": stores "gitHookEnabled", then installs the post-commit hook with the
+/// running executable in every watched folder (on) or removes the managed hooks (off). A failed
+/// settings write leaves the hooks as they were; the first hook error stops and is returned.
+[[nodiscard]] Result<void> set_git_hook_enabled(state::AppState& state, bool enabled);
+
+/// `set_git_hook_enabled` with a given executable written into the hooks.
+[[nodiscard]] Result<void> set_git_hook_enabled(state::AppState& state, bool enabled,
+                                                const std::filesystem::path& executable);
+
+/// "is_shell_hook_installed": whether the user's .zshrc holds the managed block.
+bool is_shell_hook_installed();
+
+/// "install_shell_hook": appends the managed block to .zshrc; see `storage::install_shell_hook`.
+[[nodiscard]] Result<void> install_shell_hook();
+
+/// "uninstall_shell_hook": removes the managed block from .zshrc; see
+/// `storage::uninstall_shell_hook`.
+[[nodiscard]] Result<void> uninstall_shell_hook();
+
+} // namespace quietpad::commands
