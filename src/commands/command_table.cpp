@@ -1,0 +1,234 @@
+// The named commands of the page: each reads its arguments in order, runs its body and turns the
+// outcome into JSON.
+#include "commands/ai_commands.h"
+#include "commands/dispatcher.h"
+#include "commands/session_commands.h"
+#include "commands/settings_commands.h"
+#include "commands/task_commands.h"
+#include "tasks/task_json.h"
+
+namespace quietpad::commands {
+namespace {
+
+Result<OrderedJson> done(const Result<void>& result) {
+    if (!result)
+        return fail(result.error());
+    return OrderedJson(nullptr);
+}
+
+template <class T> Result<OrderedJson> list(const Result<std::vector<T>>& result) {
+    if (!result)
+        return fail(result.error());
+    OrderedJson out = OrderedJson::array();
+    for (auto const& item : *result) {
+        if constexpr (std::is_same_v<T, std::string>)
+            out.push_back(item);
+        else
+            out.push_back(to_json(item));
+    }
+    return out;
+}
+
+using Table = std::map<std::string, Command, std::less<>>;
+
+void add(Table& table, std::string name, Runs runs,
+         std::function<Result<OrderedJson>(Application&, const Args&)> handler) {
+    table.emplace(std::move(name), Command{runs, std::move(handler)});
+}
+
+void add_session_commands(Table& t) {
+    add(t, "list_session_dates", Runs::Inline,
+        [](Application&, const Args& a) -> Result<OrderedJson> {
+            auto project = TRY(a.text("project"));
+            return list(list_session_dates(project));
+        });
+    add(t, "list_sessions", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
+        auto project = TRY(a.text("project"));
+        auto date = TRY(a.text("date"));
+        return list(list_sessions(project, date));
+    });
+    add(t, "read_session", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
+        auto project = TRY(a.text("project"));
+        auto date = TRY(a.text("date"));
+        auto session_id = TRY(a.text("sessionId"));
+        return list(read_session(project, date, session_id));
+    });
+    add(t, "search_entries", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
+        auto project = TRY(a.text("project"));
+        auto query = TRY(a.text("query"));
+        return list(search_entries(project, query));
+    });
+    add(t, "update_entry", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
+        auto project = TRY(a.text("project"));
+        auto date = TRY(a.text("date"));
+        auto session_id = TRY(a.text("sessionId"));
+        auto entry_id = TRY(a.text("entryId"));
+        auto tag = TRY(a.text("tag"));
+        auto title = TRY(a.text("title"));
+        auto summary = TRY(a.text("summary"));
+        return done(update_entry(project, date, session_id, entry_id, tag, title, summary));
+    });
+    add(t, "delete_entry", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
+        auto project = TRY(a.text("project"));
+        auto date = TRY(a.text("date"));
+        auto session_id = TRY(a.text("sessionId"));
+        auto entry_id = TRY(a.text("entryId"));
+        return done(delete_entry(project, date, session_id, entry_id));
+    });
+    add(t, "delete_session", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
+        auto project = TRY(a.text("project"));
+        auto date = TRY(a.text("date"));
+        auto session_id = TRY(a.text("sessionId"));
+        return done(delete_session(project, date, session_id));
+    });
+    add(t, "cleanup_empty", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
+        auto project = TRY(a.text("project"));
+        auto removed = TRY(cleanup_empty(project));
+        return OrderedJson(removed);
+    });
+    add(t, "delete_date", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
+        auto project = TRY(a.text("project"));
+        auto date = TRY(a.text("date"));
+        return done(delete_date(project, date));
+    });
+    add(t, "export_document", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
+        auto filename = TRY(a.text("filename"));
+        auto content = TRY(a.text("content"));
+        auto path = TRY(export_document(filename, content));
+        return OrderedJson(path);
+    });
+}
+
+void add_settings_commands(Table& t) {
+    add(t, "get_data_root", Runs::Inline, [](Application&, const Args&) -> Result<OrderedJson> {
+        auto root = TRY(get_data_root());
+        return OrderedJson(root);
+    });
+    add(t, "set_data_root", Runs::Inline,
+        [](Application& app, const Args& a) -> Result<OrderedJson> {
+            auto path = TRY(a.text("path"));
+            return done(set_data_root(app.shell, path));
+        });
+    add(t, "get_output_folder", Runs::Inline, [](Application&, const Args&) -> Result<OrderedJson> {
+        auto folder = get_output_folder();
+        return folder ? OrderedJson(*folder) : OrderedJson(nullptr);
+    });
+    add(t, "set_output_folder", Runs::Inline,
+        [](Application&, const Args& a) -> Result<OrderedJson> {
+            auto path = TRY(a.text("path"));
+            return done(set_output_folder(path));
+        });
+    add(t, "get_run_in_background", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> {
+            return OrderedJson(get_run_in_background());
+        });
+    add(t, "set_run_in_background", Runs::Inline,
+        [](Application&, const Args& a) -> Result<OrderedJson> {
+            auto enabled = TRY(a.boolean("enabled"));
+            return done(set_run_in_background(enabled));
+        });
+    add(t, "get_agent_capture_source", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> {
+            return OrderedJson(get_agent_capture_source());
+        });
+    add(t, "set_agent_capture_source", Runs::Inline,
+        [](Application&, const Args& a) -> Result<OrderedJson> {
+            auto source = TRY(a.text("source"));
+            return done(set_agent_capture_source(source));
+        });
+    add(t, "is_git_hook_enabled", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> {
+            return OrderedJson(is_git_hook_enabled());
+        });
+    add(t, "get_ai_config", Runs::Inline, [](Application&, const Args&) -> Result<OrderedJson> {
+        return ai::to_json(get_ai_config());
+    });
+    add(t, "set_ai_config", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
+        ai::AiConfig config;
+        config.endpoint = TRY(a.text("endpoint"));
+        config.model = TRY(a.text("model"));
+        config.vision_endpoint = TRY(a.text("visionEndpoint"));
+        config.vision_model = TRY(a.text("visionModel"));
+        return done(set_ai_config(config));
+    });
+    add(t, "ai_compile", Runs::Async, [](Application&, const Args& a) -> Result<OrderedJson> {
+        auto entries = TRY(a.texts("entries"));
+        return OrderedJson(ai_compile(entries));
+    });
+}
+
+void add_state_commands(Table& t) {
+    add(t, "get_watch_state", Runs::Inline,
+        [](Application& app, const Args&) -> Result<OrderedJson> {
+            return OrderedJson(state::get_watch_state(app.state));
+        });
+    add(t, "get_last_event", Runs::Inline,
+        [](Application& app, const Args&) -> Result<OrderedJson> {
+            return state::get_last_event(app.state);
+        });
+    add(t, "get_extension_status", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> {
+            return OrderedJson("disconnected");
+        });
+}
+
+void add_task_commands(Table& t) {
+    add(t, "list_tasks", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
+        auto project = TRY(a.text("project"));
+        return list(list_tasks(project));
+    });
+    add(t, "list_all_tasks", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> { return list(list_all_tasks()); });
+    add(t, "create_task", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
+        auto project = TRY(a.text("project"));
+        auto title = TRY(a.text("title"));
+        auto description = TRY(a.text("description"));
+        auto tag = TRY(a.text("tag"));
+        auto column = TRY(a.text("column"));
+        auto card = TRY(create_task(project, title, description, tag, column));
+        return tasks::to_json(card);
+    });
+    add(t, "move_task", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
+        auto project = TRY(a.text("project"));
+        auto id = TRY(a.text("id"));
+        auto column = TRY(a.text("column"));
+        return done(move_task(project, id, column));
+    });
+    add(t, "update_task", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
+        auto project = TRY(a.text("project"));
+        auto id = TRY(a.text("id"));
+        auto title = TRY(a.text("title"));
+        auto description = TRY(a.text("description"));
+        auto tag = TRY(a.text("tag"));
+        return done(update_task(project, id, title, description, tag));
+    });
+    add(t, "delete_task", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
+        auto project = TRY(a.text("project"));
+        auto id = TRY(a.text("id"));
+        return done(delete_task(project, id));
+    });
+    add(t, "sync_board_with_ai", Runs::Async,
+        [](Application&, const Args& a) -> Result<OrderedJson> {
+            auto project = TRY(a.text("project"));
+            auto moved = TRY(sync_board_with_ai(project));
+            return OrderedJson(moved);
+        });
+}
+
+Table make_table() {
+    Table table;
+    add_session_commands(table);
+    add_settings_commands(table);
+    add_state_commands(table);
+    add_task_commands(table);
+    return table;
+}
+
+} // namespace
+
+const std::map<std::string, Command, std::less<>>& command_table() {
+    static const Table table = make_table();
+    return table;
+}
+
+} // namespace quietpad::commands

@@ -1,0 +1,133 @@
+#include "commands/dispatcher.h"
+#include "storage/config.h"
+#include "support/fake_model_server.h"
+#include "support/temp_home.h"
+
+#include <atomic>
+#include <gmock/gmock.h>
+#include <thread>
+
+namespace quietpad {
+
+namespace fs = std::filesystem;
+
+class DispatcherTest : public testing::TempHome {
+protected:
+    void SetUp() override {
+        TempHome::SetUp();
+        ASSERT_TRUE(storage::write_config(Json{{"dataRoot", (home() / "data").string()}}));
+    }
+    commands::Application app;
+    commands::Dispatcher dispatcher{app, 4};
+};
+
+TEST_F(DispatcherTest, MalformedCallsAreRejectedBeforeTheCommandRuns) {
+    struct Case {
+        const char* command;
+        OrderedJson args;
+        const char* error;
+    };
+    const Case kCases[] = {
+        {"read_session",
+         {{"project", "api"}, {"date", "2026-01-01"}},
+         R"(Invalid arguments for command read_session: "sessionId" is missing)"},
+        {"read_session",
+         {{"project", "api"}, {"date", nullptr}, {"sessionId", "session-01"}},
+         R"(Invalid arguments for command read_session: "date" must be a string)"},
+        {"set_run_in_background",
+         {{"enabled", "true"}},
+         R"(Invalid arguments for command set_run_in_background: "enabled" must be true or false)"},
+        {"create_task",
+         {{"project", "api"}, {"title", "t"}, {"tag", "task"}, {"column", "todo"}},
+         R"(Invalid arguments for command create_task: "description" is missing)"},
+        {"ai_compile",
+         {{"entries", {"a", 1}}},
+         R"(Invalid arguments for command ai_compile: "entries" must be an array of strings)"},
+        {"set_ai_config",
+         {{"endpoint", ""}, {"model", ""}, {"visionEndpoint", ""}},
+         R"(Invalid arguments for command set_ai_config: "visionModel" is missing)"},
+        {"export_document", OrderedJson(nullptr),
+         R"(Invalid arguments for command export_document: "filename" is missing)"},
+        {"no_such_command", OrderedJson::object(), "Command no_such_command not found"},
+    };
+    for (auto const& c : kCases) {
+        SCOPED_TRACE(c.command);
+        auto result = dispatcher.call(c.command, c.args);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), c.error);
+    }
+    // Nothing ran: no board was created and the setting kept its default.
+    EXPECT_FALSE(fs::exists(home() / "data" / "api"));
+    EXPECT_EQ(dispatcher.call("get_run_in_background", {}).value(), true);
+}
+
+TEST_F(DispatcherTest, ResultsAreTheCommandsJson) {
+    EXPECT_EQ(dispatcher.call("get_watch_state", {}).value(), "idle");
+    EXPECT_TRUE(dispatcher.call("get_last_event", {}).value().is_null());
+    EXPECT_EQ(dispatcher.call("get_extension_status", {}).value(), "disconnected");
+    EXPECT_EQ(dispatcher.call("list_session_dates", {{"project", "api"}}).value(),
+              OrderedJson::array());
+    EXPECT_TRUE(dispatcher.call("set_run_in_background", {{"enabled", false}}).value().is_null());
+    EXPECT_EQ(dispatcher.call("get_run_in_background", {}).value(), false);
+
+    auto card = dispatcher.call("create_task", {{"project", "api"},
+                                                {"title", "Write docs"},
+                                                {"description", ""},
+                                                {"tag", "task"},
+                                                {"column", "todo"}});
+    ASSERT_TRUE(card) << card.error();
+    EXPECT_EQ((*card)["title"], "Write docs");
+    auto all = dispatcher.call("list_all_tasks", {}).value();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0][0], "api");
+    EXPECT_EQ(all[0][1]["id"], (*card)["id"]);
+
+    auto failed = dispatcher.call("delete_date", {{"project", "api"}, {"date", "nope"}});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), "Invalid date");
+}
+
+TEST_F(DispatcherTest, InlineCommandsAnswerBeforeDispatchReturns) {
+    bool answered = false;
+    dispatcher.dispatch("get_watch_state", {}, [&](Result<OrderedJson> r) {
+        answered = true;
+        EXPECT_EQ(r.value(), "idle");
+    });
+    EXPECT_TRUE(answered);
+}
+
+TEST_F(DispatcherTest, AsyncCommandsOverlapAndEachGetsItsOwnAnswer) {
+    testing::FakeModelServer server;
+    testing::FakeReply slow = testing::FakeReply::content("# Postmortem");
+    slow.delay_before = std::chrono::milliseconds(3000);
+    server.set_reply(slow);
+    ASSERT_TRUE(storage::update_config([&](Json& c) {
+        c["ai"] = {{"endpoint", server.base_url()}, {"model", "m"}};
+    }));
+
+    std::atomic<int> answers{0};
+    std::mutex mutex;
+    std::vector<OrderedJson> results;
+    auto const on_answer = [&](Result<OrderedJson> r) {
+        std::lock_guard lock(mutex);
+        results.push_back(r ? *r : OrderedJson("error: " + r.error()));
+        ++answers;
+    };
+    dispatcher.dispatch("ai_compile", {{"entries", {"first"}}}, on_answer);
+    dispatcher.dispatch("ai_compile", {{"entries", {"second"}}}, on_answer);
+
+    // Both requests reach the server before either answer comes back: they ran side by side.
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.request_count() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(server.request_count(), 2u);
+    EXPECT_EQ(answers.load(), 0);
+
+    while (answers.load() < 2 &&
+           std::chrono::steady_clock::now() < deadline + std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(answers.load(), 2);
+    EXPECT_THAT(results, ::testing::Each(OrderedJson("# Postmortem")));
+}
+
+} // namespace quietpad
