@@ -28,6 +28,8 @@ struct Notifier::Loop {
 
 void Notifier::Loop::deliver(Pass& pass) {
     watches.store(tree.watch_count(), std::memory_order_relaxed);
+    if (!callback)
+        return;
     // Checked before every call: the destructor sets `stopping` first, so once it has joined
     // (or, from inside a callback, once that callback returns) nothing more is delivered.
     if (!pass.paths().empty() && !stopping.load())

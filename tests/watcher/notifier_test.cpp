@@ -174,6 +174,7 @@ TEST_F(NotifierTest, PlacesNoWatchInsideIgnoredFolders) {
 
     auto const index = write(".git/index");
     EXPECT_TRUE(m_recorder.wait_for_path(index));
+    EXPECT_TRUE(m_recorder.errors().empty());
 
     // Ignored folders made while watching are reported themselves but not entered.
     fs::create_directories(m_dir / "web/node_modules/pkg");
@@ -221,20 +222,23 @@ TEST_F(NotifierTest, RootThatCannotBeWatchedFailsWithTheSystemText) {
 }
 
 TEST_F(NotifierTest, RunningOutOfWatchesIsReportedAndTheRestKeepsWorking) {
-    mkdirs("a/deep");
+    mkdirs("a/one");
+    mkdirs("a/two");
     start({}, {.max_watches = 2});
-    // The first delivery, on the notifier's thread; the root and "a" are watched.
-    ASSERT_TRUE(m_recorder.wait_for_errors(1));
-    EXPECT_EQ(m_recorder.errors()[0],
-              platform::display(m_dir / "a/deep") + ": " + platform::errno_text(ENOSPC));
+    // The root and "a" are watched. The first delivery, on the notifier's thread, says so once
+    // for the folder that did not fit; the next one is not tried.
+    ASSERT_TRUE(m_recorder.wait_for_path(write("a/kept.txt")));
+    auto const out_of_watches = ": " + platform::errno_text(ENOSPC);
+    ASSERT_EQ(m_recorder.errors().size(), 1u);
+    EXPECT_TRUE(m_recorder.errors()[0] == platform::display(m_dir / "a/one") + out_of_watches ||
+                m_recorder.errors()[0] == platform::display(m_dir / "a/two") + out_of_watches)
+        << m_recorder.errors()[0];
     EXPECT_EQ(watches(), 2u);
-    EXPECT_TRUE(m_recorder.wait_for_path(write("a/kept.txt")));
 
     // A folder made while watching fails the same way; its name is still reported.
     fs::create_directories(m_dir / "b/c");
     ASSERT_TRUE(m_recorder.wait_for_errors(2));
-    EXPECT_EQ(m_recorder.errors()[1],
-              platform::display(m_dir / "b") + ": " + platform::errno_text(ENOSPC));
+    EXPECT_EQ(m_recorder.errors()[1], platform::display(m_dir / "b") + out_of_watches);
     EXPECT_TRUE(m_recorder.wait_for_path(m_dir / "b"));
     EXPECT_TRUE(m_recorder.wait_for_path(write("a/still.txt")));
     EXPECT_EQ(m_recorder.errors().size(), 2u);
