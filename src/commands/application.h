@@ -11,6 +11,14 @@ struct Application {
     state::AppState state;
     state::EventSink emit;
     AppContext shell;
+
+    Application() = default;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    /// Stops the watchers first: their callbacks reach the rest of the state.
+    ~Application() {
+        state.watch.with([](state::WatchStateHolder& holder) { holder.watchers.clear(); });
+    }
 };
 
 } // namespace quietpad::commands

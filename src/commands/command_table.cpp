@@ -1,11 +1,14 @@
 // The named commands of the page: each reads its arguments in order, runs its body and turns the
 // outcome into JSON.
 #include "commands/ai_commands.h"
+#include "commands/capture_commands.h"
 #include "commands/dispatcher.h"
+#include "commands/folder_commands.h"
 #include "commands/session_commands.h"
 #include "commands/settings_commands.h"
 #include "commands/task_commands.h"
 #include "tasks/task_json.h"
+#include "watcher/project_watcher.h"
 
 namespace quietpad::commands {
 namespace {
@@ -215,12 +218,66 @@ void add_task_commands(Table& t) {
         });
 }
 
+void add_watch_commands(Table& t) {
+    add(t, "start_watching", Runs::Inline,
+        [](Application& app, const Args&) -> Result<OrderedJson> {
+            return done(watcher::start(app));
+        });
+    add(t, "stop_watching", Runs::Inline, [](Application& app, const Args&) -> Result<OrderedJson> {
+        watcher::stop(app);
+        return OrderedJson(nullptr);
+    });
+    add(t, "get_watched_folders", Runs::Inline,
+        [](Application& app, const Args&) -> Result<OrderedJson> {
+            return list(get_watched_folders(app));
+        });
+    add(t, "add_watched_folder", Runs::Inline,
+        [](Application& app, const Args& a) -> Result<OrderedJson> {
+            auto path = TRY(a.text("path"));
+            return done(add_watched_folder(app, path));
+        });
+    add(t, "remove_watched_folder", Runs::Inline,
+        [](Application& app, const Args& a) -> Result<OrderedJson> {
+            auto path = TRY(a.text("path"));
+            return done(remove_watched_folder(app, path));
+        });
+}
+
+void add_capture_commands(Table& t) {
+    add(t, "manual_capture", Runs::Async,
+        [](Application& app, const Args& a) -> Result<OrderedJson> {
+            auto project = TRY(a.text("project"));
+            auto note = TRY(a.optional_text("note"));
+            auto entry = TRY(manual_capture(app.state, app.emit, project, note));
+            return storage::to_json(entry);
+        });
+    add(t, "set_git_hook_enabled", Runs::Inline,
+        [](Application& app, const Args& a) -> Result<OrderedJson> {
+            auto enabled = TRY(a.boolean("enabled"));
+            return done(set_git_hook_enabled(app.state, enabled));
+        });
+    add(t, "is_shell_hook_installed", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> {
+            return OrderedJson(is_shell_hook_installed());
+        });
+    add(t, "install_shell_hook", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> {
+            return done(install_shell_hook());
+        });
+    add(t, "uninstall_shell_hook", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> {
+            return done(uninstall_shell_hook());
+        });
+}
+
 Table make_table() {
     Table table;
     add_session_commands(table);
     add_settings_commands(table);
     add_state_commands(table);
     add_task_commands(table);
+    add_watch_commands(table);
+    add_capture_commands(table);
     return table;
 }
 

@@ -1,0 +1,82 @@
+#include "commands/folder_commands.h"
+
+#include "platform/paths.h"
+#include "storage/config.h"
+#include "storage/git_hook.h"
+#include "storage/projects.h"
+#include "watcher/project_watcher.h"
+
+namespace quietpad::commands {
+
+namespace fs = std::filesystem;
+
+OrderedJson to_json(const WatchedProject& project) {
+    OrderedJson out = OrderedJson::object();
+    out["name"] = project.name;
+    out["path"] = project.path;
+    return out;
+}
+
+Result<std::vector<WatchedProject>> get_watched_folders(Application& app) {
+    return app.state.watched_folders.with(
+        [](const std::vector<fs::path>& folders) -> Result<std::vector<WatchedProject>> {
+            std::vector<WatchedProject> out;
+            for (auto const& folder : folders) {
+                auto name = TRY(storage::project_name(folder));
+                out.push_back({std::move(name), platform::display(folder)});
+            }
+            return out;
+        });
+}
+
+Result<void> add_watched_folder(Application& app, const std::string& path) {
+    auto canonical = platform::canonical(path);
+    if (!canonical)
+        return fail("Cannot access folder: " + canonical.error());
+    fs::path const folder = *canonical;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return fail("Selected path is not a directory");
+    if (!fs::exists(fs::symlink_status(folder / ".git", ec)))
+        return fail("This folder is not a git project. Quietpad watches project repositories — "
+                    "select the root folder of one repository (you can add more than one).");
+
+    auto saved = app.state.watched_folders.with(
+        [&](std::vector<fs::path>& folders) -> Result<std::vector<fs::path>> {
+            for (auto const& existing : folders) {
+                if (existing == folder)
+                    return fail("That folder is already being watched.");
+            }
+            auto name = TRY(storage::project_name(folder));
+            for (auto const& existing : folders) {
+                auto other = TRY(storage::project_name(existing));
+                if (other == name)
+                    return fail("A watched project named \"" + name +
+                                "\" already exists. Rename one of the folders to keep their "
+                                "archives separate.");
+            }
+            folders.push_back(folder);
+            return folders;
+        });
+    if (!saved)
+        return fail(saved.error());
+
+    TRY(storage::save_config(*saved));
+    if (storage::is_git_hook_enabled_setting()) {
+        auto executable = TRY(platform::executable_path());
+        TRY(storage::install_git_hook(folder, executable));
+    }
+    return watcher::restart_if_watching(app);
+}
+
+Result<void> remove_watched_folder(Application& app, const std::string& path) {
+    auto const saved = app.state.watched_folders.with([&](std::vector<fs::path>& folders) {
+        std::erase_if(folders,
+                      [&](const fs::path& folder) { return platform::display(folder) == path; });
+        return folders;
+    });
+    TRY(storage::save_config(saved));
+    return watcher::restart_if_watching(app);
+}
+
+} // namespace quietpad::commands

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "commands/application.h"
+#include "platform/result.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quietpad::watcher {
+
+/// The text of the error when there is nothing to watch.
+inline constexpr const char* kNoWatchedFolder =
+    "No watched folder configured. Complete onboarding first.";
+
+/// Starts watching every watched folder and opens each project's session of the day. Does
+/// nothing when already watching. All or nothing: on any failure no folder is watched and the
+/// state stays idle; the error is the project name's, the notifier's or the session's.
+[[nodiscard]] Result<void> start(commands::Application& app);
+
+/// Stops every watcher and goes idle; harmless while idle. The tray is refreshed either way.
+void stop(commands::Application& app);
+
+/// After the watched list changed: when watching, stop and start again (or only stop when no
+/// folder is left); the start's error is the result. Nothing happens while idle.
+[[nodiscard]] Result<void> restart_if_watching(commands::Application& app);
+
+/// The detail a batch of changed paths produces under `root`: "changed: " and the first path
+/// that passes the ignore rule, relative to the root with "/" separators; none when every path
+/// is ignored.
+std::optional<std::string> change_detail(const std::filesystem::path& root,
+                                         const std::vector<std::filesystem::path>& paths);
+
+} // namespace quietpad::watcher

@@ -1,0 +1,85 @@
+#include "commands/dispatcher.h"
+#include "storage/config.h"
+#include "storage/git_hook.h"
+#include "support/process.h"
+#include "support/temp_home.h"
+
+namespace quietpad {
+
+namespace fs = std::filesystem;
+
+class FolderCommandsTest : public testing::TempHome {
+protected:
+    fs::path repo(const fs::path& dir) {
+        fs::create_directories(dir);
+        auto const init = testing::run_process({"git", "init", "-q", dir.string()});
+        EXPECT_EQ(init.exit_code, 0) << init.err;
+        return dir;
+    }
+    Result<OrderedJson> add(const fs::path& path) {
+        return dispatcher.call("add_watched_folder", {{"path", path.string()}});
+    }
+    commands::Application app;
+    commands::Dispatcher dispatcher{app, 1};
+};
+
+TEST_F(FolderCommandsTest, AddChecksTheFolderBeforeTakingIt) {
+    auto const api = repo(home() / "code" / "api");
+    auto const other_api = repo(home() / "other" / "api");
+    fs::create_directories(api / "src");
+    auto const file = write(home() / "file.txt", "x");
+    fs::create_symlink(api, home() / "api-link");
+
+    ASSERT_TRUE(add(api));
+    struct Case {
+        fs::path path;
+        std::string error;
+    };
+    const Case kCases[] = {
+        {home() / "missing", "Cannot access folder: No such file or directory"},
+        {file, "Selected path is not a directory"},
+        {api / "src",
+         "This folder is not a git project. Quietpad watches project repositories — select the "
+         "root folder of one repository (you can add more than one)."},
+        {home() / "api-link", "That folder is already being watched."},
+        {api / "src" / "..", "That folder is already being watched."},
+        {other_api, "A watched project named \"api\" already exists. Rename one of the folders "
+                    "to keep their archives separate."},
+    };
+    for (auto const& c : kCases) {
+        SCOPED_TRACE(c.path);
+        auto result = add(c.path);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), c.error);
+    }
+    auto const folders = dispatcher.call("get_watched_folders", {}).value();
+    EXPECT_EQ(folders, OrderedJson::parse(R"([{"name":"api","path":")" + api.string() + "\"}]"));
+    EXPECT_EQ(storage::read_config()["watchedFolders"], Json::array({api.string()}));
+}
+
+TEST_F(FolderCommandsTest, ALinkedWorkTreeWithAGitFileCounts) {
+    auto const tree = home() / "worktree";
+    write(tree / ".git", "gitdir: /somewhere/else\n");
+    EXPECT_TRUE(add(tree));
+}
+
+TEST_F(FolderCommandsTest, AddInstallsTheHookWhenTheTriggerIsOn) {
+    ASSERT_TRUE(storage::write_config_bool("gitHookEnabled", true));
+    auto const api = repo(home() / "code" / "api");
+    ASSERT_TRUE(add(api));
+    auto const hook = read(storage::hook_path(api));
+    EXPECT_NE(hook.find("# qtpd-managed-hook"), std::string::npos) << hook;
+}
+
+TEST_F(FolderCommandsTest, RemoveMatchesTheDisplayedPathAndSavesTheList) {
+    auto const api = repo(home() / "code" / "api");
+    auto const web = repo(home() / "code" / "web");
+    ASSERT_TRUE(add(api));
+    ASSERT_TRUE(add(web));
+    ASSERT_TRUE(dispatcher.call("remove_watched_folder", {{"path", "/not/watched"}}));
+    ASSERT_TRUE(dispatcher.call("remove_watched_folder", {{"path", api.string()}}));
+    EXPECT_EQ(storage::read_config()["watchedFolders"], Json::array({web.string()}));
+    EXPECT_FALSE(storage::read_config().contains("watchedFolder"));
+}
+
+} // namespace quietpad
