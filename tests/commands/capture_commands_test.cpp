@@ -1,0 +1,165 @@
+#include "ai/drafting.h"
+#include "commands/capture_commands.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "storage/capture_fixture.h"
+#include "storage/config.h"
+#include "storage/git_hook.h"
+#include "storage/shell_hook.h"
+
+namespace quietpad {
+namespace {
+
+using testing::FakeReply;
+
+class CaptureCommandsTest : public testing::CaptureTest {
+protected:
+    /// A state watching the folders, with a sink that keeps what it is sent.
+    void watch(const std::vector<fs::path>& folders) {
+        app.watched_folders.with([&](auto& list) { list = folders; });
+    }
+
+    static ai::CallOptions quick() {
+        ai::CallOptions options;
+        options.timeout = std::chrono::seconds(10);
+        return options;
+    }
+
+    state::AppState app;
+    std::vector<std::pair<std::string, OrderedJson>> sent;
+    state::EventSink sink = [this](const std::string& name, const OrderedJson& payload) {
+        sent.emplace_back(name, payload);
+    };
+};
+
+TEST_F(CaptureCommandsTest, ManualCaptureDraftsTheDiffAndAnnouncesTheEntry) {
+    auto const repo = make_repo("api");
+    write(repo / "README", "hello\nagain\n");
+    configure(server.base_url());
+    server.set_reply(draft_reply("bugfix", "Fix greeting", "**Problem:** p"));
+    watch({home() / "code" / "other", repo});
+
+    auto const entry = commands::manual_capture(app, sink, "api", std::nullopt, quick());
+    ASSERT_TRUE(entry) << entry.error();
+    EXPECT_EQ(entry->id, "entry-001-bugfix");
+    EXPECT_EQ(entry->title, "Fix greeting");
+    EXPECT_TRUE(fs::exists(entry->markdown_path));
+    auto const diff = git(repo, {"diff", "HEAD"});
+    EXPECT_EQ(user_message(0),
+              ai::drafting_user_message("manual capture", std::string(platform::trim(diff))));
+
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, "qtpd://capture");
+    EXPECT_EQ(sent[0].second["kind"], "manual");
+    EXPECT_EQ(sent[0].second["detail"], "manual capture");
+    EXPECT_EQ(sent[0].second["project"], "api");
+    EXPECT_EQ(state::get_last_event(app), sent[0].second);
+
+    // The note is a hint to the model and the event's detail; an empty one stays empty.
+    ASSERT_TRUE(commands::manual_capture(app, sink, "api", "renamed the greeting", quick()));
+    ASSERT_TRUE(commands::manual_capture(app, sink, "api", "", quick()));
+    EXPECT_EQ(user_message(1),
+              ai::drafting_user_message("renamed the greeting", std::string(platform::trim(diff))));
+    EXPECT_EQ(user_message(2), ai::drafting_user_message("", std::string(platform::trim(diff))));
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[1].second["detail"], "renamed the greeting");
+    EXPECT_EQ(sent[2].second["detail"], "");
+}
+
+TEST_F(CaptureCommandsTest, ManualCapturesGoIntoTheRememberedSession) {
+    auto const repo = make_repo("api");
+    configure("");
+    watch({repo});
+    app.active_sessions.with([](auto& sessions) {
+        sessions["api"] = storage::SessionRef{"2020-01-02", "session-01"};
+    });
+
+    auto const first = commands::manual_capture(app, sink, "api", "one", quick());
+    auto const second = commands::manual_capture(app, sink, "api", std::nullopt, quick());
+    ASSERT_TRUE(first && second);
+    auto const session = default_root() / "api" / "2020-01-02" / "session-01";
+    EXPECT_EQ(first->markdown_path, session / "entry-001-update.md");
+    EXPECT_EQ(second->markdown_path, session / "entry-002-update.md");
+    // No model: the mock draft for the note, written at once.
+    EXPECT_EQ(first->title, "one");
+    EXPECT_EQ(first->summary, ai::kMockSummary);
+    EXPECT_EQ(second->title, "manual capture");
+}
+
+TEST_F(CaptureCommandsTest, AFailedManualCaptureRecordsNoEvent) {
+    auto const repo = make_repo("api");
+    configure("");
+    watch({repo});
+
+    auto const unknown = commands::manual_capture(app, sink, "API", std::nullopt, quick());
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error(), "\"API\" is not a watched project");
+
+    // The remembered session's place is taken by a file: the entry cannot be written.
+    app.active_sessions.with([](auto& sessions) {
+        sessions["api"] = storage::SessionRef{"2020-01-02", "session-01"};
+    });
+    write(default_root() / "api" / "2020-01-02" / "session-01", "not a folder");
+    auto const unwritable = commands::manual_capture(app, sink, "api", "note", quick());
+    ASSERT_FALSE(unwritable);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(state::get_last_event(app).is_null());
+}
+
+TEST_F(CaptureCommandsTest, ManualCaptureOfAFolderWithoutGitHasNoDiff) {
+    fs::create_directories(home() / "notes");
+    configure(server.base_url());
+    server.set_reply(draft_reply("note", "n", "s"));
+    watch({home() / "notes"});
+    ASSERT_TRUE(commands::manual_capture(app, sink, "notes", "idea", quick()));
+    EXPECT_EQ(user_message(0), ai::drafting_user_message("idea", std::nullopt));
+}
+
+TEST_F(CaptureCommandsTest, TheGitTriggerInstallsInOrderAndStopsAtTheFirstError) {
+    auto const first = make_repo("api");
+    fs::create_directories(home() / "plain");
+    auto const third = make_repo("web");
+    watch({first, home() / "plain", third});
+
+    auto const on = commands::set_git_hook_enabled(app, true, "/opt/quietpad");
+    ASSERT_FALSE(on);
+    EXPECT_EQ(on.error(), "No such file or directory");
+    EXPECT_EQ(storage::read_config_bool("gitHookEnabled"), true);
+    EXPECT_EQ(read(storage::hook_path(first)), storage::git_hook_text("/opt/quietpad"));
+    EXPECT_FALSE(fs::exists(storage::hook_path(third)));
+
+    // Off removes the managed hooks and keeps one of the user's own.
+    write(storage::hook_path(third), "#!/bin/sh\necho mine\n");
+    ASSERT_TRUE(commands::set_git_hook_enabled(app, false, "/opt/quietpad"));
+    EXPECT_EQ(storage::read_config_bool("gitHookEnabled"), false);
+    EXPECT_FALSE(fs::exists(storage::hook_path(first)));
+    EXPECT_EQ(read(storage::hook_path(third)), "#!/bin/sh\necho mine\n");
+}
+
+TEST_F(CaptureCommandsTest, TheGitTriggerUsesTheRunningProgramAndChangesNoHookWhenTheSettingFails) {
+    auto const repo = make_repo("api");
+    watch({repo});
+    ASSERT_TRUE(commands::set_git_hook_enabled(app, true));
+    EXPECT_EQ(read(storage::hook_path(repo)),
+              storage::git_hook_text(platform::executable_path().value()));
+
+    // The settings folder's place is taken by a file: the switch fails before any hook work.
+    fs::remove_all(app_data());
+    write(app_data(), "not a folder");
+    ASSERT_FALSE(commands::set_git_hook_enabled(app, false));
+    EXPECT_TRUE(fs::exists(storage::hook_path(repo)));
+}
+
+TEST_F(CaptureCommandsTest, TheShellTriggerUsesTheRunningProgram) {
+    EXPECT_FALSE(commands::is_shell_hook_installed());
+    ASSERT_TRUE(commands::install_shell_hook());
+    EXPECT_TRUE(commands::is_shell_hook_installed());
+    EXPECT_EQ(read(home() / ".zshrc"),
+              storage::shell_hook_block(platform::executable_path().value()));
+    ASSERT_TRUE(commands::uninstall_shell_hook());
+    EXPECT_EQ(read(home() / ".zshrc"), "");
+    EXPECT_FALSE(commands::is_shell_hook_installed());
+}
+
+} // namespace
+} // namespace quietpad
