@@ -78,8 +78,8 @@ TEST(NotifierLifetime, NoDeliveryAfterDestructionWhileEventsFlow) {
 TEST(NotifierLifetime, DestroyedFromInsideItsOwnCallback) {
     auto const root = testing::make_temp_dir("qtpd-watch-life");
     std::mutex mutex;
-    std::unique_ptr<watcher::Notifier> notifier;
     std::atomic<int> delivered{0};
+    std::unique_ptr<watcher::Notifier> notifier;
     auto made = watcher::Notifier::create(root, [&](watcher::Delivery) {
         delivered.fetch_add(1);
         std::lock_guard lock(mutex);

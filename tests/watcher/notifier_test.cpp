@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 
 namespace quietpad {
@@ -264,19 +265,23 @@ TEST_F(NotifierTest, QueueOverflowRescansAndReportsTheRoot) {
     mkdirs("removed/inner");
     mkdirs("flood");
 
-    // Hold the notifier's thread in its first delivery while the kernel's queue overflows.
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool held = false;
-    bool released = false;
-    auto forward = m_recorder.callback();
-    auto made = watcher::Notifier::create(m_dir, [&](watcher::Delivery delivery) {
+    // Hold the notifier's thread in its first delivery while the kernel's queue overflows. The
+    // callback owns what it uses: it may still run after this body has returned.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = false;
+        bool released = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    auto made = watcher::Notifier::create(m_dir, [gate, forward = m_recorder.callback()](
+                                                     watcher::Delivery delivery) {
         {
-            std::unique_lock lock(mutex);
-            if (!held) {
-                held = true;
-                changed.notify_all();
-                changed.wait(lock, [&] { return released; });
+            std::unique_lock lock(gate->mutex);
+            if (!gate->held) {
+                gate->held = true;
+                gate->changed.notify_all();
+                gate->changed.wait_for(lock, testing::kPatience, [&] { return gate->released; });
             }
         }
         forward(std::move(delivery));
@@ -285,8 +290,8 @@ TEST_F(NotifierTest, QueueOverflowRescansAndReportsTheRoot) {
     m_notifier = std::move(*made);
     write("first");
     {
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, testing::kPatience, [&] { return held; }));
+        std::unique_lock lock(gate->mutex);
+        ASSERT_TRUE(gate->changed.wait_for(lock, testing::kPatience, [&] { return gate->held; }));
     }
     // Each new file queues two events (created, closed after writing).
     for (std::size_t i = 0; i < queue_limit / 2 + 100; ++i)
@@ -295,10 +300,10 @@ TEST_F(NotifierTest, QueueOverflowRescansAndReportsTheRoot) {
     mkdirs("late/inner");
     fs::remove_all(m_dir / "removed");
     {
-        std::lock_guard lock(mutex);
-        released = true;
+        std::lock_guard lock(gate->mutex);
+        gate->released = true;
     }
-    changed.notify_all();
+    gate->changed.notify_all();
 
     EXPECT_TRUE(m_recorder.wait_for_path(m_dir));
     // The root, flood, late and late/inner; "removed" and its folder are forgotten.
