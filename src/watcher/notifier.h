@@ -16,7 +16,8 @@ namespace quietpad::watcher {
 /// the order the changes happened and each once, or the text of an error met while watching.
 using Delivery = Result<std::vector<std::filesystem::path>>;
 
-/// Receives every delivery, on the notifier's own thread, one at a time.
+/// Receives every delivery, on the notifier's own thread, one at a time. An empty callback
+/// receives nothing.
 using Callback = std::function<void(Delivery)>;
 
 /// Settings of one notifier.
