@@ -1,0 +1,141 @@
+#include "../agents/agent_log_fixture.h"
+#include "commands/agent_commands.h"
+#include "platform/clock.h"
+#include "storage/config.h"
+#include "storage/sessions.h"
+
+#include <fstream>
+
+namespace quietpad {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::claude_user_line;
+using testing::codex_context_line;
+using testing::codex_prompt_line;
+
+class AgentCommandsTest : public testing::AgentLogTest {
+protected:
+    void SetUp() override {
+        AgentLogTest::SetUp();
+        root = home() / "data";
+        app.watched_folders.with([&](auto& folders) { folders.push_back(project); });
+    }
+    void use_source(const std::string& source) const {
+        write_config_text(Json{{"dataRoot", root.string()}, {"agentCaptureSource", source}}.dump());
+    }
+    std::vector<storage::SessionEntry> entries(const std::string& date) const {
+        return storage::read_session("my.web_app x", date, "session-01").value();
+    }
+    static std::string today() { return platform::local_date(std::chrono::system_clock::now()); }
+
+    fs::path root;
+    state::AppState app;
+};
+
+TEST_F(AgentCommandsTest, CodexPromptsBecomeNoteEntriesWordForWordOnce) {
+    use_source("codex");
+    std::string const long_prompt(80, 'x');
+    // 61 two-byte characters: the title keeps 60 of them, 120 bytes.
+    std::string wide;
+    for (int i = 0; i < 61; ++i)
+        wide += "\xc3\xa9";
+    codex_log("rollout-a.jsonl", project.string(),
+              {codex_prompt_line("Fix the login form"), codex_prompt_line(long_prompt),
+               codex_prompt_line(wide)});
+
+    auto const logged = commands::poll_agent_prompts(app, "my.web_app x");
+    ASSERT_TRUE(logged) << logged.error();
+    EXPECT_EQ(*logged, 3u);
+    auto const list = entries(today());
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].id, "entry-001-note");
+    EXPECT_EQ(list[0].tag, "note");
+    EXPECT_EQ(list[0].title, "Fix the login form");
+    EXPECT_EQ(list[0].summary, "Fix the login form");
+    EXPECT_EQ(list[1].title, std::string(60, 'x'));
+    EXPECT_EQ(list[1].summary, long_prompt);
+    EXPECT_EQ(list[2].title, wide.substr(0, 120));
+    EXPECT_EQ(list[2].summary, wide);
+    for (auto const& entry : list)
+        EXPECT_FALSE(entry.screenshot_path);
+    app.active_sessions.with([&](auto const& sessions) {
+        ASSERT_EQ(sessions.count("my.web_app x"), 1u);
+        EXPECT_EQ(sessions.at("my.web_app x").date, today());
+    });
+
+    EXPECT_EQ(commands::poll_agent_prompts(app, "my.web_app x"), 0u);
+    EXPECT_EQ(entries(today()).size(), 3u);
+}
+
+TEST_F(AgentCommandsTest, ClaudeCodePromptsGoToTheProjectsActiveSession) {
+    use_source("claude-code");
+    // Watching started on an earlier day: prompts still go to that day's session.
+    app.active_sessions.with([](auto& sessions) {
+        sessions["my.web_app x"] = storage::SessionRef{"2026-03-04", "session-01"};
+    });
+    write(claude_folder() / "s.jsonl", claude_user_line("explain the cache") + "\n" +
+                                           claude_user_line("meta", {{"isMeta", true}}) + "\n");
+    EXPECT_EQ(commands::poll_agent_prompts(app, "my.web_app x"), 1u);
+    auto const list = entries("2026-03-04");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].summary, "explain the cache");
+    EXPECT_FALSE(fs::exists(root / "my.web_app x" / today()));
+}
+
+TEST_F(AgentCommandsTest, OtherSourcesAnswerZeroAndTouchNothing) {
+    codex_log("rollout-a.jsonl", project.string(), {codex_prompt_line("typed")});
+    write(claude_folder() / "s.jsonl", claude_user_line("typed") + "\n");
+    for (std::string const source : {"none", "Codex", "cursor", ""}) {
+        SCOPED_TRACE(source);
+        use_source(source);
+        std::string const before = read(app_data() / "config.json");
+        EXPECT_EQ(commands::poll_agent_prompts(app, "my.web_app x"), 0u);
+        EXPECT_EQ(read(app_data() / "config.json"), before);
+    }
+    write_config_text("{}"); // no source at all
+    EXPECT_EQ(commands::poll_agent_prompts(app, "my.web_app x"), 0u);
+    EXPECT_FALSE(fs::exists(root));
+    app.active_sessions.with([](auto const& sessions) { EXPECT_TRUE(sessions.empty()); });
+}
+
+TEST_F(AgentCommandsTest, NoNewPromptsCreateNoSession) {
+    use_source("codex");
+    EXPECT_EQ(commands::poll_agent_prompts(app, "my.web_app x"), 0u);
+    EXPECT_FALSE(fs::exists(root));
+    app.active_sessions.with([](auto const& sessions) { EXPECT_TRUE(sessions.empty()); });
+}
+
+TEST_F(AgentCommandsTest, AnUnwatchedProjectIsAnError) {
+    use_source("codex");
+    for (std::string const source : {"codex", "none"}) {
+        use_source(source);
+        auto const result = commands::poll_agent_prompts(app, "other");
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), "\"other\" is not a watched project");
+    }
+}
+
+TEST_F(AgentCommandsTest, AFailedEntryWriteStopsAndThosePromptsAreNotOfferedAgain) {
+    use_source("codex");
+    auto const log = codex_log("rollout-a.jsonl", project.string(),
+                               {codex_prompt_line("one"), codex_prompt_line("two")});
+    // The session's place is taken by a file, so no entry can be written into it.
+    app.active_sessions.with([](auto& sessions) {
+        sessions["my.web_app x"] = storage::SessionRef{"2026-03-04", "session-01"};
+    });
+    write(root / "my.web_app x" / "2026-03-04" / "session-01", "not a folder");
+    auto const result = commands::poll_agent_prompts(app, "my.web_app x");
+    ASSERT_FALSE(result);
+    EXPECT_FALSE(result.error().empty());
+
+    fs::remove(root / "my.web_app x" / "2026-03-04" / "session-01");
+    EXPECT_EQ(commands::poll_agent_prompts(app, "my.web_app x"), 0u);
+    std::ofstream(log, std::ios::app) << codex_prompt_line("three") << "\n";
+    EXPECT_EQ(commands::poll_agent_prompts(app, "my.web_app x"), 1u);
+    ASSERT_EQ(entries("2026-03-04").size(), 1u);
+    EXPECT_EQ(entries("2026-03-04")[0].summary, "three");
+}
+
+} // namespace
+} // namespace quietpad

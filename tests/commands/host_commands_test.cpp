@@ -1,0 +1,91 @@
+#include "commands/host_commands.h"
+#include "platform/paths.h"
+#include "storage/host_manifest.h"
+#include "support/temp_home.h"
+
+#include <nlohmann/json.hpp>
+
+namespace quietpad {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostCommandsTest : public testing::TempHome {
+protected:
+    fs::path chrome() const {
+        return config_dir() / "google-chrome/NativeMessagingHosts/com.quietpad.native.json";
+    }
+    fs::path chromium() const {
+        return config_dir() / "chromium/NativeMessagingHosts/com.quietpad.native.json";
+    }
+    static std::size_t files_in(const fs::path& folder) {
+        std::size_t count = 0;
+        for ([[maybe_unused]] auto const& item : fs::directory_iterator(folder))
+            ++count;
+        return count;
+    }
+};
+
+TEST_F(HostCommandsTest, InstallUninstallRoundTrip) {
+    EXPECT_FALSE(commands::is_native_host_installed());
+    ASSERT_TRUE(commands::uninstall_native_host()); // nothing there is fine
+
+    ASSERT_TRUE(commands::install_native_host());
+    ASSERT_TRUE(commands::install_native_host()); // replaces, leaves one manifest
+    EXPECT_TRUE(commands::is_native_host_installed());
+    auto const executable = platform::executable_path().value();
+    for (auto const& path : {chrome(), chromium()}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(files_in(path.parent_path()), 1u);
+        auto const manifest = nlohmann::json::parse(read(path));
+        EXPECT_EQ(manifest["path"], executable.string());
+        EXPECT_TRUE(fs::path(manifest["path"].get<std::string>()).is_absolute());
+        EXPECT_EQ(manifest["allowed_origins"],
+                  nlohmann::json::array(
+                      {"chrome-extension://" + std::string(storage::kDefaultExtensionId) + "/"}));
+        EXPECT_EQ(manifest["name"], "com.quietpad.native");
+        EXPECT_EQ(manifest["type"], "stdio");
+    }
+
+    ASSERT_TRUE(commands::uninstall_native_host());
+    EXPECT_FALSE(commands::is_native_host_installed());
+    EXPECT_FALSE(fs::exists(chrome()));
+    EXPECT_FALSE(fs::exists(chromium()));
+    ASSERT_TRUE(commands::uninstall_native_host());
+}
+
+TEST_F(HostCommandsTest, InstalledOnlyWhenEveryBrowserHasItsManifest) {
+    ASSERT_TRUE(commands::install_native_host());
+    fs::remove(chromium());
+    EXPECT_FALSE(commands::is_native_host_installed());
+    ASSERT_TRUE(commands::install_native_host());
+    EXPECT_TRUE(commands::is_native_host_installed());
+
+    // A folder in a manifest's place is not a manifest: not installed, and left alone.
+    fs::remove(chrome());
+    fs::create_directories(chrome());
+    EXPECT_FALSE(commands::is_native_host_installed());
+    ASSERT_TRUE(commands::uninstall_native_host());
+    EXPECT_TRUE(fs::is_directory(chrome()));
+    EXPECT_FALSE(fs::exists(chromium()));
+}
+
+TEST_F(HostCommandsTest, InstallFailuresWriteNoManifestWithABadId) {
+    write_config_text(R"({"browserExtensionId": "*"})");
+    auto const result = commands::install_native_host();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "Invalid browser extension id: \"*\"");
+    EXPECT_FALSE(fs::exists(chrome()));
+    EXPECT_FALSE(fs::exists(chromium()));
+}
+
+TEST_F(HostCommandsTest, InstallReportsAFolderThatCannotBeCreated) {
+    write(config_dir() / "google-chrome", "a file where the folder belongs");
+    auto const result = commands::install_native_host();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), std::make_error_code(std::errc::not_a_directory).message());
+    EXPECT_FALSE(commands::is_native_host_installed());
+}
+
+} // namespace
+} // namespace quietpad
