@@ -12,7 +12,17 @@ packages=(
   googletest libgtest-dev libgmock-dev libcpp-httplib-dev zsh
   # benchmarks
   ripgrep taskwarrior hyperfine
+  # the desktop window and its tray (WebKitGTK 2.40 or later)
+  libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev
+  # the window's end-to-end tests: a virtual display, a private session bus, the WebDriver
+  xvfb xauth dbus webkit2gtk-driver python3 libx11-dev
 )
+
+# The page is built with npm (Vite needs Node 18 or later). Debian's own packages serve unless a
+# newer Node, which brings its own npm, is installed already.
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "commands/dispatcher.h"
+#include "storage/json.h"
+
+#include <functional>
+#include <string>
+#include <webkit2/webkit2.h>
+
+namespace quietpad::shell {
+
+/// The name of the page's message handler: `window.webkit.messageHandlers.qtpd`.
+inline constexpr const char* kBridgeHandler = "qtpd";
+/// The DOM event on `window` that carries every application event to the page.
+inline constexpr const char* kPageEvent = "qtpd-event";
+
+/// Carries the page's calls ({"cmd": name, "args": object}) to the dispatcher and the window's
+/// own facilities, and answers each on the main thread: the result as JSON, or a rejection whose
+/// message is the error text exactly.
+class Bridge {
+public:
+    /// Answers the folder picker's request of the page (title, then the answer callback).
+    using PickFolder =
+        std::function<void(const std::string&, std::function<void(std::optional<std::string>)>)>;
+
+    Bridge(commands::Dispatcher& dispatcher, const commands::AppContext& context,
+           PickFolder pick_folder);
+    ~Bridge();
+    Bridge(const Bridge&) = delete;
+    Bridge& operator=(const Bridge&) = delete;
+
+    /// Registers the "qtpd" handler (with reply) on the content manager, which must outlive the
+    /// bridge.
+    void attach(WebKitUserContentManager* content_manager);
+
+    /// Dispatches `name` as a DOM CustomEvent "qtpd-event" with detail {name, payload} on the
+    /// page's window. Main thread only; nothing happens when the view is null.
+    static void send_event(WebKitWebView* view, const std::string& name,
+                           const std::string& payload);
+
+private:
+    static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
+                               WebKitScriptMessageReply* reply, gpointer self);
+    using Answer = std::function<void(Result<OrderedJson>)>;
+    bool call_facility(const std::string& name, const OrderedJson& args, const Answer& answer);
+
+    commands::Dispatcher& m_dispatcher;
+    const commands::AppContext& m_context;
+    PickFolder m_pick_folder;
+    WebKitUserContentManager* m_content_manager = nullptr;
+};
+
+} // namespace quietpad::shell

@@ -1,0 +1,279 @@
+#include "shell/desktop.h"
+
+#include "platform/login_item.h"
+#include "platform/paths.h"
+#include "shell/folder_picker.h"
+#include "shell/main_thread.h"
+#include "storage/config.h"
+#include "storage/data_root.h"
+#include "storage/git_hook.h"
+#include "storage/projects.h"
+#include "tray/tray.h"
+#include "watcher/project_watcher.h"
+
+#include <cstdio>
+#include <string>
+
+namespace quietpad::shell {
+
+namespace {
+
+void print_line(const std::string& line) {
+    std::string text = line + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+bool on_main_thread() {
+    return g_main_context_is_owner(g_main_context_default());
+}
+
+} // namespace
+
+Desktop::Desktop() {
+    m_dispatcher = std::make_unique<commands::Dispatcher>(m_app);
+    install_facilities();
+    m_bridge = std::make_unique<Bridge>(
+        *m_dispatcher, m_app.shell,
+        [this](const std::string& title, std::function<void(std::optional<std::string>)> done) {
+            pick_folder(m_window, title, std::move(done));
+        });
+    // The application-data folder and its lower-case spelling may hold screenshots too.
+    if (auto data = storage::app_data_root()) {
+        m_allowed.add(*data);
+        m_allowed.add(data->parent_path() / "qtpd");
+    }
+}
+
+Desktop::~Desktop() {
+    tray::shutdown();
+    if (m_view)
+        g_signal_handlers_disconnect_by_data(m_view, this);
+    if (m_window)
+        g_signal_handlers_disconnect_by_data(m_window, this);
+    if (m_context)
+        g_signal_handlers_disconnect_by_data(m_context, this);
+    if (m_gtk_app) {
+        g_signal_handlers_disconnect_by_data(m_gtk_app, this);
+        g_object_unref(m_gtk_app);
+    }
+}
+
+void Desktop::install_facilities() {
+    auto& shell = m_app.shell;
+    shell.version = kVersion;
+    shell.allow_readable_folder = [this](const std::filesystem::path& folder) {
+        m_allowed.add(folder);
+    };
+    shell.tray_sync = [this] {
+        if (on_main_thread())
+            tray::sync(m_app);
+        else
+            post_to_main([this] { tray::sync(m_app); });
+    };
+    // The commands ask synchronously; the dialog answers through the main loop, which keeps
+    // running here until it does.
+    shell.pick_folder = [this](const std::string& title) {
+        std::optional<std::string> folder;
+        bool answered = false;
+        pick_folder(m_window, title, [&](std::optional<std::string> picked) {
+            folder = std::move(picked);
+            answered = true;
+        });
+        while (!answered)
+            g_main_context_iteration(nullptr, TRUE);
+        return folder;
+    };
+    shell.login_item_enabled = [] { return platform::login_item_enabled(); };
+    shell.set_login_item = [](bool enabled) -> Result<void> {
+        auto executable = TRY(platform::executable_path());
+        return platform::set_login_item(enabled, executable);
+    };
+    m_app.emit = [this](const std::string& name, const OrderedJson& payload) {
+        post_to_main(
+            [this, name, json = compact_json(payload)] { Bridge::send_event(m_view, name, json); });
+    };
+}
+
+int Desktop::run(const char* program) {
+    // Test automation runs many instances side by side; each must stay on its own.
+    auto flags = automation_enabled() ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
+    m_gtk_app = gtk_application_new(kApplicationId, flags);
+    g_signal_connect(m_gtk_app, "startup", G_CALLBACK(on_startup), this);
+    g_signal_connect(m_gtk_app, "activate", G_CALLBACK(on_activate), this);
+    char* argv[] = {const_cast<char*>(program), nullptr};
+    int status = g_application_run(G_APPLICATION(m_gtk_app), 1, argv);
+    return m_status ? m_status : status;
+}
+
+void Desktop::on_startup(GApplication* app, gpointer) {
+    GSimpleAction* quit = g_simple_action_new("quit", nullptr);
+    g_signal_connect_swapped(quit, "activate", G_CALLBACK(g_application_quit), app);
+    g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(quit));
+    g_object_unref(quit);
+    const char* accels[] = {"<Primary>q", nullptr};
+    gtk_application_set_accels_for_action(GTK_APPLICATION(app), "app.quit", accels);
+}
+
+void Desktop::on_activate(GApplication* app, gpointer self) {
+    auto* desktop = static_cast<Desktop*>(self);
+    // A second launch reaches the running instance here.
+    if (desktop->m_window) {
+        tray::show_review_window(
+            [desktop](std::string_view label) { return desktop->find_window(label); });
+        return;
+    }
+    desktop->create_window();
+    auto ready = desktop->setup();
+    if (!ready) {
+        print_line("Quietpad: " + ready.error());
+        desktop->m_status = 1;
+        g_application_quit(app);
+    }
+}
+
+Result<void> Desktop::setup() {
+    tray::Actions actions;
+    auto show = [this] {
+        tray::show_review_window([this](std::string_view label) { return find_window(label); });
+    };
+    actions.open_review = show;
+    actions.start_watching = [this] {
+        auto started = watcher::start(m_app);
+        if (!started)
+            print_line("Quietpad: start watching failed: " + started.error());
+    };
+    actions.stop_watching = [this] { watcher::stop(m_app); };
+    actions.quit = [this] { g_application_quit(G_APPLICATION(m_gtk_app)); };
+    TRY(tray::init(std::move(actions)));
+
+    auto root = TRY(storage::data_root());
+    m_allowed.add(root);
+
+    load_config();
+    auto folders = m_app.state.watched_folders.with([](const auto& list) { return list; });
+    storage::refresh_git_hooks(folders);
+
+    auto started = watcher::start(m_app);
+    if (!started)
+        print_line("Quietpad: auto-start watching skipped: " + started.error());
+    return {};
+}
+
+void Desktop::load_config() {
+    auto folders = storage::load_watched_folders();
+    m_app.state.watched_folders.with([&](auto& list) { list = std::move(folders); });
+}
+
+GtkWindow* Desktop::find_window(std::string_view label) const {
+    return label == kWindowLabel ? m_window : nullptr;
+}
+
+void Desktop::create_window() {
+    const bool automation = automation_enabled();
+    m_context = webkit_web_context_get_default();
+    register_schemes(m_context, m_allowed);
+    if (automation) {
+        webkit_web_context_set_automation_allowed(m_context, TRUE);
+        g_signal_connect(m_context, "automation-started", G_CALLBACK(on_automation_started), this);
+    }
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    m_bridge->attach(content);
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context,
+                                          "user-content-manager", content, "settings", settings,
+                                          "is-controlled-by-automation", automation, nullptr));
+    g_object_unref(content);
+    g_object_unref(settings);
+
+    GtkWidget* window = gtk_application_window_new(m_gtk_app);
+    m_window = GTK_WINDOW(window);
+    gtk_window_set_title(m_window, kWindowTitle);
+    gtk_window_set_default_size(m_window, kWindowWidth, kWindowHeight);
+    gtk_window_set_resizable(m_window, TRUE);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_view));
+
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), this);
+    g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
+    g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    g_signal_connect_swapped(m_view, "close", G_CALLBACK(gtk_widget_destroy), window);
+
+    webkit_web_view_load_uri(m_view, kPageUrl);
+    gtk_widget_show_all(window);
+    gtk_window_present(m_window);
+    gtk_widget_grab_focus(GTK_WIDGET(m_view));
+}
+
+gboolean Desktop::on_delete(GtkWidget* window, GdkEvent*, gpointer) {
+    if (!storage::run_in_background_setting())
+        return FALSE;
+    // Hiding the window without an icon in a tray would leave a process nobody can reach.
+    if (!tray::shown()) {
+        print_line("Quietpad: no tray shows the Quietpad icon, so closing the window quits");
+        return FALSE;
+    }
+    gtk_widget_hide(window);
+    return TRUE;
+}
+
+void Desktop::on_destroy(GtkWidget*, gpointer self) {
+    auto* desktop = static_cast<Desktop*>(self);
+    desktop->m_window = nullptr;
+    desktop->m_view = nullptr;
+}
+
+gboolean Desktop::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+        return FALSE;
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    std::string_view target = uri ? uri : "";
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        if (target.starts_with(std::string(kPageOrigin) + "/"))
+            webkit_policy_decision_use(decision);
+        else
+            webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    // A link asking for a new window: web pages, e-mail addresses and telephone numbers go to
+    // the system's handler; nothing ever opens a second window.
+    for (const char* scheme : {"http:", "https:", "mailto:", "tel:"}) {
+        if (g_ascii_strncasecmp(uri ? uri : "", scheme, std::string_view(scheme).size()) == 0) {
+            GError* error = nullptr;
+            if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
+                print_line(std::string("Quietpad: cannot open link: ") + error->message);
+                g_clear_error(&error);
+            }
+            break;
+        }
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+void Desktop::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                    gpointer self) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "Quietpad");
+    webkit_application_info_set_version(info, 1, 1, 0);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view",
+                     G_CALLBACK(+[](WebKitAutomationSession*, gpointer desktop) {
+                         return static_cast<Desktop*>(desktop)->m_view;
+                     }),
+                     self);
+}
+
+} // namespace quietpad::shell
+
+extern "C" __attribute__((visibility("default"))) int quietpad_shell_main(const char* program) {
+    quietpad::shell::Desktop desktop;
+    return desktop.run(program);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "commands/application.h"
+#include "commands/dispatcher.h"
+#include "shell/bridge.h"
+#include "shell/schemes.h"
+
+#include <gtk/gtk.h>
+#include <memory>
+#include <string_view>
+#include <webkit2/webkit2.h>
+
+namespace quietpad::shell {
+
+/// The application identifier: a second launch shows the running window instead.
+inline constexpr const char* kApplicationId = "com.quietpad.Quietpad";
+/// The version the page shows.
+inline constexpr const char* kVersion = "1.1.0";
+/// The one window's label, title and size.
+inline constexpr std::string_view kWindowLabel = "main";
+inline constexpr const char* kWindowTitle = "Quietpad — Review";
+inline constexpr int kWindowWidth = 1080;
+inline constexpr int kWindowHeight = 720;
+
+/// The desktop application: the shared state and the dispatcher, the window with the page, the
+/// tray, and the GTK main loop they run on.
+class Desktop {
+public:
+    Desktop();
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    /// Runs until the application ends; answers the exit status: 0 after a quit or the last
+    /// close, non-zero when setup failed (with "Quietpad: " and the error on standard error).
+    int run(const char* program);
+
+private:
+    static void on_startup(GApplication*, gpointer self);
+    static void on_activate(GApplication*, gpointer self);
+    static gboolean on_delete(GtkWidget* window, GdkEvent*, gpointer self);
+    static void on_destroy(GtkWidget*, gpointer self);
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self);
+    static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                      gpointer self);
+    void create_window();
+    [[nodiscard]] Result<void> setup();
+    void load_config();
+    GtkWindow* find_window(std::string_view label) const;
+    void install_facilities();
+
+    commands::Application m_app;
+    AllowedFolders m_allowed;
+    std::unique_ptr<commands::Dispatcher> m_dispatcher;
+    std::unique_ptr<Bridge> m_bridge;
+    GtkApplication* m_gtk_app = nullptr;
+    WebKitWebContext* m_context = nullptr;
+    GtkWindow* m_window = nullptr;
+    WebKitWebView* m_view = nullptr;
+    int m_status = 0;
+};
+
+} // namespace quietpad::shell

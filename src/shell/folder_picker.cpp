@@ -1,0 +1,59 @@
+#include "shell/folder_picker.h"
+
+#include "shell/main_thread.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace quietpad::shell {
+
+bool automation_enabled() {
+    const char* value = std::getenv("QUIETPAD_AUTOMATION");
+    return value && std::string_view(value) == "1";
+}
+
+namespace {
+
+struct PendingPick {
+    GtkFileChooserNative* dialog;
+    PickedFolder done;
+};
+
+void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+    auto* pending = static_cast<PendingPick*>(data);
+    std::optional<std::string> folder;
+    if (response == GTK_RESPONSE_ACCEPT) {
+        if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+            folder = name;
+            g_free(name);
+        }
+    }
+    g_signal_handlers_disconnect_by_data(dialog, pending);
+    auto done = std::move(pending->done);
+    // The dialog holds our only reference; drop it once it has answered.
+    g_object_unref(pending->dialog);
+    delete pending;
+    done(std::move(folder));
+}
+
+} // namespace
+
+void pick_folder(GtkWindow* parent, const std::string& title, PickedFolder done) {
+    if (automation_enabled()) {
+        const char* answer = std::getenv("QUIETPAD_TEST_PICK_FOLDER");
+        std::optional<std::string> folder;
+        if (answer && *answer)
+            folder = answer;
+        post_to_main([done = std::move(done), folder] { done(folder); });
+        return;
+    }
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+        title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select", "_Cancel");
+    gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+    auto* pending = new PendingPick{dialog, std::move(done)};
+    g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+} // namespace quietpad::shell

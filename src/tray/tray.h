@@ -1,0 +1,45 @@
+#pragma once
+
+#include "commands/application.h"
+#include "platform/result.h"
+
+#include <functional>
+#include <gtk/gtk.h>
+#include <string_view>
+
+namespace quietpad::tray {
+
+/// The tray icon's identifier.
+inline constexpr const char* kTrayId = "qtpd-tray";
+/// The window the tray shows.
+inline constexpr std::string_view kReviewWindow = "main";
+
+/// What a primary click and the four menu items do; each runs on the main thread.
+struct Actions {
+    std::function<void()> open_review;
+    std::function<void()> start_watching;
+    std::function<void()> stop_watching;
+    std::function<void()> quit;
+};
+
+/// Creates the tray icon "qtpd-tray" in the idle look, with the tooltip "Quietpad — idle" and
+/// the menu "Open Review Window", "Start Watching", "Stop Watching", "Quit Quietpad". Fails with
+/// the D-Bus error text when the session bus cannot be reached. Without a StatusNotifierWatcher
+/// the icon is exported and waits for one (see `shown`).
+[[nodiscard]] Result<void> init(Actions actions);
+
+/// Removes the tray icon; harmless when there is none.
+void shutdown();
+
+/// Reads the watch state (taking and releasing the watch lock) and sets the matching icon and
+/// tooltip on "qtpd-tray"; does nothing when there is no such icon. Main thread only.
+void sync(commands::Application& app);
+
+/// Whether a tray shows the icon now (a StatusNotifierWatcher has taken it).
+bool shown();
+
+/// Finds the window labelled "main"; when there is one, shows it and gives it the keyboard
+/// focus. Does not restore a minimised window.
+void show_review_window(const std::function<GtkWindow*(std::string_view label)>& find_window);
+
+} // namespace quietpad::tray

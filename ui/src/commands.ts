@@ -1,0 +1,136 @@
+// The core's named commands: each one's arguments and its result as the page sees them.
+
+/** The most recent capture event of the desktop process. */
+export interface LastEvent {
+  timestamp: string;
+  kind: "file-change" | "manual";
+  detail: string;
+  project: string;
+}
+
+/** A watched folder and its project name. */
+export interface WatchedProject {
+  name: string;
+  path: string;
+}
+
+/** One entry of a session, as stored. */
+export interface SessionEntry {
+  id: string;
+  tag: string;
+  title: string;
+  summary: string;
+  [member: string]: unknown;
+}
+
+/** One session of a project's day. */
+export interface SessionMeta {
+  id: string;
+  [member: string]: unknown;
+}
+
+/** One search result. */
+export interface SearchHit {
+  [member: string]: unknown;
+}
+
+/** One card of a project's task board. */
+export interface TaskCard {
+  id: string;
+  title: string;
+  description: string;
+  tag: string;
+  column: string;
+  [member: string]: unknown;
+}
+
+/** The model server settings. */
+export interface AiConfig {
+  endpoint: string;
+  model: string;
+  visionEndpoint: string;
+  visionModel: string;
+}
+
+export type WatchState = "watching" | "idle";
+
+type None = Record<string, never>;
+type Cmd<A, R> = { args: A; result: R };
+
+/** Every command the page may call, with the shell's own facilities at the end. */
+export interface Commands {
+  start_watching: Cmd<None, null>;
+  stop_watching: Cmd<None, null>;
+  get_watch_state: Cmd<None, WatchState>;
+  get_last_event: Cmd<None, LastEvent | null>;
+  add_watched_folder: Cmd<{ path: string }, null>;
+  remove_watched_folder: Cmd<{ path: string }, null>;
+  get_watched_folders: Cmd<None, WatchedProject[]>;
+  list_session_dates: Cmd<{ project: string }, string[]>;
+  list_sessions: Cmd<{ project: string; date: string }, SessionMeta[]>;
+  read_session: Cmd<{ project: string; date: string; sessionId: string }, SessionEntry[]>;
+  search_entries: Cmd<{ project: string; query: string }, SearchHit[]>;
+  update_entry: Cmd<
+    {
+      project: string;
+      date: string;
+      sessionId: string;
+      entryId: string;
+      tag: string;
+      title: string;
+      summary: string;
+    },
+    null
+  >;
+  delete_entry: Cmd<{ project: string; date: string; sessionId: string; entryId: string }, null>;
+  delete_session: Cmd<{ project: string; date: string; sessionId: string }, null>;
+  cleanup_empty: Cmd<{ project: string }, number>;
+  delete_date: Cmd<{ project: string; date: string }, null>;
+  manual_capture: Cmd<{ project: string; note?: string | null }, SessionEntry>;
+  poll_agent_prompts: Cmd<{ project: string }, number>;
+  ai_compile: Cmd<{ entries: string[] }, string>;
+  export_document: Cmd<{ filename: string; content: string }, string>;
+  list_tasks: Cmd<{ project: string }, TaskCard[]>;
+  list_all_tasks: Cmd<None, [string, TaskCard][]>;
+  create_task: Cmd<
+    { project: string; title: string; description: string; tag: string; column: string },
+    TaskCard
+  >;
+  move_task: Cmd<{ project: string; id: string; column: string }, null>;
+  update_task: Cmd<
+    { project: string; id: string; title: string; description: string; tag: string },
+    null
+  >;
+  delete_task: Cmd<{ project: string; id: string }, null>;
+  sync_board_with_ai: Cmd<{ project: string }, number>;
+  is_git_hook_enabled: Cmd<None, boolean>;
+  set_git_hook_enabled: Cmd<{ enabled: boolean }, null>;
+  is_shell_hook_installed: Cmd<None, boolean>;
+  install_shell_hook: Cmd<None, null>;
+  uninstall_shell_hook: Cmd<None, null>;
+  get_extension_status: Cmd<None, "disconnected">;
+  is_native_host_installed: Cmd<None, boolean>;
+  install_native_host: Cmd<None, null>;
+  uninstall_native_host: Cmd<None, null>;
+  get_agent_capture_source: Cmd<None, string>;
+  set_agent_capture_source: Cmd<{ source: string }, null>;
+  get_ai_config: Cmd<None, AiConfig>;
+  set_ai_config: Cmd<AiConfig, null>;
+  get_data_root: Cmd<None, string>;
+  set_data_root: Cmd<{ path: string }, null>;
+  get_output_folder: Cmd<None, string | null>;
+  set_output_folder: Cmd<{ path: string }, null>;
+  get_run_in_background: Cmd<None, boolean>;
+  set_run_in_background: Cmd<{ enabled: boolean }, null>;
+
+  // The window's facilities.
+  shell_pick_folder: Cmd<{ title: string }, string | null>;
+  shell_is_login_item_enabled: Cmd<None, boolean>;
+  shell_set_login_item: Cmd<{ enabled: boolean }, null>;
+  shell_get_version: Cmd<None, string>;
+}
+
+/** The application events and their payloads. */
+export interface Events {
+  "qtpd://capture": LastEvent;
+}
