@@ -1,9 +1,11 @@
 // The named commands of the page: each reads its arguments in order, runs its body and turns the
 // outcome into JSON.
+#include "commands/agent_commands.h"
 #include "commands/ai_commands.h"
 #include "commands/capture_commands.h"
 #include "commands/dispatcher.h"
 #include "commands/folder_commands.h"
+#include "commands/host_commands.h"
 #include "commands/session_commands.h"
 #include "commands/settings_commands.h"
 #include "commands/task_commands.h"
@@ -267,6 +269,24 @@ void add_capture_commands(Table& t) {
     add(t, "uninstall_shell_hook", Runs::Inline,
         [](Application&, const Args&) -> Result<OrderedJson> {
             return done(uninstall_shell_hook());
+        });
+    add(t, "is_native_host_installed", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> {
+            return OrderedJson(is_native_host_installed());
+        });
+    add(t, "install_native_host", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> {
+            return done(install_native_host());
+        });
+    add(t, "uninstall_native_host", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> {
+            return done(uninstall_native_host());
+        });
+    add(t, "poll_agent_prompts", Runs::Async,
+        [](Application& app, const Args& a) -> Result<OrderedJson> {
+            auto project = TRY(a.text("project"));
+            auto logged = TRY(poll_agent_prompts(app.state, project));
+            return OrderedJson(logged);
         });
 }
 

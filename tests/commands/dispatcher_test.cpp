@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <gmock/gmock.h>
+#include <set>
 #include <thread>
 
 namespace quietpad {
@@ -59,6 +60,91 @@ TEST_F(DispatcherTest, MalformedCallsAreRejectedBeforeTheCommandRuns) {
     // Nothing ran: no board was created and the setting kept its default.
     EXPECT_FALSE(fs::exists(home() / "data" / "api"));
     EXPECT_EQ(dispatcher.call("get_run_in_background", {}).value(), true);
+}
+
+TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
+    const std::set<std::string> kAsync = {"manual_capture", "poll_agent_prompts", "ai_compile",
+                                          "sync_board_with_ai"};
+    const std::set<std::string> kAll = {"start_watching",
+                                        "stop_watching",
+                                        "get_watch_state",
+                                        "get_last_event",
+                                        "add_watched_folder",
+                                        "remove_watched_folder",
+                                        "get_watched_folders",
+                                        "list_session_dates",
+                                        "list_sessions",
+                                        "read_session",
+                                        "search_entries",
+                                        "update_entry",
+                                        "delete_entry",
+                                        "delete_session",
+                                        "cleanup_empty",
+                                        "delete_date",
+                                        "manual_capture",
+                                        "poll_agent_prompts",
+                                        "ai_compile",
+                                        "export_document",
+                                        "list_tasks",
+                                        "list_all_tasks",
+                                        "create_task",
+                                        "move_task",
+                                        "update_task",
+                                        "delete_task",
+                                        "sync_board_with_ai",
+                                        "is_git_hook_enabled",
+                                        "set_git_hook_enabled",
+                                        "is_shell_hook_installed",
+                                        "install_shell_hook",
+                                        "uninstall_shell_hook",
+                                        "get_extension_status",
+                                        "is_native_host_installed",
+                                        "install_native_host",
+                                        "uninstall_native_host",
+                                        "get_agent_capture_source",
+                                        "set_agent_capture_source",
+                                        "get_ai_config",
+                                        "set_ai_config",
+                                        "get_data_root",
+                                        "set_data_root",
+                                        "get_output_folder",
+                                        "set_output_folder",
+                                        "get_run_in_background",
+                                        "set_run_in_background"};
+    ASSERT_EQ(kAll.size(), 46u);
+    std::set<std::string> names;
+    for (auto const& [name, command] : commands::command_table()) {
+        names.insert(name);
+        EXPECT_EQ(command.runs == commands::Runs::Async, kAsync.count(name) == 1) << name;
+    }
+    EXPECT_EQ(names, kAll);
+}
+
+TEST_F(DispatcherTest, ManualCaptureTakesANullOrMissingNoteAlike) {
+    auto const repo = home() / "code" / "api";
+    fs::create_directories(repo / ".git");
+    app.state.watched_folders.with([&](auto& folders) { folders = {repo}; });
+    std::vector<OrderedJson> events;
+    app.emit = [&](const std::string&, const OrderedJson& payload) { events.push_back(payload); };
+
+    for (auto args :
+         {OrderedJson{{"project", "api"}, {"note", nullptr}}, OrderedJson{{"project", "api"}}}) {
+        auto entry = dispatcher.call("manual_capture", args);
+        ASSERT_TRUE(entry) << entry.error();
+        EXPECT_TRUE((*entry)["markdownPath"].get<std::string>().ends_with(".md"));
+    }
+    auto with_note = dispatcher.call("manual_capture", {{"project", "api"}, {"note", "fixed it"}});
+    ASSERT_TRUE(with_note) << with_note.error();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0]["detail"], "manual capture");
+    EXPECT_EQ(events[1]["detail"], "manual capture");
+    EXPECT_EQ(events[2]["detail"], "fixed it");
+    EXPECT_EQ(events[2]["kind"], "manual");
+
+    auto unknown = dispatcher.call("manual_capture", {{"project", "web"}, {"note", 3}});
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error(),
+              R"(Invalid arguments for command manual_capture: "note" must be a string or null)");
 }
 
 TEST_F(DispatcherTest, ResultsAreTheCommandsJson) {

@@ -5,6 +5,7 @@
 #include "watcher/project_watcher.h"
 
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <thread>
 
@@ -45,8 +46,10 @@ protected:
         fs::create_directories(path.parent_path());
         std::ofstream(path) << "x";
     }
-    // Waits until an event with this detail arrives; answers its payload or null.
-    OrderedJson wait_for(const std::string& detail) {
+    // Waits until an event with this detail arrives; answers its payload or null. `poke` runs on
+    // every round: a change made while a new folder's watch is still being set up may arrive in
+    // one batch with the folder, so tests repeat the change until it has its own batch.
+    OrderedJson wait_for(const std::string& detail, const std::function<void()>& poke = {}) {
         auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {
             {
@@ -56,6 +59,8 @@ protected:
                         return payload;
                 }
             }
+            if (poke)
+                poke();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return nullptr;
@@ -117,8 +122,9 @@ TEST_F(ProjectWatcherTest, ChangesBecomeFileChangeEventsUnlessIgnored) {
     // watched from then on.
     fs::create_directories(api / "new" / "deeper");
     EXPECT_FALSE(wait_for("changed: new").is_null());
-    touch(api / "new" / "deeper" / "later.txt");
-    EXPECT_FALSE(wait_for("changed: new/deeper/later.txt").is_null());
+    EXPECT_FALSE(wait_for("changed: new/deeper/later.txt", [&] {
+                     touch(api / "new" / "deeper" / "later.txt");
+                 }).is_null());
 
     for (auto const* noise : {"node_modules/x/index.js", "dist/bundle.js", "target/out.o",
                               ".next/cache", "src/distance.ts", ".git/objects/ab/cdef"})
