@@ -6,10 +6,10 @@
 
 namespace quietpad::ai {
 
-/// Total time limit of one text request to the model server (Part 4.1).
+/// Total time limit of one text request to the model server.
 inline constexpr std::chrono::milliseconds kTextRequestTimeout{45'000};
 
-/// Total time limit of one screenshot request to the vision server (Part 4.3).
+/// Total time limit of one screenshot request to the vision server.
 inline constexpr std::chrono::milliseconds kVisionRequestTimeout{60'000};
 
 /// The largest reply body read from a model server. A chat reply is a few kilobytes; a longer

@@ -11,7 +11,7 @@
 namespace quietpad::ai {
 
 /// A card the model says a commit advances: the id of one of the open cards offered and the
-/// column "todo", "doing" or "done" to move it to (Part 5.3).
+/// column "todo", "doing" or "done" to move it to.
 struct TaskMatchResult {
     std::string task_id;
     std::string column;
@@ -19,11 +19,10 @@ struct TaskMatchResult {
     bool operator==(const TaskMatchResult&) const = default;
 };
 
-/// Asks the text model server whether the commit clearly advances exactly one of the open cards
-/// (Part 5.3). Blocking: waits for the model (up to the 45-second limit of Part 4.1); run it on a
-/// worker thread. Never fails: no endpoint configured, no open card, an unreachable server, an
-/// error status, a time-out, an unreadable reply, an empty or unknown id and an invalid column
-/// all give nothing.
+/// Asks the text model server whether the commit clearly advances exactly one of the open cards.
+/// Blocking: waits for the model (up to the 45-second limit); run it on a worker thread. Never
+/// fails: no endpoint configured, no open card, an unreachable server, an error status, a time-out,
+/// an unreadable reply, an empty or unknown id and an invalid column all give nothing.
 ///
 /// Unlike the Part, which leaves it unchecked, a reply that would move a card backward (a card
 /// in "doing" to "todo") or to the column it is already in is no match either: the prompt allows

@@ -6,7 +6,7 @@
 
 namespace quietpad::ai {
 
-/// The model server settings, stored as the "ai" object of the settings file (Part 4.1).
+/// The model server settings, stored as the "ai" object of the settings file.
 struct AiConfig {
     std::string endpoint;        ///< base address of the text server; blank: no model configured
     std::string model;           ///< model label of text requests, sent as stored (possibly "")

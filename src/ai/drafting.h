@@ -9,7 +9,7 @@
 
 namespace quietpad::ai {
 
-/// A drafted log entry (Part 4.2): what `write_entry` stores.
+/// A drafted log entry: what `write_entry` stores.
 struct EntryDraft {
     std::string tag;     ///< one of `kEntryTags`
     std::string title;   ///< one line by intent; not enforced
@@ -37,7 +37,7 @@ extern const std::string_view kMockSummary;
 /// section (a fenced diff block, or the no-diff text when `diff` is absent).
 std::string drafting_user_message(std::string_view note, std::optional<std::string_view> diff);
 
-/// Turns a capture into a draft with the text model server; never fails (Part 4.2). A blank
+/// Turns a capture into a draft with the text model server; never fails. A blank
 /// endpoint gives `mock_draft` without a request; a failed call `fallback_with_error`; a reply
 /// that neither reading of `parse_draft` understands `fallback_with_note`. Blocking: waits for
 /// the model (up to 45 seconds by default); run it on a worker thread.

@@ -11,7 +11,7 @@
 namespace quietpad::ai {
 
 /// Sends one system and one user message to the text model server of `config` ("endpoint" and
-/// "model" only) and returns the first choice's content, unchanged, or an error text (Part 4.1):
+/// "model" only) and returns the first choice's content, unchanged, or an error text:
 ///
 /// - the HTTP client cannot be created: its own error text;
 /// - the address does not parse, is not http or https, the connection fails or no response

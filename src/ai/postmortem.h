@@ -21,7 +21,7 @@ std::string mock_document(std::size_t entry_count);
 /// The document given when the model call fails: the error and then every entry.
 std::string fallback_document(std::string_view error, std::string_view joined);
 
-/// Compiles the entry texts into a markdown postmortem (Part 4.4); never fails. A blank endpoint
+/// Compiles the entry texts into a markdown postmortem; never fails. A blank endpoint
 /// gives the mock document without a request; a failed call the fallback document; otherwise the
 /// model's reply exactly as received. Blocking (up to 45 seconds by default).
 std::string compile_document(const std::vector<std::string>& entries,

@@ -23,7 +23,7 @@ std::string screenshot_request_body(std::string_view model, std::string_view med
                                     std::string_view base64);
 
 /// Asks the vision server of the settings ("visionEndpoint", "visionModel") what the screenshot
-/// shows (Part 4.3). Nothing, silently, when no vision endpoint is set (no request) and on every
+/// shows. Nothing, silently, when no vision endpoint is set (no request) and on every
 /// failure: address, connection, time-out (60 seconds by default), error status, undecodable
 /// body, no choices, a blank answer. The answer comes back trimmed. Blocking; run it on a worker
 /// thread.

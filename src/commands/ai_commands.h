@@ -19,7 +19,7 @@ ai::AiConfig get_ai_config();
 /// with the settings write's error text.
 [[nodiscard]] Result<void> set_ai_config(const ai::AiConfig& config);
 
-/// "ai_compile": the entry texts compiled into a markdown postmortem (Part 4.4). Never fails:
+/// "ai_compile": the entry texts compiled into a markdown postmortem. Never fails:
 /// the model's document, the mock document or the fallback document. Blocking; the dispatcher
 /// runs it on a worker thread.
 std::string ai_compile(const std::vector<std::string>& entries,
