@@ -15,7 +15,7 @@ packages=(
   # the desktop window and its tray (WebKitGTK 2.40 or later)
   libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev
   # the window's end-to-end tests: a virtual display, a private session bus, the WebDriver
-  xvfb xauth dbus webkit2gtk-driver python3 libx11-dev
+  xvfb xauth dbus webkit2gtk-driver python3 libx11-dev libxtst-dev
 )
 
 # The page is built with npm (Vite needs Node 18 or later). Debian's own packages serve unless a

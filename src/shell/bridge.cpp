@@ -63,11 +63,13 @@ Bridge::~Bridge() {
         g_signal_handlers_disconnect_by_data(m_content_manager, this);
         webkit_user_content_manager_unregister_script_message_handler(m_content_manager,
                                                                       kBridgeHandler);
+        g_object_unref(m_content_manager);
     }
 }
 
 void Bridge::attach(WebKitUserContentManager* content_manager) {
-    m_content_manager = content_manager;
+    // The view owns the content manager and may go first (a close with background mode off).
+    m_content_manager = WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content_manager));
     webkit_user_content_manager_register_script_message_handler_with_reply(content_manager,
                                                                            kBridgeHandler, nullptr);
     g_signal_connect(content_manager, "script-message-with-reply-received::qtpd",
