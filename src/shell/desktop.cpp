@@ -12,6 +12,7 @@
 #include "watcher/project_watcher.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace quietpad::shell {
@@ -200,6 +201,10 @@ void Desktop::create_window() {
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    // The start-up benchmark times the page's first complete load from outside.
+    const char* report = std::getenv("QUIETPAD_REPORT_PAGE_LOAD");
+    if (report && std::string_view(report) == "1")
+        g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect_swapped(m_view, "close", G_CALLBACK(gtk_widget_destroy), window);
 
     webkit_web_view_load_uri(m_view, kPageUrl);
@@ -218,6 +223,13 @@ gboolean Desktop::on_delete(GtkWidget* window, GdkEvent*, gpointer) {
     }
     gtk_widget_hide(window);
     return TRUE;
+}
+
+void Desktop::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+    if (event != WEBKIT_LOAD_FINISHED)
+        return;
+    print_line("Quietpad: page loaded");
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_load_changed), self);
 }
 
 void Desktop::on_destroy(GtkWidget*, gpointer self) {
