@@ -34,6 +34,15 @@ public:
     explicit Tray(Actions actions) : m_actions(std::move(actions)) {}
 
     ~Tray() {
+        if (m_status_icon) {
+            g_signal_handlers_disconnect_by_data(m_status_icon, this);
+            g_object_unref(m_status_icon);
+        }
+        if (m_fallback_menu) {
+            g_signal_handlers_disconnect_by_data(m_fallback_menu, this);
+            gtk_widget_destroy(m_fallback_menu);
+            g_object_unref(m_fallback_menu);
+        }
         for (DbusmenuMenuitem* item : m_items)
             g_signal_handlers_disconnect_by_data(item, this);
         if (m_root)
@@ -68,10 +77,31 @@ public:
             g_object_unref(item);
         }
         dbusmenu_server_set_root(m_server, m_root);
+
+        m_item->on_registration_changed([this] { update_fallback(); });
+        update_fallback();
         return {};
     }
 
     StatusNotifierItem& item() { return *m_item; }
+
+    /// Shows the state on the icon, on the D-Bus item and on the fallback icon alike.
+    void show_state(bool watching) {
+        m_watching = watching;
+        auto tooltip = watching ? "Quietpad — watching" : "Quietpad — idle";
+        m_item->set_icon(icon_argb(watching));
+        m_item->set_tooltip(tooltip);
+        if (m_status_icon)
+            paint_fallback();
+    }
+
+    /// Whether the D-Bus item is in a tray, or else the fallback icon is.
+    bool shown() const {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        return m_item->registered() ||
+               (m_status_icon && gtk_status_icon_is_embedded(m_status_icon));
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
 
 private:
     static void run(const std::function<void()>& action) {
@@ -80,19 +110,89 @@ private:
     }
 
     static void on_item_activated(DbusmenuMenuitem* item, guint, gpointer self) {
+        static_cast<Tray*>(self)->act(
+            static_cast<const char*>(g_object_get_data(G_OBJECT(item), kItemKey)));
+    }
+
+    // Desktops without a StatusNotifierWatcher may still have an XEmbed tray; the old
+    // GtkStatusIcon serves there until a watcher takes the D-Bus item.
+    void update_fallback() {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        bool wanted = !m_item->registered();
+        if (wanted && !m_status_icon) {
+            m_status_icon = gtk_status_icon_new();
+            gtk_status_icon_set_title(m_status_icon, "Quietpad");
+            gtk_status_icon_set_name(m_status_icon, kTrayId);
+            g_signal_connect(m_status_icon, "activate", G_CALLBACK(on_fallback_activate), this);
+            g_signal_connect(m_status_icon, "popup-menu", G_CALLBACK(on_fallback_menu), this);
+            paint_fallback();
+        }
+        if (m_status_icon)
+            gtk_status_icon_set_visible(m_status_icon, wanted);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
+
+    void paint_fallback() {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        auto argb = icon_argb(m_watching);
+        std::vector<guint8> rgba(argb.size());
+        for (std::size_t i = 0; i < argb.size(); i += 4) {
+            rgba[i] = argb[i + 1];
+            rgba[i + 1] = argb[i + 2];
+            rgba[i + 2] = argb[i + 3];
+            rgba[i + 3] = argb[i];
+        }
+        GBytes* bytes = g_bytes_new(rgba.data(), rgba.size());
+        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, kIconSize,
+                                                      kIconSize, kIconSize * 4);
+        gtk_status_icon_set_from_pixbuf(m_status_icon, pixbuf);
+        gtk_status_icon_set_tooltip_text(m_status_icon,
+                                         m_watching ? "Quietpad — watching" : "Quietpad — idle");
+        g_object_unref(pixbuf);
+        g_bytes_unref(bytes);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
+
+    static void on_fallback_activate(GtkStatusIcon*, gpointer self) {
+        run(static_cast<Tray*>(self)->m_actions.open_review);
+    }
+
+    static void on_fallback_menu(GtkStatusIcon*, guint, guint, gpointer self) {
         auto* tray = static_cast<Tray*>(self);
-        std::string_view id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), kItemKey));
+        if (!tray->m_fallback_menu) {
+            tray->m_fallback_menu = gtk_menu_new();
+            g_object_ref_sink(tray->m_fallback_menu);
+            for (const auto& entry : kMenu) {
+                GtkWidget* item = gtk_menu_item_new_with_label(entry.label);
+                g_object_set_data(G_OBJECT(item), kItemKey, const_cast<char*>(entry.id));
+                g_signal_connect(item, "activate", G_CALLBACK(on_fallback_item), tray);
+                gtk_menu_shell_append(GTK_MENU_SHELL(tray->m_fallback_menu), item);
+            }
+            gtk_widget_show_all(tray->m_fallback_menu);
+        }
+        gtk_menu_popup_at_pointer(GTK_MENU(tray->m_fallback_menu), nullptr);
+    }
+
+    static void on_fallback_item(GtkMenuItem* item, gpointer self) {
+        auto* tray = static_cast<Tray*>(self);
+        tray->act(static_cast<const char*>(g_object_get_data(G_OBJECT(item), kItemKey)));
+    }
+
+    void act(std::string_view id) {
         if (id == "open-review")
-            run(tray->m_actions.open_review);
+            run(m_actions.open_review);
         else if (id == "start-watching")
-            run(tray->m_actions.start_watching);
+            run(m_actions.start_watching);
         else if (id == "stop-watching")
-            run(tray->m_actions.stop_watching);
+            run(m_actions.stop_watching);
         else if (id == "quit")
-            run(tray->m_actions.quit);
+            run(m_actions.quit);
     }
 
     Actions m_actions;
+    bool m_watching = false;
+    GtkStatusIcon* m_status_icon = nullptr;
+    GtkWidget* m_fallback_menu = nullptr;
     std::unique_ptr<StatusNotifierItem> m_item;
     DbusmenuServer* m_server = nullptr;
     DbusmenuMenuitem* m_root = nullptr;
@@ -128,8 +228,7 @@ void sync(commands::Application& app) {
     Tray* tray = find_tray(kTrayId);
     if (!tray)
         return;
-    tray->item().set_icon(icon_argb(watching));
-    tray->item().set_tooltip(watching ? "Quietpad — watching" : "Quietpad — idle");
+    tray->show_state(watching);
 }
 
 bool shown() {

@@ -24,8 +24,9 @@ struct Actions {
 
 /// Creates the tray icon "qtpd-tray" in the idle look, with the tooltip "Quietpad — idle" and
 /// the menu "Open Review Window", "Start Watching", "Stop Watching", "Quit Quietpad". Fails with
-/// the D-Bus error text when the session bus cannot be reached. Without a StatusNotifierWatcher
-/// the icon is exported and waits for one (see `shown`).
+/// the D-Bus error text when the session bus cannot be reached. The icon is a StatusNotifierItem,
+/// registered with every StatusNotifierWatcher that appears; while none has taken it, an XEmbed
+/// status icon stands in (see `shown`).
 [[nodiscard]] Result<void> init(Actions actions);
 
 /// Removes the tray icon; harmless when there is none.
@@ -35,7 +36,8 @@ void shutdown();
 /// tooltip on "qtpd-tray"; does nothing when there is no such icon. Main thread only.
 void sync(commands::Application& app);
 
-/// Whether a tray shows the icon now (a StatusNotifierWatcher has taken it).
+/// Whether a tray shows the icon now: a StatusNotifierWatcher has taken it, or an XEmbed tray
+/// holds the stand-in.
 bool shown();
 
 /// Finds the window labelled "main"; when there is one, shows it and gives it the keyboard
