@@ -8,8 +8,8 @@
 # temporary worktree); AFTER_EXE defaults to build/dev/app/quietpad. Runs in a temporary HOME
 # with one watched folder and no board.
 set -euo pipefail
-before=${1:?usage: startup_bench.sh BEFORE_EXE [AFTER_EXE]}
-after=${2:-build/dev/app/quietpad}
+before=$(realpath "${1:?usage: startup_bench.sh BEFORE_EXE [AFTER_EXE]}")
+after=$(realpath "${2:-build/dev/app/quietpad}")
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -19,12 +19,12 @@ printf '{"watchedFolders": ["%s"]}' "$tmp/repo" >"$XDG_CONFIG_HOME/QTPD/config.j
 cd "$tmp/repo"
 
 for exe in "$before" "$after"; do
-  "$exe" --qtpd-task list >/dev/null
+  "$exe" --qtpd-task list repo >/dev/null
   echo "$exe: $(ldd "$exe" | grep -cE 'gtk|webkit') GTK/WebKit libraries linked"
 done
 
 hyperfine -N --warmup 20 ${HYPERFINE_OPTS:---runs 300} --export-json "$tmp/times.json" \
-  -n before "$before --qtpd-task list" -n after "$after --qtpd-task list" >/dev/null
+  -n before "$before --qtpd-task list repo" -n after "$after --qtpd-task list repo" >/dev/null
 python3 - "$tmp/times.json" <<'PY'
 import json, sys
 r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
