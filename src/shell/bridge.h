@@ -39,9 +39,12 @@ public:
                            const std::string& payload);
 
 private:
+    /// One call of the page; always answers (TRUE: the reply is kept until then).
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
                                WebKitScriptMessageReply* reply, gpointer self);
+    /// Answers the page; callable from any thread.
     using Answer = std::function<void(Result<OrderedJson>)>;
+    /// Answers the window's own facilities ("shell_…"); false for any other name.
     bool call_facility(const std::string& name, const OrderedJson& args, const Answer& answer);
 
     commands::Dispatcher& m_dispatcher;

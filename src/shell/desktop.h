@@ -36,19 +36,32 @@ public:
     int run(const char* program);
 
 private:
+    /// Adds the "quit" action with Ctrl+Q.
     static void on_startup(GApplication*, gpointer self);
+    /// First launch: the window, then the setup step. Later launches: shows the window.
     static void on_activate(GApplication*, gpointer self);
+    /// The close request: hides the window in background mode, else lets it close.
     static gboolean on_delete(GtkWidget* window, GdkEvent*, gpointer self);
+    /// Forgets the window and view once GTK destroys them.
     static void on_destroy(GtkWidget*, gpointer self);
+    /// Writes "Quietpad: page loaded" once (start-up benchmark only).
     static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+    /// Keeps the view on the page; hands new-window links to the system's handler.
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer self);
+    /// Names the application to the WebDriver and serves it the one view.
     static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                       gpointer self);
+    /// Creates the window "main" with the page, visible and focused.
     void create_window();
+    /// The setup step: tray, data root, watched folders, hooks, watching. Fails with the tray's
+    /// or the data root's error text.
     [[nodiscard]] Result<void> setup();
+    /// Replaces the watched folders of the state with those of the settings file.
     void load_config();
+    /// The window with that label, or null.
     GtkWindow* find_window(std::string_view label) const;
+    /// Fills in the window facilities the commands may use, and the event sink.
     void install_facilities();
 
     commands::Application m_app;

@@ -41,15 +41,23 @@ public:
 
 private:
     StatusNotifierItem() = default;
+    /// Activate shows the window; the other methods are accepted and ignored.
     static void on_method(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                           const gchar* method, GVariant*, GDBusMethodInvocation*, gpointer self);
+    /// The item's properties by name.
     static GVariant* on_property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                                  const gchar* property, GError**, gpointer self);
+    /// A watcher appeared: register with it.
     static void on_watcher_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer self);
+    /// The watcher left: the item is in no tray.
     static void on_watcher_vanished(GDBusConnection*, const gchar*, gpointer self);
+    /// Calls RegisterStatusNotifierItem with the item's bus name.
     void register_with_watcher();
+    /// Records whether a watcher holds the item and tells the listener of a change.
     void set_registered(bool registered);
+    /// Emits one of the item's change signals.
     void emit(const char* signal);
+    /// IconPixmap: the one 32 by 32 image.
     GVariant* pixmap() const;
 
     std::string m_id, m_title, m_menu_path, m_bus_name, m_tooltip;

@@ -83,6 +83,19 @@ def ctrl_q_quits_while_background_mode_is_on():
         home.remove()
 
 
+def start_up_fails_without_a_session_bus():
+    home = Home()
+    env = dict(home.env, DBUS_SESSION_BUS_ADDRESS=f"unix:path={home.root}/no-bus")
+    app = Process([EXE], env, "app")
+    try:
+        status = app.wait_exit()
+        check(status not in (0, None), f"exit status {status}")
+        check(app.stderr().strip(), "a diagnostic on standard error")
+    finally:
+        app.kill()
+        home.remove()
+
+
 try:
     wait_until("the fake tray host", lambda: "ready" in watcher.stdout())
     run_cases([
@@ -93,6 +106,7 @@ try:
          close_case('{"runInBackground": "false"}', "hide")),
         ("second launch shows the running window", second_launch),
         ("Ctrl+Q quits with status 0", ctrl_q_quits_while_background_mode_is_on),
+        ("start-up fails without a session bus", start_up_fails_without_a_session_bus),
     ])
 except Failure as e:
     print(f"FAIL {e}")
