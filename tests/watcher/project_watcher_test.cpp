@@ -118,10 +118,9 @@ TEST_F(ProjectWatcherTest, ChangesBecomeFileChangeEventsUnlessIgnored) {
     EXPECT_EQ(event["project"], "api");
     EXPECT_EQ(call("get_last_event")["project"], "api");
 
-    // A folder made after the start is reported (one event per batch: the first path) and
-    // watched from then on.
+    // A folder made after the start is watched from then on. (Its own creation may share a batch
+    // with an earlier change, and a batch gives one event, so only the later file is awaited.)
     fs::create_directories(api / "new" / "deeper");
-    EXPECT_FALSE(wait_for("changed: new").is_null());
     EXPECT_FALSE(wait_for("changed: new/deeper/later.txt", [&] {
                      touch(api / "new" / "deeper" / "later.txt");
                  }).is_null());
