@@ -167,7 +167,11 @@ GVariant* StatusNotifierItem::on_property(GDBusConnection*, const gchar*, const 
 
 void StatusNotifierItem::on_watcher_appeared(GDBusConnection*, const gchar*, const gchar*,
                                              gpointer self) {
-    static_cast<StatusNotifierItem*>(self)->register_with_watcher();
+    auto* item = static_cast<StatusNotifierItem*>(self);
+    // Counted as shown from here: a close request arriving while the registration call is under
+    // way must already hide the window rather than end the application. A refusal undoes it.
+    item->set_registered(true);
+    item->register_with_watcher();
 }
 
 void StatusNotifierItem::on_watcher_vanished(GDBusConnection*, const gchar*, gpointer self) {

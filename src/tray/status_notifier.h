@@ -30,7 +30,7 @@ public:
     void set_icon(std::vector<std::uint8_t> argb);
     /// Replaces the tooltip's title and tells the tray.
     void set_tooltip(std::string text);
-    /// Whether a StatusNotifierWatcher has taken the item.
+    /// Whether a StatusNotifierWatcher is there and has not refused the item.
     bool registered() const { return m_registered; }
     /// The item's id.
     const std::string& id() const { return m_id; }

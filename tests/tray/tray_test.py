@@ -12,7 +12,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell"))
 
 from harness import (Failure, Home, Process, activate, check, check_eq, click_menu,  # noqa: E402
-                     close_window, item_property, menu_layout, menu_label, run_cases,
+                     close_window, gdbus, item_property, menu_layout, menu_label, run_cases,
                      skip_if_unusable, wait_until, window_state)
 
 skip_if_unusable()
@@ -41,6 +41,15 @@ def start_watcher():
     return watcher
 
 
+def stop_watcher(watcher):
+    """Kills the fake tray host and waits until the bus has let its name go."""
+    watcher.kill()
+    wait_until("the tray host's name to go", lambda: gdbus(
+        "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+        "--method", "org.freedesktop.DBus.NameHasOwner", "org.kde.StatusNotifierWatcher",
+    ) == "(false,)")
+
+
 def tooltip(app):
     match = re.search(r"'(Quietpad — [a-z]+)'", item_property(app.pid, "ToolTip"))
     return match.group(1) if match else None
@@ -60,7 +69,7 @@ def with_app(fn, config=None, repo=False):
             fn(home, watcher, app)
         finally:
             app.kill()
-            watcher.kill()
+            stop_watcher(watcher)
             home.remove()
     return run
 
@@ -137,12 +146,12 @@ def registers_again_when_a_tray_host_appears():
     try:
         watcher = start_watcher()
         wait_until("the late registration", lambda: registered(watcher, app))
-        watcher.kill()
+        stop_watcher(watcher)
         watcher = start_watcher()
         wait_until("the registration with a new host", lambda: registered(watcher, app))
     finally:
         if watcher:
-            watcher.kill()
+            stop_watcher(watcher)
         app.kill()
         home.remove()
 
