@@ -65,10 +65,20 @@ Result<void> relocate_project_dirs(const fs::path& old_root, const fs::path& new
     fs::directory_iterator it(old_root, ec);
     if (ec)
         return fail(ec.message());
+    // Other processes change this folder meanwhile: the settings file's temporary files come and
+    // go, and a second first-run process may move the same project folder. An item that is gone
+    // by the time we look at it or move it is simply no longer ours to move.
+    auto const vanished = [](const std::error_code& e) {
+        return e == std::errc::no_such_file_or_directory;
+    };
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec)
             return fail(ec.message());
         auto const status = it->symlink_status(ec);
+        if (ec && vanished(ec)) {
+            ec.clear();
+            continue;
+        }
         if (ec)
             return fail(ec.message());
         if (!fs::is_directory(status))
@@ -77,6 +87,10 @@ Result<void> relocate_project_dirs(const fs::path& old_root, const fs::path& new
         if (fs::exists(fs::symlink_status(target, ec)))
             continue;
         fs::rename(it->path(), target, ec);
+        if (ec && vanished(ec)) {
+            ec.clear();
+            continue;
+        }
         if (ec)
             return fail(ec.message());
     }
