@@ -16,6 +16,10 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev
   # the window's end-to-end tests: a virtual display, a private session bus, the WebDriver
   xvfb xauth dbus webkit2gtk-driver python3 libx11-dev libxtst-dev
+  # the browser extension's tests: a real Chromium
+  chromium
+  # fuzzing: clang with libFuzzer and its sanitizer runtimes
+  clang-14 libclang-rt-14-dev
 )
 
 # The page is built with npm (Vite needs Node 18 or later). Debian's own packages serve unless a

@@ -3,6 +3,7 @@
 #include "shell/main_thread.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <string_view>
 
 namespace quietpad::shell {
@@ -13,6 +14,24 @@ bool automation_enabled() {
 }
 
 namespace {
+
+/// Under automation: the answer file's first line when QUIETPAD_TEST_PICK_FILE names one (an
+/// empty or missing file is a cancelled dialog), else QUIETPAD_TEST_PICK_FOLDER. The title asked
+/// for is appended to "<answer file>.titles", one per line, so tests can check it.
+std::optional<std::string> automation_answer(const std::string& title) {
+    if (const char* file = std::getenv("QUIETPAD_TEST_PICK_FILE"); file && *file) {
+        std::ofstream(std::string(file) + ".titles", std::ios::app) << title << '\n';
+        std::ifstream in(file);
+        std::string line;
+        if (in && std::getline(in, line) && !line.empty())
+            return line;
+        return std::nullopt;
+    }
+    const char* answer = std::getenv("QUIETPAD_TEST_PICK_FOLDER");
+    if (answer && *answer)
+        return std::string(answer);
+    return std::nullopt;
+}
 
 struct PendingPick {
     GtkFileChooserNative* dialog;
@@ -40,10 +59,7 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 
 void pick_folder(GtkWindow* parent, const std::string& title, PickedFolder done) {
     if (automation_enabled()) {
-        const char* answer = std::getenv("QUIETPAD_TEST_PICK_FOLDER");
-        std::optional<std::string> folder;
-        if (answer && *answer)
-            folder = answer;
+        auto folder = automation_answer(title);
         post_to_main([done = std::move(done), folder] { done(folder); });
         return;
     }

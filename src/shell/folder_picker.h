@@ -12,8 +12,8 @@ using PickedFolder = std::function<void(std::optional<std::string>)>;
 
 /// Asks the user for one folder with a native dialog titled `title` over `parent`, and answers
 /// `done` on the main thread once the dialog closes. Under automation
-/// (QUIETPAD_AUTOMATION=1) no dialog opens: the answer is QUIETPAD_TEST_PICK_FOLDER, or none
-/// when it is empty or unset.
+/// (QUIETPAD_AUTOMATION=1) no dialog opens: the answer is the first line of the file named by
+/// QUIETPAD_TEST_PICK_FILE, else QUIETPAD_TEST_PICK_FOLDER; none when that is empty or unset.
 void pick_folder(GtkWindow* parent, const std::string& title, PickedFolder done);
 
 /// Whether the process runs under test automation (QUIETPAD_AUTOMATION=1).

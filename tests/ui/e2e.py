@@ -1,0 +1,288 @@
+"""The page's end-to-end tests: the real window and core under Xvfb, a scratch HOME, driven
+through WebKitWebDriver. Every test script starts one `App` and runs its cases against it.
+
+Screenshots go to $QTPD_UI_SCREENSHOTS, else to ./ui-screenshots (the build tree when run by
+CTest), so a person can look at each view after a run.
+"""
+
+import base64
+import json
+import os
+import socket
+import subprocess
+import sys
+import time
+import urllib.error
+import urllib.request
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell"))
+
+from harness import (DEADLINE, Failure, Home, Process, check, check_eq,  # noqa: E402,F401
+                     run_cases, skip_if_unusable, wait_until)
+
+PAGE_URL = "quietpad://app/index.html"
+ENTER = "\ue007"
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class WebDriver:
+    """The few W3C WebDriver endpoints the tests use."""
+
+    def __init__(self, port):
+        self.base = f"http://127.0.0.1:{port}"
+        self.session = None
+
+    def request(self, method, path, body=None):
+        data = json.dumps(body).encode() if body is not None else None
+        req = urllib.request.Request(self.base + path, data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(req, timeout=60) as response:
+                return json.load(response)["value"]
+        except urllib.error.HTTPError as e:
+            raise Failure(f"{method} {path}: {e.code} {e.read().decode(errors='replace')}")
+
+    def ready(self):
+        try:
+            return self.request("GET", "/status").get("ready")
+        except (OSError, Failure):
+            return False
+
+    def start(self, binary):
+        caps = {"capabilities": {"alwaysMatch": {
+            "browserName": "Quietpad",
+            "webkitgtk:browserOptions": {"binary": binary, "args": []},
+        }}}
+        self.session = self.request("POST", "/session", caps)["sessionId"]
+
+    def s(self, method, path, body=None):
+        return self.request(method, f"/session/{self.session}{path}", body)
+
+
+CALL = """
+const [cmd, args, done] = arguments;
+window.webkit.messageHandlers.qtpd.postMessage({cmd, args}).then(
+    (value) => done({ok: true, value}), (e) => done({ok: false, error: e.message}));
+"""
+
+ELEMENT_KEY = "element-6066-11e4-a52e-4f735fc652f5"
+
+
+def xpath_literal(text):
+    if "'" not in text:
+        return f"'{text}'"
+    if '"' not in text:
+        return f'"{text}"'
+    parts = text.split("'")
+    return "concat(" + ", \"'\", ".join(f"'{p}'" for p in parts) + ")"
+
+
+class FakeModel:
+    """The fake OpenAI-compatible model server (tests/tools/fake_model_main.cpp) on 127.0.0.1,
+    answering every request with `reply` as the message content."""
+
+    def __init__(self, exe, home, reply):
+        self.reply_file = os.path.join(home.root, "model-reply.txt")
+        self.requests_file = os.path.join(home.root, "model-requests.jsonl")
+        with open(self.reply_file, "w") as f:
+            f.write(reply)
+        self.process = Process([exe, self.reply_file, self.requests_file], home.env, "model")
+        line = wait_until("the fake model's port", lambda: self.process.stdout().strip())
+        self.port = int(line.split()[1])
+        self.url = f"http://127.0.0.1:{self.port}"
+
+    def requests(self):
+        try:
+            with open(self.requests_file) as f:
+                return [json.loads(line) for line in f if line.strip()]
+        except FileNotFoundError:
+            return []
+
+    def stop(self):
+        self.process.kill()
+
+
+class App:
+    """The desktop app in a scratch HOME, its window driven through WebKitWebDriver.
+
+    `pick(path)` sets what the next folder picker answers (None: the dialog is cancelled);
+    `picker_titles()` lists the titles the picker was opened with."""
+
+    def __init__(self, exe, driver, config=None, before_start=None):
+        self.exe = os.path.realpath(exe)
+        self.home = Home()
+        self.pick_file = os.path.join(self.home.root, "pick-answer")
+        open(self.pick_file, "w").close()
+        if config is not None:
+            self.home.write_config(json.dumps(config))
+        if before_start:
+            before_start(self)
+        self.env = dict(self.home.env, QUIETPAD_AUTOMATION="1",
+                        QUIETPAD_TEST_PICK_FILE=self.pick_file)
+        self.shots = os.environ.get("QTPD_UI_SCREENSHOTS") or os.path.join(
+            os.getcwd(), "ui-screenshots")
+        os.makedirs(self.shots, exist_ok=True)
+        port = free_port()
+        self.driver_process = Process([driver, f"--port={port}"], self.env, "webdriver")
+        self.wd = WebDriver(port)
+        try:
+            wait_until("the WebDriver", self.wd.ready)
+            self.wd.start(self.exe)
+            wait_until("the page", lambda: self.js("return document.readyState") == "complete")
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        self.driver_process.kill()
+        self.home.remove()
+
+    # Files and folders of the scratch HOME.
+    def git_repo(self, name, files=None, commit=True):
+        path = self.home.git_repo(name)
+        for rel, text in (files or {"README.md": f"# {name}\n"}).items():
+            full = os.path.join(path, rel)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w") as f:
+                f.write(text)
+        if commit:
+            subprocess.run(["git", "-C", path, "add", "-A"], check=True, env=self.home.env)
+            subprocess.run(["git", "-C", path, "commit", "-qm", "start"], check=True,
+                           env=self.home.env)
+        return path
+
+    def plain_folder(self, name):
+        path = os.path.join(self.home.root, "plain", name)
+        os.makedirs(path, exist_ok=True)
+        return path
+
+    def pick(self, path):
+        with open(self.pick_file, "w") as f:
+            f.write(path or "")
+
+    def picker_titles(self):
+        try:
+            with open(self.pick_file + ".titles") as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    # The core, through the page's own bridge.
+    def call(self, cmd, args=None):
+        return self.wd.s("POST", "/execute/async",
+                         {"script": CALL, "args": [cmd, {} if args is None else args]})
+
+    def ok(self, cmd, args=None):
+        result = self.call(cmd, args)
+        check(result["ok"], f"{cmd} failed: {result.get('error')}")
+        return result.get("value")
+
+    # The page.
+    def js(self, script, *args):
+        return self.wd.s("POST", "/execute/sync", {"script": script, "args": list(args)})
+
+    def js_async(self, script, *args):
+        return self.wd.s("POST", "/execute/async", {"script": script, "args": list(args)})
+
+    def reload(self):
+        self.js("location.reload(); return true;")
+        time.sleep(0.3)
+        wait_until("the page after a reload",
+                   lambda: self.js("return document.readyState") == "complete")
+
+    def text(self):
+        """The page's visible text."""
+        return self.js("return document.body.innerText")
+
+    def wait_text(self, text, deadline=DEADLINE):
+        return wait_until(f"the text {text!r}", lambda: text in self.text(), deadline)
+
+    def wait_no_text(self, text, deadline=DEADLINE):
+        return wait_until(f"the text {text!r} to go", lambda: text not in self.text(), deadline)
+
+    def find_all(self, css):
+        found = self.wd.s("POST", "/elements", {"using": "css selector", "value": css})
+        return [e[ELEMENT_KEY] for e in found]
+
+    def find(self, css):
+        """The first element matching `css`, waiting for it to appear."""
+        return wait_until(f"an element {css!r}", lambda: (self.find_all(css) or [None])[0])
+
+    def find_by_text(self, text, tag="*"):
+        """The first visible element `tag` whose whole text (spaces normalised) is `text`."""
+        xpath = f"//{tag}[normalize-space(.)={xpath_literal(text)}]"
+
+        def visible():
+            found = self.wd.s("POST", "/elements", {"using": "xpath", "value": xpath})
+            for e in found:
+                eid = e[ELEMENT_KEY]
+                if self.wd.s("GET", f"/element/{eid}/displayed"):
+                    return eid
+            return None
+
+        return wait_until(f"a {tag} reading {text!r}", visible)
+
+    def click(self, element):
+        self.wd.s("POST", f"/element/{element}/click", {})
+
+    def click_css(self, css):
+        self.click(self.find(css))
+
+    def click_text(self, text, tag="button"):
+        self.click(self.find_by_text(text, tag))
+
+    def type(self, element, text):
+        self.wd.s("POST", f"/element/{element}/value", {"text": text})
+
+    def clear(self, element):
+        self.wd.s("POST", f"/element/{element}/clear", {})
+
+    def attribute(self, element, name):
+        return self.wd.s("GET", f"/element/{element}/attribute/{name}")
+
+    def property(self, element, name):
+        return self.wd.s("GET", f"/element/{element}/property/{name}")
+
+    def element_text(self, element):
+        return self.wd.s("GET", f"/element/{element}/text")
+
+    def screenshot(self, name):
+        """Saves the window as <name>.png among the screenshots and returns its path."""
+        png = base64.b64decode(self.wd.s("GET", "/screenshot"))
+        path = os.path.join(self.shots, f"{name}.png")
+        with open(path, "wb") as f:
+            f.write(png)
+        return path
+
+    def set_theme(self, theme):
+        """Stores `theme` as the page's preference and reloads the page so it applies."""
+        self.js("localStorage.setItem('qtpd-theme', arguments[0]); return true;", theme)
+        self.reload()
+
+    def screenshots_in_both_themes(self, name, show):
+        """Runs `show()` (which brings the view up) in each theme and saves a screenshot."""
+        for theme in ("light", "dark"):
+            self.set_theme(theme)
+            show()
+            time.sleep(0.3)
+            self.screenshot(f"{name}-{theme}")
+        self.set_theme("light")
+
+
+def main(cases_for):
+    """Runs the test script: `cases_for(app)` answers the (name, function) cases.
+
+    usage: <script> QUIETPAD WEBKIT_WEBDRIVER FAKE_MODEL"""
+    skip_if_unusable()
+    exe, driver, fake_model = sys.argv[1], sys.argv[2], sys.argv[3]
+    app = App(exe, driver)
+    app.fake_model_exe = fake_model
+    try:
+        run_cases(cases_for(app))
+    finally:
+        app.close()

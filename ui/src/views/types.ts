@@ -1,0 +1,53 @@
+// What the shell hands to its views.
+import type { WatchedProject } from "../commands";
+import type { Theme } from "../lib/theme";
+
+/** The sub-views of the review view, entered for one session of one day. */
+export interface SessionView {
+  kind: "curate" | "compile";
+  project: string;
+  date: string;
+  sessionId: string;
+}
+
+export interface HomeViewProps {
+  folders: WatchedProject[];
+  selected: string;
+  onSelect(project: string): void;
+  /** Opens the settings view ("Manage projects"). */
+  onManage(): void;
+}
+
+export interface OnboardingProps {
+  /** Reloads the folder list; the shell replaces onboarding once there is a folder. */
+  onFinish(): void;
+}
+
+export interface ReviewViewProps {
+  folders: WatchedProject[];
+  /** The shell's selected project: the initial scope. */
+  initialProject: string;
+  onOpenSession(view: SessionView): void;
+}
+
+export interface SessionViewProps {
+  project: string;
+  date: string;
+  sessionId: string;
+  /** Back to the review view. */
+  onBack(): void;
+}
+
+export interface BoardViewProps {
+  folders: WatchedProject[];
+  /** The shell's selected project. */
+  project: string;
+}
+
+export interface SettingsViewProps {
+  folders: WatchedProject[];
+  /** Has the shell reload the folder list. */
+  onFoldersChanged(): void;
+  theme: Theme;
+  onThemeChange(theme: Theme): void;
+}
