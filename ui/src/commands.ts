@@ -17,21 +17,29 @@ export interface WatchedProject {
 /** One entry of a session, as stored. */
 export interface SessionEntry {
   id: string;
+  /** The header's timestamp as written (RFC 3339, local time). */
+  timestamp: string;
   tag: string;
   title: string;
   summary: string;
-  [member: string]: unknown;
+  /** Absolute path of the screenshot; absent when the entry has none. */
+  screenshotPath?: string;
+  /** Absolute path of the entry file; also the entry's identity in the page. */
+  markdownPath: string;
 }
 
 /** One session of a project's day. */
 export interface SessionMeta {
-  id: string;
-  [member: string]: unknown;
+  date: string;
+  sessionId: string;
+  entryCount: number;
 }
 
 /** One search result. */
 export interface SearchHit {
-  [member: string]: unknown;
+  date: string;
+  sessionId: string;
+  entry: SessionEntry;
 }
 
 /** One card of a project's task board. */
@@ -41,8 +49,14 @@ export interface TaskCard {
   description: string;
   tag: string;
   column: string;
-  [member: string]: unknown;
+  /** "manual", "cli" or "ai". */
+  source: string;
+  createdAt: string;
+  updatedAt: string;
 }
+
+/** Whether the browser extension has talked to the native host lately. */
+export type ExtensionStatus = "connected" | "disconnected";
 
 /** The model server settings. */
 export interface AiConfig {
@@ -108,7 +122,7 @@ export interface Commands {
   is_shell_hook_installed: Cmd<None, boolean>;
   install_shell_hook: Cmd<None, null>;
   uninstall_shell_hook: Cmd<None, null>;
-  get_extension_status: Cmd<None, "disconnected">;
+  get_extension_status: Cmd<None, ExtensionStatus>;
   is_native_host_installed: Cmd<None, boolean>;
   install_native_host: Cmd<None, null>;
   uninstall_native_host: Cmd<None, null>;
