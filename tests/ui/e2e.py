@@ -251,6 +251,21 @@ class App:
     def element_text(self, element):
         return self.wd.s("GET", f"/element/{element}/text")
 
+    def displayed(self, element):
+        return self.wd.s("GET", f"/element/{element}/displayed")
+
+    def press_enter(self, element):
+        """Presses Enter in `element` (a text field)."""
+        self.type(element, ENTER)
+
+    def storage_get(self, key):
+        """The page's local-storage value under `key`, or None."""
+        return self.js("return localStorage.getItem(arguments[0])", key)
+
+    def wait_js(self, what, script, *args, deadline=DEADLINE):
+        """Waits until `script` answers something truthy in the page; returns that answer."""
+        return wait_until(what, lambda: self.js(script, *args), deadline)
+
     def screenshot(self, name):
         """Saves the window as <name>.png among the screenshots and returns its path."""
         png = base64.b64decode(self.wd.s("GET", "/screenshot"))

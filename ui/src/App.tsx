@@ -1,43 +1,169 @@
-import { useEffect, useState } from "preact/hooks";
-import { invoke, listen } from "./bridge";
-import type { LastEvent, WatchState } from "./commands";
+import { useCallback, useEffect, useState } from "preact/hooks";
+import "./app/shell.css";
+import { Sidebar } from "./app/Sidebar";
+import {
+  kHomeView,
+  navKeyOf,
+  storeNavCollapsed,
+  storedNavCollapsed,
+  type NavKey,
+  type ShellView,
+} from "./app/shell_state";
+import { useAgentPoll } from "./app/useAgentPoll";
+import { useFolders } from "./app/useFolders";
+import { applyTheme, storedTheme, type Theme } from "./lib/theme";
+import { BoardView } from "./views/board/BoardView";
+import { HomeView } from "./views/home/HomeView";
+import { Onboarding } from "./views/onboarding/Onboarding";
+import { CompileView } from "./views/review/CompileView";
+import { CurateView } from "./views/review/CurateView";
+import { ReviewView } from "./views/review/ReviewView";
+import { SettingsView } from "./views/settings/SettingsView";
+import type { SessionView } from "./views/types";
 
-/** What the page shows until its views arrive: the watch state and the last capture. */
+function readCollapsed(): boolean {
+  try {
+    return storedNavCollapsed(localStorage);
+  } catch {
+    return false;
+  }
+}
+
+function readTheme(): Theme {
+  try {
+    return storedTheme(localStorage);
+  } catch {
+    return "light";
+  }
+}
+
+/**
+ * The page: a blank ink page until the folder list is known, onboarding while no folder is
+ * watched, otherwise the sidebar and the current view.
+ */
 export function App() {
-  const [state, setState] = useState<WatchState | null>(null);
-  const [last, setLast] = useState<LastEvent | null>(null);
+  const { folders, error, selected, setSelected, reload } = useFolders();
+  const [view, setView] = useState<ShellView>(kHomeView);
+  const [collapsed, setCollapsed] = useState(readCollapsed);
+  const [theme, setTheme] = useState<Theme>(readTheme);
 
+  useAgentPoll(folders);
+
+  const hasFolders = folders !== null && folders.length > 0;
+  // Onboarding ends on the home view, whichever view removed the last folder.
   useEffect(() => {
-    invoke("get_watch_state", {}).then(setState, () => setState(null));
-    invoke("get_last_event", {}).then(setLast, () => setLast(null));
-    return listen("qtpd://capture", (event) => setLast(event));
+    if (folders !== null && folders.length === 0) setView(kHomeView);
+  }, [folders]);
+
+  const toggleCollapsed = useCallback(() => {
+    setCollapsed((was) => {
+      const now = !was;
+      try {
+        storeNavCollapsed(localStorage, now);
+      } catch {
+        // No storage: the choice holds for this run.
+      }
+      return now;
+    });
   }, []);
 
+  const changeTheme = useCallback((next: Theme) => {
+    applyTheme(next);
+    setTheme(next);
+  }, []);
+
+  const navigate = useCallback((key: NavKey) => setView({ kind: key }), []);
+  const openSession = useCallback((session: SessionView) => setView(session), []);
+  const backToArchive = useCallback(() => setView({ kind: "archive" }), []);
+  const manage = useCallback(() => setView({ kind: "settings" }), []);
+
+  if (folders === null) {
+    return error === null ? (
+      <div class="page-blank" />
+    ) : (
+      <LoadFailure error={error} onRetry={reload} />
+    );
+  }
+  if (!hasFolders) return <Onboarding onFinish={reload} />;
+
+  let content;
+  switch (view.kind) {
+    case "home":
+      content = (
+        <HomeView folders={folders} selected={selected} onSelect={setSelected} onManage={manage} />
+      );
+      break;
+    case "archive":
+      content = (
+        <ReviewView folders={folders} initialProject={selected} onOpenSession={openSession} />
+      );
+      break;
+    case "tasks":
+      content = <BoardView folders={folders} project={selected} />;
+      break;
+    case "settings":
+      content = (
+        <SettingsView
+          folders={folders}
+          onFoldersChanged={reload}
+          theme={theme}
+          onThemeChange={changeTheme}
+        />
+      );
+      break;
+    case "curate":
+      content = (
+        <CurateView
+          key={`${view.project}/${view.date}/${view.sessionId}`}
+          project={view.project}
+          date={view.date}
+          sessionId={view.sessionId}
+          onBack={backToArchive}
+        />
+      );
+      break;
+    case "compile":
+      content = (
+        <CompileView
+          key={`${view.project}/${view.date}/${view.sessionId}`}
+          project={view.project}
+          date={view.date}
+          sessionId={view.sessionId}
+          onBack={backToArchive}
+        />
+      );
+      break;
+  }
+
   return (
-    <main>
-      <WatchIndicator state={state} />
-      <p class="last-event" id="last-event">
-        {last ? `${last.project}: ${last.detail}` : "No capture yet"}
-      </p>
-    </main>
+    <div class="shell">
+      <Sidebar
+        current={navKeyOf(view)}
+        collapsed={collapsed}
+        onNavigate={navigate}
+        onToggle={toggleCollapsed}
+      />
+      <main class="shell__view" id="view" data-view={view.kind}>
+        {content}
+      </main>
+    </div>
   );
 }
 
-export interface WatchIndicatorProps {
-  state: WatchState | null;
+interface LoadFailureProps {
+  error: string;
+  onRetry(): void;
 }
 
-/** A dot and a word: grey and "Idle", or red and "Watching". */
-export function WatchIndicator({ state }: WatchIndicatorProps) {
-  const watching = state === "watching";
+/** The rare case of a folder list that cannot be read: say why and offer to try again. */
+function LoadFailure({ error, onRetry }: LoadFailureProps) {
   return (
-    <div
-      id="watch-state"
-      data-state={state ?? "unknown"}
-      class={`watch-indicator${watching ? " watch-indicator--watching" : ""}`}
-    >
-      <span class="watch-indicator__dot" />
-      <span>{state === null ? "…" : watching ? "Watching" : "Idle"}</span>
+    <div class="load-failure">
+      <p class="load-failure__title">Quietpad could not read its watched folders.</p>
+      <p class="error-line">{error}</p>
+      <button type="button" class="btn btn-primary" onClick={onRetry}>
+        Try again
+      </button>
     </div>
   );
 }
