@@ -1,8 +1,10 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -62,6 +64,49 @@ std::string temp_suffix() {
     return out;
 }
 
+// Writes the bytes to a new temporary file in the target's folder and flushes it to disk. The
+// file is created 0644 less the umask, or with exactly `mode` when one is given. Answers its path;
+// on failure nothing is left behind.
+Result<fs::path> write_temp_beside(const fs::path& path, std::string_view bytes,
+                                   std::optional<mode_t> mode) {
+    fs::path temp = path;
+    temp += temp_suffix();
+    auto fd =
+        TRY(open_fd(temp, O_WRONLY | O_CREAT | O_EXCL, static_cast<int>(mode.value_or(0644))));
+    auto written = write_all(fd.get(), bytes);
+    if (written && mode && ::fchmod(fd.get(), *mode) != 0)
+        written = fail(errno_text(errno));
+    if (written && ::fsync(fd.get()) != 0)
+        written = fail(errno_text(errno));
+    if (!written) {
+        ::unlink(temp.c_str());
+        return fail(written.error());
+    }
+    return temp;
+}
+
+// Gives the temporary file the target's name unless that name is taken (false then). The
+// temporary file is gone afterwards either way.
+Result<bool> move_in_unless_taken(const fs::path& temp, const fs::path& path) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS) {
+        // A file system that cannot refuse to replace on rename: a hard link fails just the same
+        // when the name is taken.
+        if (::link(temp.c_str(), path.c_str()) == 0)
+            err = 0;
+        else
+            err = errno;
+    }
+    ::unlink(temp.c_str());
+    if (err == 0)
+        return true;
+    if (err == EEXIST)
+        return false;
+    return fail(errno_text(err));
+}
+
 } // namespace
 
 Result<std::string> read_file(const fs::path& path) {
@@ -91,39 +136,18 @@ Result<void> write_file(const fs::path& path, std::string_view bytes, int mode) 
 }
 
 Result<bool> create_new_file(const fs::path& path, std::string_view bytes) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            return false;
-        return fail(errno_text(errno));
-    }
-    UniqueFd owner(fd);
-    TRY(write_all(fd, bytes));
-    return true;
+    // Written whole beside the target first, so that a writer killed or failing halfway leaves
+    // no cut file under the name.
+    fs::path const temp = TRY(write_temp_beside(path, bytes, std::nullopt));
+    return move_in_unless_taken(temp, path);
 }
 
 Result<void> write_file_atomic(const fs::path& path, std::string_view bytes) {
-    fs::path temp = path;
-    temp += temp_suffix();
     mode_t mode = 0644;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0)
         mode = st.st_mode & 07777;
-    {
-        auto fd = TRY(open_fd(temp, O_WRONLY | O_CREAT | O_EXCL, static_cast<int>(mode)));
-        auto written = write_all(fd.get(), bytes);
-        if (written && ::fchmod(fd.get(), mode) != 0)
-            written = fail(errno_text(errno));
-        if (written && ::fsync(fd.get()) != 0)
-            written = fail(errno_text(errno));
-        if (!written) {
-            ::unlink(temp.c_str());
-            return written;
-        }
-    }
+    fs::path const temp = TRY(write_temp_beside(path, bytes, mode));
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         int const err = errno;
         ::unlink(temp.c_str());

@@ -40,8 +40,10 @@ private:
 [[nodiscard]] Result<void> write_file(const fs::path& path, std::string_view bytes,
                                       int mode = 0644);
 
-/// Creates a new file holding the bytes. Answers false, writing nothing, when a file of that name
-/// exists already; other failures are the system's text.
+/// Creates a new file holding the bytes. The file appears under its name whole or not at all: the
+/// bytes go to a temporary file beside it, are flushed to disk and renamed to the name only if no
+/// file has it. Answers false, writing nothing, when a file of that name exists already; other
+/// failures are the system's text.
 [[nodiscard]] Result<bool> create_new_file(const fs::path& path, std::string_view bytes);
 
 /// Replaces the file atomically: the bytes go to a temporary file in the same folder, are flushed
