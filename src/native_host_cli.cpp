@@ -1,6 +1,8 @@
 #include "modes.h"
+#include "storage/extension_status.h"
 #include "storage/native_host.h"
 
+#include <chrono>
 #include <csignal>
 #include <unistd.h>
 
@@ -10,10 +12,13 @@ Result<void> run_native_host_cli() {
     // When the browser closes the pipe first, a reply write must fail with EPIPE and end the host
     // with a message, not kill it with a signal.
     std::signal(SIGPIPE, SIG_IGN);
-    return storage::serve_native_host(STDIN_FILENO, STDOUT_FILENO,
-                                      [](const storage::BrowserMessage& message) {
-                                          return storage::capture_from_native_host(message);
-                                      });
+    return storage::serve_native_host(
+        STDIN_FILENO, STDOUT_FILENO, [](const storage::BrowserMessage& message) {
+            // Recorded on arrival, so that the settings view shows the extension connected while
+            // the entry is still being drafted. Failing to record must not cost the capture.
+            (void)storage::record_extension_message(std::chrono::system_clock::now());
+            return storage::capture_from_native_host(message);
+        });
 }
 
 } // namespace quietpad

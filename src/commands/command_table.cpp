@@ -4,6 +4,7 @@
 #include "commands/ai_commands.h"
 #include "commands/capture_commands.h"
 #include "commands/dispatcher.h"
+#include "commands/extension_folder.h"
 #include "commands/folder_commands.h"
 #include "commands/host_commands.h"
 #include "commands/session_commands.h"
@@ -173,7 +174,12 @@ void add_state_commands(Table& t) {
         });
     add(t, "get_extension_status", Runs::Inline,
         [](Application&, const Args&) -> Result<OrderedJson> {
-            return OrderedJson("disconnected");
+            return OrderedJson(get_extension_status());
+        });
+    add(t, "get_extension_folder", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> {
+            auto folder = TRY(get_extension_folder());
+            return OrderedJson(folder);
         });
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/result.h"
 
+#include <string>
+
 namespace quietpad::commands {
 
 /// "is_native_host_installed": true when the browsers' host manifests are all in place.
@@ -14,5 +16,9 @@ bool is_native_host_installed();
 /// "uninstall_native_host": deletes the host manifests; missing ones are fine. Fails with the
 /// system's text of a deletion.
 [[nodiscard]] Result<void> uninstall_native_host();
+
+/// "get_extension_status": "connected" when the native host received a message within the last
+/// ten minutes, "disconnected" otherwise (also when nothing was ever recorded).
+std::string get_extension_status();
 
 } // namespace quietpad::commands

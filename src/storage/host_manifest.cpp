@@ -71,6 +71,10 @@ Json native_host_manifest(const fs::path& executable, std::string_view extension
 
 Result<void> install_native_host() {
     auto const executable = TRY(platform::executable_path());
+    return install_native_host(executable);
+}
+
+Result<void> install_native_host(const fs::path& executable) {
     auto const paths = TRY(native_host_manifest_paths());
     auto const extension_id = TRY(native_host_extension_id());
     std::string const text = pretty_json(native_host_manifest(executable, extension_id));

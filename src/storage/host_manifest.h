@@ -18,9 +18,9 @@ inline constexpr std::string_view kNativeHostName = "com.quietpad.native";
 /// The settings member naming the companion extension allowed to start the host.
 inline constexpr std::string_view kExtensionIdSetting = "browserExtensionId";
 
-/// The extension id used when the settings name none. A placeholder until the companion
-/// extension is published under its own id.
-inline constexpr std::string_view kDefaultExtensionId = "oaldhmpgnkebfjcicaipmjlonhbgkfde";
+/// The extension id used when the settings name none: the id of the extension in extension/,
+/// fixed by the public key in its manifest.json.
+inline constexpr std::string_view kDefaultExtensionId = "bbofhegacigdpmpdpplkegbicfglibph";
 
 /// True for Chrome's form of an extension id: exactly 32 letters "a" to "p".
 bool is_extension_id(std::string_view id);
@@ -51,6 +51,9 @@ Json native_host_manifest(const fs::path& executable, std::string_view extension
 /// extension id, the folder creation or the write; "Invalid native host manifest path" when a
 /// manifest path has no parent.
 [[nodiscard]] Result<void> install_native_host();
+
+/// As `install_native_host`, with the manifests pointing at `executable`.
+[[nodiscard]] Result<void> install_native_host(const fs::path& executable);
 
 /// Deletes every manifest that is a regular file; missing ones are fine. Every manifest is tried;
 /// the first deletion error is returned as the system's text.

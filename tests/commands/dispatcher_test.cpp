@@ -98,6 +98,7 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "install_shell_hook",
                                         "uninstall_shell_hook",
                                         "get_extension_status",
+                                        "get_extension_folder",
                                         "is_native_host_installed",
                                         "install_native_host",
                                         "uninstall_native_host",
@@ -111,7 +112,7 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "set_output_folder",
                                         "get_run_in_background",
                                         "set_run_in_background"};
-    ASSERT_EQ(kAll.size(), 46u);
+    ASSERT_EQ(kAll.size(), 47u);
     std::set<std::string> names;
     for (auto const& [name, command] : commands::command_table()) {
         names.insert(name);

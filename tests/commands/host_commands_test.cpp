@@ -1,5 +1,6 @@
 #include "commands/host_commands.h"
 #include "platform/paths.h"
+#include "storage/extension_status.h"
 #include "storage/host_manifest.h"
 #include "support/temp_home.h"
 
@@ -85,6 +86,15 @@ TEST_F(HostCommandsTest, InstallReportsAFolderThatCannotBeCreated) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), std::make_error_code(std::errc::not_a_directory).message());
     EXPECT_FALSE(commands::is_native_host_installed());
+}
+
+TEST_F(HostCommandsTest, ExtensionStatusFollowsTheHostsLastMessage) {
+    EXPECT_EQ(commands::get_extension_status(), "disconnected");
+    auto const now = std::chrono::system_clock::now();
+    ASSERT_TRUE(storage::record_extension_message(now));
+    EXPECT_EQ(commands::get_extension_status(), "connected");
+    ASSERT_TRUE(storage::record_extension_message(now - std::chrono::hours(1)));
+    EXPECT_EQ(commands::get_extension_status(), "disconnected");
 }
 
 } // namespace

@@ -1,0 +1,33 @@
+#include "commands/extension_folder.h"
+
+#include "platform/paths.h"
+
+namespace quietpad::commands {
+
+std::vector<fs::path> extension_folder_candidates(const fs::path& executable,
+                                                  const fs::path& source_dir) {
+    return {executable.parent_path().parent_path() / "share/quietpad/extension",
+            source_dir / "extension"};
+}
+
+std::optional<fs::path> first_extension_folder(const std::vector<fs::path>& candidates) {
+    for (auto const& folder : candidates) {
+        std::error_code ec;
+        if (fs::is_regular_file(folder / "manifest.json", ec))
+            return folder;
+    }
+    return std::nullopt;
+}
+
+Result<std::string> get_extension_folder() {
+    auto const executable = TRY(platform::executable_path());
+    // A program run from its build tree has no share/ folder; the source tree it was built from
+    // holds the extension then.
+    auto const folder =
+        first_extension_folder(extension_folder_candidates(executable, QUIETPAD_SOURCE_DIR));
+    if (!folder)
+        return fail("Browser extension folder not found");
+    return platform::display(*folder);
+}
+
+} // namespace quietpad::commands

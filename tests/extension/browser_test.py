@@ -1,0 +1,454 @@
+"""The browser extension in a real Chromium, talking to the real native host.
+
+A scratch HOME holds a watched git repository, the settings (with the fake model server) and the
+host manifest, written by the app's own install code into the folder Chromium reads for the
+profile the test starts it with. Pages served on 127.0.0.1 throw; the entries must appear in the
+project's session, once per error and minute, and never for a page on another host name.
+
+Chromium is driven over --remote-debugging-pipe, only to load pages, to read the extension's
+storage and badge, and to press the extension's toolbar button: that click is what lets the
+extension screenshot a tab. Everything started here is stopped by its own process (group) id.
+
+usage: browser_test.py QUIETPAD HOST_INSTALLER FAKE_MODEL EXTENSION_DIR
+Exit status 77 (skipped) when no Chromium is installed.
+"""
+
+import base64
+import glob
+import hashlib
+import http.server
+import json
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+DEADLINE = 60.0
+MODEL_REPLY = json.dumps(
+    {"tag": "bugfix", "title": "Checkout reads a missing cart", "summary": "The cart was undefined."}
+)
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_until(what, condition, deadline=DEADLINE, interval=0.1):
+    end = time.monotonic() + deadline
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def extension_id(extension_dir):
+    """Chrome's id of an extension with a "key": SHA-256 of the public key, a-p for 0-f."""
+    with open(os.path.join(extension_dir, "manifest.json")) as f:
+        key = base64.b64decode(json.load(f)["key"])
+    return "".join(chr(ord("a") + int(c, 16)) for c in hashlib.sha256(key).hexdigest()[:32])
+
+
+class Pages(http.server.ThreadingHTTPServer):
+    """The developer's web app: pages that throw, on 127.0.0.1 and a free port."""
+
+    PAGES = {
+        "/app": "<!doctype html><title>ready</title><p>The app.</p>",
+        "/boom": '<!doctype html><title>checkout</title><script src="/boom.js"></script>'
+        "<script>document.title = 'after-boom'</script>",
+        "/boom.js": "function placeOrder(cart) {\n  return cart.total;\n}\nplaceOrder(undefined);\n",
+        "/reject": "<!doctype html><title>session</title>"
+        "<script>Promise.reject(new Error('session expired'))</script>"
+        "<script>setTimeout(() => { document.title = 'after-reject' }, 100)</script>",
+    }
+
+    def __init__(self):
+        self.hosts = []
+        pages = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                pages.hosts.append((self.headers.get("Host", ""), self.path))
+                body = Pages.PAGES.get(self.path.split("?")[0])
+                if body is None:
+                    self.send_error(404)
+                    return
+                kind = "text/javascript" if self.path.endswith(".js") else "text/html"
+                data = body.encode()
+                self.send_response(200)
+                self.send_header("Content-Type", kind + "; charset=utf-8")
+                self.send_header("Content-Length", str(len(data)))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                self.wfile.write(data)
+
+            def log_message(self, *args):
+                pass
+
+        super().__init__(("127.0.0.1", 0), Handler)
+        self.port = self.server_address[1]
+        threading.Thread(target=self.serve_forever, daemon=True).start()
+
+
+class Browser:
+    """Chromium with the extension, driven over the DevTools pipe (file descriptors 3 and 4)."""
+
+    def __init__(self, chromium, profile, extension_dir, env, start_url, log_path):
+        to_browser_r, self._to_browser = os.pipe()
+        self._from_browser, from_browser_w = os.pipe()
+
+        def wire_pipes():
+            # The browser reads commands on 3 and writes answers on 4.
+            os.dup2(to_browser_r, 3)
+            os.dup2(from_browser_w, 4)
+
+        args = [
+            chromium,
+            "--headless=new",
+            f"--user-data-dir={profile}",
+            f"--load-extension={extension_dir}",
+            f"--disable-extensions-except={extension_dir}",
+            "--remote-debugging-pipe",
+            "--enable-unsafe-extension-debugging",
+            "--host-resolver-rules=MAP other.test 127.0.0.1",
+            "--no-first-run",
+            "--no-default-browser-check",
+            "--disable-background-networking",
+            "--disable-component-update",
+            "--disable-sync",
+            "--disable-default-apps",
+            "--enable-logging=stderr",
+            start_url,
+        ]
+        if os.geteuid() == 0:
+            args.insert(2, "--no-sandbox")  # Chromium refuses to run its sandbox as root.
+        self._log = open(log_path, "wb")
+        self.process = subprocess.Popen(
+            args,
+            env=env,
+            stdout=self._log,
+            stderr=subprocess.STDOUT,
+            close_fds=False,
+            preexec_fn=wire_pipes,
+            start_new_session=True,
+        )
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self._buffer = b""
+        self._next_id = 0
+
+    def call(self, method, params=None, session=None, deadline=30.0):
+        self._next_id += 1
+        message = {"id": self._next_id, "method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = session
+        os.write(self._to_browser, json.dumps(message).encode() + b"\0")
+        end = time.monotonic() + deadline
+        while True:
+            while b"\0" in self._buffer:
+                raw, self._buffer = self._buffer.split(b"\0", 1)
+                answer = json.loads(raw)
+                if answer.get("id") != self._next_id:
+                    continue  # events and late answers
+                if "error" in answer:
+                    raise Failure(f"{method}: {answer['error'].get('message')}")
+                return answer["result"]
+            left = end - time.monotonic()
+            if left <= 0 or self.process.poll() is not None:
+                raise Failure(f"no answer to {method}")
+            ready, _, _ = select.select([self._from_browser], [], [], left)
+            if ready:
+                chunk = os.read(self._from_browser, 1 << 16)
+                if not chunk:
+                    raise Failure(f"the browser closed the pipe during {method}")
+                self._buffer += chunk
+
+    def targets(self):
+        return self.call("Target.getTargets", {"filter": [{}]})["targetInfos"]
+
+    def evaluate(self, target_id, expression):
+        session = self.call("Target.attachToTarget", {"targetId": target_id, "flatten": True})
+        try:
+            result = self.call(
+                "Runtime.evaluate",
+                {"expression": expression, "awaitPromise": True, "returnByValue": True},
+                session=session["sessionId"],
+            )
+        finally:
+            self.call("Target.detachFromTarget", {"sessionId": session["sessionId"]})
+        if "exceptionDetails" in result:
+            raise Failure(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def stop(self):
+        try:
+            self.call("Browser.close", deadline=5.0)
+        except Failure:
+            pass
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            pass
+        # Helpers left behind in the browser's own group, and only those.
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.process.wait()
+        os.close(self._to_browser)
+        os.close(self._from_browser)
+        self._log.close()
+
+
+class Scratch:
+    """The scratch HOME: settings, a watched repository with a change, the data root."""
+
+    def __init__(self, root, model_url):
+        self.home = os.path.join(root, "home")
+        self.config = os.path.join(self.home, ".config")
+        self.desktop = os.path.join(self.home, "Desktop")
+        self.project = os.path.join(self.home, "work", "webapp")
+        self.profile = os.path.join(self.config, "chromium")
+        self.data_root = os.path.join(self.desktop, "Quietpad Data")
+        os.makedirs(self.project)
+        os.makedirs(self.desktop)
+        self.env = dict(os.environ)
+        self.env.update(
+            HOME=self.home,
+            XDG_CONFIG_HOME=self.config,
+            XDG_DESKTOP_DIR=self.desktop,
+            XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+            XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
+            GIT_CONFIG_NOSYSTEM="1",
+        )
+        for args in (
+            ["init", "-q"],
+            ["-c", "user.name=Dev", "-c", "user.email=dev@example.invalid", "commit", "-q",
+             "--allow-empty", "-m", "start"],
+        ):
+            subprocess.run(["git", "-C", self.project, *args], env=self.env, check=True)
+        with open(os.path.join(self.project, "cart.js"), "w") as f:
+            f.write("export const total = (cart) => cart.total;\n")
+        os.makedirs(os.path.join(self.config, "QTPD"))
+        with open(os.path.join(self.config, "QTPD", "config.json"), "w") as f:
+            json.dump(
+                {
+                    "watchedFolders": [self.project],
+                    "ai": {"endpoint": model_url, "model": "m", "visionEndpoint": model_url,
+                           "visionModel": "v"},
+                },
+                f,
+                indent=2,
+            )
+
+    def entries(self):
+        """Entry files of the project, oldest first, as (header dict, folder)."""
+        found = []
+        for path in sorted(glob.glob(os.path.join(self.data_root, "webapp", "*", "session-*",
+                                                  "entry-*.md"))):
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            header = dict(
+                line.split(": ", 1) for line in text.split("---\n")[1].splitlines() if ": " in line
+            )
+            found.append((header, os.path.dirname(path)))
+        return found
+
+
+class FakeModel:
+    def __init__(self, exe, root):
+        reply = os.path.join(root, "model-reply.txt")
+        self.requests_file = os.path.join(root, "model-requests.jsonl")
+        with open(reply, "w") as f:
+            f.write(MODEL_REPLY)
+        self.process = subprocess.Popen(
+            [exe, reply, self.requests_file], stdout=subprocess.PIPE, start_new_session=True
+        )
+        line = self.process.stdout.readline().decode()
+        check(line.startswith("PORT "), f"the fake model said {line!r}")
+        self.url = f"http://127.0.0.1:{int(line.split()[1])}"
+
+    def requests(self):
+        try:
+            with open(self.requests_file) as f:
+                return [line for line in f if line.strip()]
+        except FileNotFoundError:
+            return []
+
+    def stop(self):
+        os.killpg(self.process.pid, signal.SIGKILL)
+        self.process.wait()
+
+
+def run(quietpad, installer, fake_model, extension_dir, chromium, root):
+    model = FakeModel(fake_model, root)
+    browser = None
+    try:
+        scratch = Scratch(root, model.url)
+        want_id = extension_id(extension_dir)
+
+        # The app's own install code, pointed at the real executable.
+        subprocess.run([installer, quietpad], env=scratch.env, check=True)
+        manifest_path = os.path.join(scratch.profile, "NativeMessagingHosts",
+                                     "com.quietpad.native.json")
+        with open(manifest_path) as f:
+            manifest = json.load(f)
+        check(manifest["allowed_origins"] == [f"chrome-extension://{want_id}/"],
+              f"the host allows {manifest['allowed_origins']}, the extension is {want_id}")
+        check(manifest["path"] == quietpad, f"the manifest starts {manifest['path']}")
+
+        pages = Pages()
+        local = f"http://127.0.0.1:{pages.port}"
+        browser = Browser(chromium, scratch.profile, extension_dir, scratch.env, f"{local}/app",
+                          os.path.join(root, "chromium.log"))
+        loaded = wait_until("the extension", lambda: browser.call("Extensions.getExtensions")
+                            ["extensions"])
+        check([e["id"] for e in loaded] == [want_id], f"loaded {loaded}")
+
+        def tab_and_page():
+            targets = browser.targets()
+            tab = next((t for t in targets if t["type"] == "tab"), None)
+            page = next((t for t in targets if t["type"] == "page"
+                         and t["url"].startswith(("http:", "about:"))), None)
+            return (tab["targetId"], page["targetId"]) if tab and page else None
+
+        tab, page = wait_until("the app's tab", tab_and_page)
+
+        def title():
+            try:
+                return browser.evaluate(
+                    page, "document.readyState === 'complete' && document.title")
+            except Failure:
+                return None  # between two documents
+
+        def open_page(url, title_after):
+            browser.evaluate(page, f"location.href = {json.dumps(url)}; true")
+            wait_until(f"{url} to load", lambda: title() == title_after)
+
+        wait_until("the app to load", lambda: title() == "ready")
+        # The user presses the toolbar button once on the app's tab: the popup opens, and from
+        # now on the extension may screenshot this tab while it stays on this site.
+        browser.call("Extensions.triggerAction", {"id": want_id, "targetId": tab})
+        wait_until("the popup", lambda: any(
+            t["url"].endswith("/popup/popup.html") for t in browser.targets()))
+
+        # 1. An uncaught error: one entry, with the note and a screenshot.
+        open_page(f"{local}/boom?session=secret#step", "after-boom")
+        entries = wait_until("the first entry", scratch.entries)
+        check(len(entries) == 1, f"{len(entries)} entries after the first error")
+        header, folder = entries[0]
+        check(header.get("title") == "Checkout reads a missing cart", f"entry header {header}")
+        shot = header.get("screenshot")
+        check(shot, f"the entry has no screenshot: {header}")
+        with open(os.path.join(folder, shot), "rb") as f:
+            check(f.read(8) == b"\x89PNG\r\n\x1a\n", "the screenshot is not a PNG")
+
+        notes = [r for r in model.requests() if "Cannot read properties of undefined" in r]
+        check(notes, "no model request carried the note")
+        note = json.loads(notes[0])["messages"][-1]["content"]
+        if isinstance(note, list):
+            note = " ".join(part.get("text", "") for part in note)
+        for pattern in (
+            r"Uncaught TypeError: Cannot read properties of undefined \(reading 'total'\)\n",
+            rf"Page: {re.escape(local)}/boom\n",
+            rf"Source: {re.escape(local)}/boom\.js:2:\d+\n",
+            rf"at placeOrder \({re.escape(local)}/boom\.js:2:\d+\)",
+        ):
+            check(re.search(pattern, note), f"the note lacks {pattern!r}:\n{note}")
+        check("secret" not in note, f"the note carries the query:\n{note}")
+        check(any("data:image/png;base64," in r for r in model.requests()),
+              "the screenshot never reached the vision model")
+
+        # 2. The same error again within the minute, then a page on another host name: neither
+        # may write. A rejection on localhost follows as a marker: the extension handles reports
+        # one after the other and notes each only once the app has answered, so once the marker
+        # is noted, whatever the two before it caused has been written.
+        open_page(f"{local}/boom", "after-boom")
+        other = f"http://other.test:{pages.port}"
+        open_page(f"{other}/boom", "after-boom")
+        check(("other.test:%d" % pages.port, "/boom.js") in pages.hosts,
+              "the page on the other host name never ran")
+        open_page(f"http://localhost:{pages.port}/reject", "after-reject")
+        marker = "Unhandled promise rejection: Error: session expired"
+
+        def worker():
+            return next((t["targetId"] for t in browser.targets()
+                         if t["type"] == "service_worker" and want_id in t["url"]), None)
+
+        def recent():
+            target = worker()
+            if target is None:
+                return None
+            items = browser.evaluate(
+                target, "chrome.storage.local.get('recent').then((s) => s.recent ?? [])")
+            return items if items and items[0]["headline"] == marker else None
+
+        summary = [(r["headline"], r["page"], r["ok"], r["screenshot"])
+                   for r in wait_until("the marker's capture", recent)]
+        entries = scratch.entries()
+        check(len(entries) == 2, f"{len(entries)} entries, want the first error and the marker")
+        # The popup's list, newest first. Leaving 127.0.0.1 ended the screenshot permission, so
+        # the marker went without one.
+        check(summary == [
+            (marker, f"http://localhost:{pages.port}/reject", True, False),
+            ("Uncaught TypeError: Cannot read properties of undefined (reading 'total')",
+             f"{local}/boom", True, True),
+        ], f"recent captures: {summary}")
+        check("screenshot" not in entries[1][0], f"the marker has a screenshot: {entries[1][0]}")
+        rejections = [r for r in model.requests() if "Unhandled promise rejection" in r]
+        check(len(rejections) == 1 and "Error: session expired" in rejections[0],
+              f"model requests for the rejection: {rejections}")
+        check(not any("other.test" in r for r in model.requests()),
+              "a capture came from the other host name")
+
+        # 3. The badge tells how the last capture went.
+        badge = browser.evaluate(wait_until("the service worker", worker),
+                                 "chrome.action.getBadgeText({})")
+        check(badge == "OK", f"badge {badge!r}")
+    finally:
+        if browser:
+            browser.stop()
+        model.stop()
+
+
+def main():
+    if len(sys.argv) != 5:
+        print(__doc__, file=sys.stderr)
+        return 2
+    quietpad, installer, fake_model, extension_dir = (os.path.realpath(a) for a in sys.argv[1:])
+    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not chromium:
+        print("SKIP: no chromium", file=sys.stderr)
+        return 77
+    root = tempfile.mkdtemp(prefix="qtpd-extension-")
+    try:
+        run(quietpad, installer, fake_model, extension_dir, chromium, root)
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        log = os.path.join(root, "chromium.log")
+        if os.path.exists(log):
+            with open(log, errors="replace") as f:
+                lines = [l for l in f if "CONSOLE" in l or "ERROR" in l and "dbus" not in l]
+            sys.stderr.writelines(lines[-30:])
+        return 1
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
