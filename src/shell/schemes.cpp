@@ -24,6 +24,9 @@ void respond(WebKitURISchemeRequest* request, guint status, std::string_view typ
     std::string content_type(type);
     webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
     SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    // Setting the headers replaces the content type given above, and with "nosniff" a style
+    // sheet without its type is dropped, so the type is one of the headers too.
+    soup_message_headers_append(soup_headers, "Content-Type", content_type.c_str());
     soup_message_headers_append(soup_headers, "X-Content-Type-Options", "nosniff");
     soup_message_headers_append(soup_headers, "Cache-Control", "no-store");
     for (const auto& [name, value] : headers)

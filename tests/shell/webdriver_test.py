@@ -10,6 +10,7 @@ import os
 import socket
 import struct
 import sys
+import time
 import urllib.error
 import urllib.parse
 import urllib.request
@@ -123,8 +124,9 @@ def ok(cmd, args=None):
 def page_and_window():
     check_eq(wd.s("GET", "/title"), "Quietpad — Review", "title")
     check_eq(wd.s("GET", "/url"), PAGE_URL, "address")
-    wait_until("the page's watch state", lambda: wd.run(
-        "const e = document.getElementById('watch-state'); return e && e.dataset.state") == "idle")
+    # Without a watched folder the page opens on the first-run onboarding.
+    wait_until("the onboarding", lambda: wd.run(
+        "const e = document.getElementById('onboarding'); return e && e.dataset.step") == "pick")
 
 
 def commands_through_the_bridge():
@@ -196,8 +198,15 @@ def capture_events():
     manual = wait_until("the manual event", lambda: event("manual"))
     check_eq(manual["payload"]["project"], "alpha", "project")
     check_eq(ok("get_last_event"), manual["payload"], "the last event")
+    # The page reads its folder list at start; reloaded, it shows the home view and the event.
+    wd.run("location.reload(); return true;")
+    time.sleep(0.3)
+    wait_until("the reloaded page", lambda: wd.run("return document.readyState") == "complete")
     wait_until("the page to show the event", lambda: "alpha" in wd.run(
-        "return document.getElementById('last-event').textContent"))
+        "const e = document.getElementById('last-event'); return e ? e.textContent : ''"))
+    wait_until("the page's watch state", lambda: wd.run(
+        "const e = document.getElementById('watch-state'); return e && e.dataset.state")
+        == "watching")
 
 
 def screenshots():

@@ -70,7 +70,7 @@ window.webkit.messageHandlers.qtpd.postMessage({cmd, args}).then(
     (value) => done({ok: true, value}), (e) => done({ok: false, error: e.message}));
 """
 
-ELEMENT_KEY = "element-6066-11e4-a52e-4f735fc652f5"
+ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf"
 
 
 def xpath_literal(text):
@@ -250,6 +250,11 @@ class App:
 
     def element_text(self, element):
         return self.wd.s("GET", f"/element/{element}/text")
+
+    def inner_text(self, element):
+        """The element's rendered text as the page reads it (`innerText`); unlike the WebDriver
+        text it includes text cut off by an ellipsis."""
+        return self.js("return arguments[0].innerText", {ELEMENT_KEY: element})
 
     def displayed(self, element):
         return self.wd.s("GET", f"/element/{element}/displayed")

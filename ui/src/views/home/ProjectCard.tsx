@@ -40,7 +40,7 @@ export function ProjectCard(props: ProjectCardProps) {
         <span class={`dot${watching ? " dot-on" : ""}`} />
       </div>
       <p class="project-card__path mono" title={folder.path}>
-        {folder.path}
+        <bdi>{folder.path}</bdi>
       </p>
       <div class="project-card__foot">
         <span class="project-card__count">

@@ -1,0 +1,157 @@
+"""The first run in the real window: from an empty HOME through onboarding to the shell.
+
+usage: onboarding_test.py QUIETPAD WEBKIT_WEBDRIVER FAKE_MODEL
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from e2e import check, check_eq, main, wait_until  # noqa: E402
+
+PICK_TITLE = "Choose the project folder Quietpad will watch"
+NOT_GIT = ("This folder is not a git project. Quietpad watches project repositories — "
+           "select the root folder of one repository (you can add more than one).")
+EXTENSION_TEXT = (
+    "The Quietpad extension captures screenshots of localhost while you test. Its permissions "
+    "are limited to localhost / 127.0.0.1 — it cannot see any other site, and it talks to "
+    "Quietpad through the browser's native messaging channel, never over the network.")
+EXTENSION_LATER = ("Installation instructions will appear here once the extension build lands. "
+                   "You can connect it later from Settings.")
+
+STEP = "const o = document.getElementById('onboarding'); return o && o.dataset.step"
+BARS = ("return [...document.querySelectorAll('.onboarding__bar')]"
+        ".map((b) => b.dataset.current).join('')")
+
+
+def cases_for(app):
+    repos = {}
+
+    def step():
+        return app.js(STEP)
+
+    def wait_step(name):
+        wait_until(f"the onboarding step {name!r}", lambda: step() == name)
+
+    def folders():
+        return app.ok("get_watched_folders")
+
+    def choose(path):
+        """Answers the next folder picker with `path` and presses "Select folder…"."""
+        app.pick(path)
+        before = len(app.picker_titles())
+        app.click_text("Select folder…")
+        wait_until("the folder picker", lambda: len(app.picker_titles()) > before)
+
+    def first_run_shows_onboarding():
+        app.wait_text("Quiet capture while you build. Review whenever you want.")
+        app.find_by_text("Welcome to Quietpad.", "h1")
+        accent = app.js("return getComputedStyle(document.querySelector('h1 .accent')).color")
+        check_eq(accent, "rgb(239, 35, 60)", "the heading's dot")
+        app.find_by_text("Choose your project folder", "h2")
+        text = app.text()
+        check("Quietpad only reads inside this folder. Nothing else on your machine is accessed."
+              in text, f"the pick step's text: {text!r}")
+        check_eq(app.js(BARS), "100", "the step bars")
+        check_eq(app.find_all("#sidebar"), [], "no sidebar during onboarding")
+        check_eq(app.find_all("#onboarding-error"), [], "no error at first")
+
+    def cancelled_picker_stays_on_the_pick_step():
+        choose(None)
+        check_eq(app.picker_titles()[-1], PICK_TITLE, "the picker's title")
+        check_eq(step(), "pick", "the step after a cancelled picker")
+        check_eq(folders(), [], "folders")
+
+    def a_folder_that_is_not_a_git_project():
+        plain = app.plain_folder("notes")
+        choose(plain)
+        wait_step("confirm")
+        app.find_by_text("Confirm the watched folder", "h2")
+        app.wait_text("Quietpad will watch exactly this path — and nothing outside it:")
+        check_eq(app.element_text(app.find("#onboarding-path")), plain, "the path shown")
+        check_eq(app.js(BARS), "010", "the step bars")
+        app.click_text("Yes, watch this folder")
+        wait_step("pick")
+        check_eq(app.element_text(app.find("#onboarding-error")), NOT_GIT, "the error")
+        color = app.js("return getComputedStyle(document.getElementById('onboarding-error')).color")
+        check_eq(color, "rgb(239, 35, 60)", "the error's colour")
+        app.find_by_text("Choose your project folder", "h2")
+        check_eq(folders(), [], "folders")
+
+    def choose_a_different_one():
+        repos["first"] = app.git_repo("first-try")
+        choose(repos["first"])
+        wait_step("confirm")
+        check_eq(app.find_all("#onboarding-error"), [], "the earlier error is gone")
+        app.click_text("Choose a different one")
+        wait_step("pick")
+        check_eq(app.js(BARS), "100", "the step bars")
+        check_eq(folders(), [], "nothing was added")
+
+    def a_git_folder_leads_to_the_shell():
+        repos["shop"] = app.git_repo("webshop")
+        choose(repos["shop"])
+        wait_step("confirm")
+        check_eq(app.element_text(app.find("#onboarding-path")), repos["shop"], "the path")
+        app.click_text("Yes, watch this folder")
+        wait_step("extension")
+        app.find_by_text("Connect the browser extension", "h2")
+        text = app.text()
+        check(EXTENSION_TEXT in text, f"the extension text: {text!r}")
+        check(EXTENSION_LATER in text, f"the later line: {text!r}")
+        codes = app.js("return [...document.querySelectorAll('#onboarding code')]"
+                       ".map((c) => [c.textContent, getComputedStyle(c).fontFamily])")
+        check_eq([c[0] for c in codes], ["localhost", "localhost / 127.0.0.1"], "monospace parts")
+        check(all("JetBrains Mono" in c[1] for c in codes), f"monospace fonts: {codes}")
+        check_eq(app.js(BARS), "001", "the step bars")
+        check_eq(folders(), [{"name": "webshop", "path": os.path.realpath(repos["shop"])}],
+                 "the folder list")
+        app.click_text("Finish setup")
+        app.find("#sidebar")
+        check_eq(app.find_all("#onboarding"), [], "onboarding is gone")
+        card = app.find(".project-card[data-project='webshop']")
+        check_eq(app.attribute(card, "data-selected"), "1", "the new project is selected")
+        app.find_by_text("webshop.", "h2")
+        check_eq(app.js("return document.getElementById('view').dataset.view"), "home", "view")
+        check_eq(set(app.picker_titles()), {PICK_TITLE}, "every picker's title")
+
+    def no_folders_at_start_means_onboarding_again():
+        app.ok("remove_watched_folder", {"path": os.path.realpath(repos["shop"])})
+        app.reload()
+        wait_step("pick")
+        check_eq(app.find_all("#sidebar"), [], "no sidebar")
+
+    def screenshots():
+        shop = os.path.realpath(repos["shop"])
+        for theme in ("light", "dark"):
+            app.set_theme(theme)
+            wait_step("pick")
+            app.screenshot(f"onboarding-pick-{theme}")
+            choose(app.plain_folder("notes"))
+            wait_step("confirm")
+            app.screenshot(f"onboarding-confirm-{theme}")
+            app.click_text("Yes, watch this folder")
+            app.find("#onboarding-error")
+            app.screenshot(f"onboarding-error-{theme}")
+            choose(shop)
+            wait_step("confirm")
+            app.click_text("Yes, watch this folder")
+            wait_step("extension")
+            app.screenshot(f"onboarding-extension-{theme}")
+            app.ok("remove_watched_folder", {"path": shop})
+        app.set_theme("light")
+
+    return [
+        ("the first run shows onboarding", first_run_shows_onboarding),
+        ("a cancelled picker stays on the pick step", cancelled_picker_stays_on_the_pick_step),
+        ("a folder that is not a git project", a_folder_that_is_not_a_git_project),
+        ("Choose a different one", choose_a_different_one),
+        ("a git folder leads to the shell with it selected", a_git_folder_leads_to_the_shell),
+        ("no folders at start means onboarding again", no_folders_at_start_means_onboarding_again),
+        ("screenshots of every step in both themes", screenshots),
+    ]
+
+
+if __name__ == "__main__":
+    main(cases_for)
