@@ -72,8 +72,8 @@ void check_data_url(std::string_view text) {
     // The input as the image of each accepted type.
     std::string const payload = encode_base64(text);
     for (auto const& type : kImageTypes) {
-        auto const url = storage::parse_image_data_url(
-            "data:" + std::string(type.media_type) + ";base64," + payload);
+        auto const url = storage::parse_image_data_url("data:" + std::string(type.media_type) +
+                                                       ";base64," + payload);
         FUZZ_CHECK(url && url->bytes == text && url->extension == type.extension);
     }
 }

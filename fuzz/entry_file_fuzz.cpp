@@ -66,10 +66,9 @@ void check_reader(std::string_view text) {
         shot = screenshot_name(*entry.screenshot_path);
     if (shot && !header_safe(*shot))
         return;
-    auto const written =
-        storage::format_entry(entry.id, entry.timestamp, entry.tag, entry.title,
-                              shot ? std::optional<std::string_view>(*shot) : std::nullopt,
-                              entry.summary);
+    auto const written = storage::format_entry(
+        entry.id, entry.timestamp, entry.tag, entry.title,
+        shot ? std::optional<std::string_view>(*shot) : std::nullopt, entry.summary);
     check_same(storage::parse_entry(written, kPath), entry);
 }
 

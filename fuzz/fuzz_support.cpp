@@ -17,8 +17,8 @@ void check_failed(const char* condition, const char* file, int line) {
 const fs::path& scratch_dir() {
     static const fs::path dir = [] {
         std::error_code ec;
-        fs::path const base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
-                                                               : fs::temp_directory_path();
+        fs::path const base =
+            fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string pattern = (base / "quietpad-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             std::perror("mkdtemp");

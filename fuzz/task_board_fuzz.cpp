@@ -16,7 +16,7 @@ using tasks::TaskCard;
 constexpr const char* kMembers[] = {"id",     "title",  "description", "tag",
                                     "column", "source", "createdAt",   "updatedAt"};
 
-std::string TaskCard::* const kFields[] = {
+std::string TaskCard::*const kFields[] = {
     &TaskCard::id,     &TaskCard::title,  &TaskCard::description, &TaskCard::tag,
     &TaskCard::column, &TaskCard::source, &TaskCard::created_at,  &TaskCard::updated_at,
 };
