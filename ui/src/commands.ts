@@ -123,6 +123,7 @@ export interface Commands {
   install_shell_hook: Cmd<None, null>;
   uninstall_shell_hook: Cmd<None, null>;
   get_extension_status: Cmd<None, ExtensionStatus>;
+  get_extension_folder: Cmd<None, string>;
   is_native_host_installed: Cmd<None, boolean>;
   install_native_host: Cmd<None, null>;
   uninstall_native_host: Cmd<None, null>;
