@@ -1,0 +1,367 @@
+"""The settings view in the real window: every section's control against the files it changes
+(the settings file, git hooks, .zshrc, the browser's host manifest, the autostart entry), the
+error line, the theme, and the defaults of a settings file without any key.
+
+usage: settings_test.py QUIETPAD WEBKIT_WEBDRIVER FAKE_MODEL
+"""
+
+import json
+import os
+import shutil
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from e2e import check, check_eq, main, wait_until  # noqa: E402
+
+ADD_TITLE = "Choose a project folder to watch"
+DATA_ROOT_TITLE = "Choose where Quietpad stores captured entries and screenshots"
+OUTPUT_TITLE = "Choose where Quietpad exports documents"
+NOT_GIT = ("This folder is not a git project. Quietpad watches project repositories — "
+           "select the root folder of one repository (you can add more than one).")
+NO_OUTPUT = "Not set — choose where compiled documents get exported"
+HOOK_MARKER = "# qtpd-managed-hook"
+SHELL_MARKER = "# qtpd-managed-shell-hook"
+ACCENT = "rgb(239, 35, 60)"
+
+SELECT = """
+const el = document.querySelector(arguments[0]);
+el.value = arguments[1];
+el.dispatchEvent(new Event('change', {bubbles: true}));
+return el.value;
+"""
+
+# The rows of the view: each row's title, description and control text, by its name.
+ROWS = """
+return Object.fromEntries([...document.querySelectorAll('.settings-row')].map((r) => {
+  const part = (cls) => { const e = r.querySelector(cls); return e ? e.textContent : null; };
+  return [r.dataset.row, {title: part('.settings-row-title'),
+                          description: part('.settings-row-description'),
+                          control: part('.settings-row-control')}];
+}));
+"""
+
+
+def cases_for(app):
+    home = app.home
+    repos = {}
+    config_path = os.path.join(home.app_data, "config.json")
+    manifest = os.path.join(home.config, "google-chrome", "NativeMessagingHosts",
+                            "com.quietpad.native.json")
+    autostart = os.path.join(home.config, "autostart", "quietpad.desktop")
+    zshrc = os.path.join(home.home, ".zshrc")
+
+    def config():
+        with open(config_path) as f:
+            return json.load(f)
+
+    def open_settings():
+        app.click_text("Settings")
+        app.find_by_text("Settings", "h1")
+        app.find(".settings-view")
+
+    def switch(row):
+        return app.find(f'[data-row="{row}"] [role="switch"]')
+
+    def switch_on(row):
+        return app.attribute(switch(row), "aria-checked") == "true"
+
+    def flip(row, want):
+        app.click(switch(row))
+        wait_until(f"the {row} switch to read {want}", lambda: switch_on(row) == want)
+
+    def button(row):
+        return app.find(f'[data-row="{row}"] button')
+
+    def text_of(css):
+        found = app.find_all(css)
+        return app.element_text(found[0]) if found else None
+
+    def error():
+        return text_of(".settings-error")
+
+    def wait_error(want):
+        wait_until(f"the error {want!r}", lambda: error() == want)
+
+    def projects():
+        return app.js("return [...document.querySelectorAll('.settings-project')].map((p) => "
+                      "[p.querySelector('.settings-project-name').textContent, "
+                      "p.querySelector('.settings-project-path').textContent])")
+
+    def watched():
+        return [f["name"] for f in app.ok("get_watched_folders")]
+
+    def picked(path, click):
+        """Answers the next folder picker with `path`, runs `click` and waits for the picker."""
+        app.pick(path)
+        before = len(app.picker_titles())
+        click()
+        wait_until("the folder picker", lambda: len(app.picker_titles()) > before)
+        return app.picker_titles()[-1]
+
+    def a_settings_file_without_keys_shows_the_defaults():
+        repos["alpha"] = app.git_repo("alpha")
+        app.ok("add_watched_folder", {"path": repos["alpha"]})
+        # The window keeps its folder list; the file on disk holds no key at all, and the data
+        # root is gone, so the view's own query has to create it again.
+        home.write_config("{}")
+        shutil.rmtree(home.data_root)
+        app.reload()
+        open_settings()
+        wait_until("the data root", lambda: text_of('[data-row="data-root"] .settings-path')
+                   == home.data_root)
+        check(os.path.isdir(home.data_root), "the data root was created")
+        check_eq(config().get("dataRoot"), home.data_root, "the stored data root")
+        check_eq(switch_on("git-trigger"), False, "git commit trigger")
+        check_eq(switch_on("shell-trigger"), False, "shell error trigger")
+        check_eq(switch_on("manual-trigger"), True, "manual trigger")
+        check_eq(switch_on("run-in-background"), True, "run in background")
+        check_eq(switch_on("launch-at-login"), False, "launch at login")
+        check_eq(app.js("const s = document.querySelector('[data-row=\"agent-trigger\"] select');"
+                        "return [s.value, s.selectedOptions[0].textContent, "
+                        "[...s.options].map((o) => o.textContent)]"),
+                 ["none", "— None —", ["— None —", "Claude Code", "Codex"]], "agent source")
+        check_eq(text_of('[data-row="output-folder"] .settings-path'), NO_OUTPUT, "output folder")
+        check_eq(app.element_text(button("output-folder")), "Choose…", "output folder button")
+        check_eq(app.element_text(button("native-host")), "Install", "native host button")
+        check_eq(app.js("return [...document.querySelectorAll('.settings-ai input')]"
+                        ".map((i) => [i.value, i.placeholder])"),
+                 [["", "http://127.0.0.1:8080"], ["", "model label (optional)"],
+                  ["", "http://127.0.0.1:8081"], ["", "model label (optional)"]], "AI fields")
+        check_eq(projects(), [["alpha", repos["alpha"]]], "the watched projects")
+        check_eq(error(), None, "the error line")
+        version = app.ok("shell_get_version")
+        check(version, "a version")
+        rows = app.js(ROWS)
+        check_eq(rows["version"]["control"], version, "the version row")
+        check_eq(rows["connection"]["control"], "Disconnected", "the connection row")
+        check_eq(rows["theme"], {"title": "Theme", "description": "Light",
+                                 "control": "Switch to dark"}, "the theme row")
+        check_eq(rows["manual-trigger"]["description"], '"Log this now" from the home view',
+                 "the manual trigger's description")
+        sections = app.js("return [...document.querySelectorAll('.settings-section > h2')]"
+                          ".map((h) => h.textContent)")
+        check_eq(sections, ["Watched projects", "Capture data folder", "Output folder",
+                            "Triggers", "Browser extension", "AI provider", "General"],
+                 "the sections")
+        check_eq(sorted(config()), ["dataRoot"], "the settings file after opening the view")
+
+    def add_project():
+        repos["gamma"] = app.git_repo("gamma")
+        title = picked(repos["gamma"], lambda: app.click_text("Add project…"))
+        check_eq(title, ADD_TITLE, "the picker's title")
+        wait_until("gamma in the list", lambda: len(projects()) == 2)
+        check_eq(projects(), [["alpha", repos["alpha"]], ["gamma", repos["gamma"]]], "the list")
+        check_eq(watched(), ["alpha", "gamma"], "the watched folders")
+
+    def adding_a_watched_folder_again_is_refused():
+        picked(repos["gamma"], lambda: app.click_text("Add project…"))
+        wait_error("That folder is already being watched.")
+        check_eq(len(projects()), 2, "the list after the refusal")
+        check_eq(app.js("const e = getComputedStyle(document.querySelector('.settings-error'));"
+                        "return [e.color, e.fontFamily.includes('Mono')]"), [ACCENT, True],
+                 "the error line's look")
+
+    def adding_a_folder_that_is_not_a_git_project_is_refused():
+        picked(app.plain_folder("notes"), lambda: app.click_text("Add project…"))
+        wait_error(NOT_GIT)
+        check_eq(watched(), ["alpha", "gamma"], "the watched folders")
+
+    def a_cancelled_picker_changes_nothing_and_clears_the_error():
+        picked(None, lambda: app.click_text("Add project…"))
+        wait_until("the error to clear", lambda: error() is None)
+        check_eq(watched(), ["alpha", "gamma"], "the watched folders")
+
+    def remove_project():
+        archive = os.path.join(home.data_root, "gamma", "2026-01-01")
+        os.makedirs(archive)
+        app.click(app.find(f'[data-path="{repos["gamma"]}"] button'))
+        wait_until("gamma to leave the list", lambda: len(projects()) == 1)
+        check_eq(projects(), [["alpha", repos["alpha"]]], "the list")
+        check_eq(watched(), ["alpha"], "the watched folders")
+        check(os.path.isdir(archive), "the archive stays")
+
+    def change_the_data_root():
+        real = os.path.join(home.root, "roots", "real")
+        os.makedirs(real)
+        link = os.path.join(home.root, "roots", "link")
+        os.symlink(real, link)
+        title = picked(link, lambda: app.click(button("data-root")))
+        check_eq(title, DATA_ROOT_TITLE, "the picker's title")
+        path = '[data-row="data-root"] .settings-path'
+        wait_until("the new data root", lambda: text_of(path) == link)
+        check_eq(config()["dataRoot"], real, "the stored data root")
+        check(os.path.isdir(os.path.join(real, "gamma", "2026-01-01")), "the history moved")
+        # A folder that does not exist is refused with the system's reason.
+        picked(os.path.join(home.root, "roots", "missing"), lambda: app.click(button("data-root")))
+        wait_until("the error", lambda: (error() or "").startswith("Cannot access folder: "))
+        check_eq(text_of(path), link, "the data root shown after the refusal")
+        check_eq(config()["dataRoot"], real, "the stored data root after the refusal")
+
+    def choose_and_change_the_output_folder():
+        first = os.path.join(home.root, "exports")
+        os.makedirs(first)
+        title = picked(first, lambda: app.click(button("output-folder")))
+        check_eq(title, OUTPUT_TITLE, "the picker's title")
+        path = '[data-row="output-folder"] .settings-path'
+        wait_until("the output folder", lambda: text_of(path) == first)
+        check_eq(app.element_text(button("output-folder")), "Change", "the button")
+        check_eq(config()["outputFolder"], first, "the stored output folder")
+        second = os.path.join(home.root, "exports-2")
+        os.makedirs(second)
+        picked(second, lambda: app.click(button("output-folder")))
+        wait_until("the changed output folder", lambda: text_of(path) == second)
+        check_eq(config()["outputFolder"], second, "the stored output folder")
+        check_eq(error(), None, "the error line")
+
+    def git_commit_trigger():
+        hook = os.path.join(repos["alpha"], ".git", "hooks", "post-commit")
+        flip("git-trigger", True)
+        check_eq(config()["gitHookEnabled"], True, "the setting")
+        with open(hook) as f:
+            check(HOOK_MARKER in f.read(), "the managed hook")
+        flip("git-trigger", False)
+        check_eq(config()["gitHookEnabled"], False, "the setting")
+        check(not os.path.exists(hook), "the hook is removed")
+
+    def shell_error_trigger():
+        before = "export EDITOR=vi\n"
+        with open(zshrc, "w") as f:
+            f.write(before)
+        flip("shell-trigger", True)
+        with open(zshrc) as f:
+            check_eq(f.read().count(SHELL_MARKER), 2, "markers in .zshrc")
+        flip("shell-trigger", False)
+        with open(zshrc) as f:
+            check_eq(f.read(), before, ".zshrc after uninstalling")
+
+    def a_failed_hook_install_shows_its_error():
+        with open(zshrc, "wb") as f:
+            f.write(b"export NAME=\xff\xfe\n")
+        try:
+            app.click(switch("shell-trigger"))
+            wait_until("the error", lambda: (error() or "").endswith("it is not valid UTF-8"))
+            check_eq(switch_on("shell-trigger"), False, "the switch after the failure")
+        finally:
+            os.unlink(zshrc)
+
+    def agent_source_selector():
+        for source in ("codex", "claude-code", "none"):
+            app.js(SELECT, '[data-row="agent-trigger"] select', source)
+            wait_until(f"the source {source}",
+                       lambda: config().get("agentCaptureSource") == source)
+
+    def native_host():
+        app.click(button("native-host"))
+        wait_until("the manifest", lambda: os.path.isfile(manifest))
+        wait_until("Uninstall", lambda: app.element_text(button("native-host")) == "Uninstall")
+        app.click(button("native-host"))
+        wait_until("the manifest to go", lambda: not os.path.exists(manifest))
+        wait_until("Install", lambda: app.element_text(button("native-host")) == "Install")
+
+    def connection_row():
+        check_eq(app.js(ROWS)["connection"]["control"], "Disconnected", "the status")
+        check_eq(app.find_all('[data-row="connection"] .dot-on'), [], "the dot is not lit")
+
+    def ai_provider_saved_trimmed():
+        values = ["  http://127.0.0.1:8080  ", " qwen2.5-coder ", " http://127.0.0.1:8081", ""]
+        fields = app.find_all(".settings-ai input")
+        for field, value in zip(fields, values):
+            app.clear(field)
+            if value:
+                app.type(field, value)
+        app.click_text("Save")
+        app.find_by_text("Saved", "button")
+        check_eq(config()["ai"], {"endpoint": "http://127.0.0.1:8080", "model": "qwen2.5-coder",
+                                  "visionEndpoint": "http://127.0.0.1:8081", "visionModel": ""},
+                 "the stored model settings")
+        check_eq(app.ok("get_ai_config")["endpoint"], "http://127.0.0.1:8080", "get_ai_config")
+        # The label returns by itself.
+        app.find_by_text("Save", "button")
+
+    def theme_switches_at_once_and_survives_a_reload():
+        def theme():
+            return app.js("return document.documentElement.dataset.theme")
+
+        app.click_text("Switch to dark")
+        check_eq(theme(), "dark", "the theme right after the click")
+        app.find_by_text("Switch to light", "button")
+        check_eq(app.js(ROWS)["theme"]["description"], "Dark", "the theme row")
+        app.reload()
+        check_eq(theme(), "dark", "the theme after a reload")
+        open_settings()
+        app.click_text("Switch to light")
+        check_eq(theme(), "light", "the theme after switching back")
+        check_eq(app.js("return localStorage.getItem('qtpd-theme')"), "light", "stored theme")
+
+    def launch_at_login():
+        flip("launch-at-login", True)
+        check(os.path.isfile(autostart), "the autostart entry")
+        check_eq(app.ok("shell_is_login_item_enabled"), True, "the login item")
+        flip("launch-at-login", False)
+        check(not os.path.exists(autostart), "the autostart entry is removed")
+
+    def run_in_background():
+        flip("run-in-background", False)
+        check_eq(config()["runInBackground"], False, "the setting")
+        flip("run-in-background", True)
+        check_eq(config()["runInBackground"], True, "the setting")
+
+    def manual_trigger_changes_only_its_look():
+        before = config()
+        flip("manual-trigger", False)
+        flip("manual-trigger", True)
+        check_eq(config(), before, "the settings file")
+
+    def leaving_and_entering_again_reloads():
+        app.ok("set_run_in_background", {"enabled": False})
+        app.click_text("Home")
+        open_settings()
+        wait_until("the reloaded switch", lambda: not switch_on("run-in-background"))
+        app.ok("set_run_in_background", {"enabled": True})
+
+    def screenshots():
+        app.ok("add_watched_folder", {"path": repos["gamma"]})
+
+        def show():
+            open_settings()
+            wait_until("the values", lambda: text_of('[data-row="version"] .settings-version'))
+
+        def show_bottom():
+            show()
+            app.js("document.getElementById('view').scrollTop = 1e6; return true")
+
+        app.screenshots_in_both_themes("settings", show)
+        app.screenshots_in_both_themes("settings-bottom", show_bottom)
+
+    return [
+        ("a settings file without keys shows the defaults",
+         a_settings_file_without_keys_shows_the_defaults),
+        ("add a project", add_project),
+        ("adding a watched folder again is refused", adding_a_watched_folder_again_is_refused),
+        ("adding a folder that is not a git project is refused",
+         adding_a_folder_that_is_not_a_git_project_is_refused),
+        ("a cancelled picker changes nothing and clears the error",
+         a_cancelled_picker_changes_nothing_and_clears_the_error),
+        ("remove a project", remove_project),
+        ("change the data root", change_the_data_root),
+        ("choose and change the output folder", choose_and_change_the_output_folder),
+        ("git commit trigger", git_commit_trigger),
+        ("shell error trigger", shell_error_trigger),
+        ("a failed hook install shows its error", a_failed_hook_install_shows_its_error),
+        ("agent source selector", agent_source_selector),
+        ("native messaging host", native_host),
+        ("connection row", connection_row),
+        ("AI provider saved trimmed", ai_provider_saved_trimmed),
+        ("theme switches at once and survives a reload",
+         theme_switches_at_once_and_survives_a_reload),
+        ("launch at login", launch_at_login),
+        ("run in background", run_in_background),
+        ("manual trigger changes only its look", manual_trigger_changes_only_its_look),
+        ("leaving and entering again reloads", leaving_and_entering_again_reloads),
+        ("screenshots", screenshots),
+    ]
+
+
+if __name__ == "__main__":
+    main(cases_for)

@@ -1,0 +1,39 @@
+// "Browser extension": the native messaging host's registration and the connection status, then
+// the extension's install help.
+import { ExtensionInstallHelp } from "./ExtensionInstallHelp";
+import { Row, Section } from "./Section";
+import { statusWord } from "./settings";
+
+export interface ExtensionSectionProps {
+  /** Whether the host's manifest is registered with the browser. */
+  hostInstalled: boolean;
+  /** The connection's status word, as the core reports it. */
+  status: string;
+  onToggleHost(): void;
+}
+
+export function ExtensionSection({ hostInstalled, status, onToggleHost }: ExtensionSectionProps) {
+  const connected = status === "connected";
+  return (
+    <Section title="Browser extension">
+      <div class="panel settings-panel">
+        <Row
+          name="native-host"
+          title="Native messaging host"
+          description="Lets the Quietpad extension trigger captures — no network ports involved"
+        >
+          <button type="button" class="btn btn-quiet btn-sm" onClick={onToggleHost}>
+            {hostInstalled ? "Uninstall" : "Install"}
+          </button>
+        </Row>
+        <Row name="connection" title="Connection">
+          <span class="settings-status" data-status={status}>
+            <span class={`dot${connected ? " dot-on" : ""}`} />
+            <span>{statusWord(status)}</span>
+          </span>
+        </Row>
+      </div>
+      <ExtensionInstallHelp />
+    </Section>
+  );
+}

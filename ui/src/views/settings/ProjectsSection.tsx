@@ -1,0 +1,48 @@
+// "Watched projects": the list with a Remove button per project, and "Add project…".
+import { FolderPlus } from "lucide-preact";
+import type { WatchedProject } from "../../commands";
+import { Section } from "./Section";
+
+export interface ProjectsSectionProps {
+  folders: WatchedProject[];
+  onAdd(): void;
+  onRemove(path: string): void;
+}
+
+export function ProjectsSection({ folders, onAdd, onRemove }: ProjectsSectionProps) {
+  return (
+    <Section title="Watched projects">
+      <div class="panel settings-panel settings-projects">
+        {folders.length > 0 && (
+          <ul class="settings-project-list">
+            {folders.map((folder) => (
+              <li key={folder.path} class="settings-project" data-path={folder.path}>
+                <div class="settings-project-text">
+                  <div class="settings-project-name">{folder.name}</div>
+                  <div class="settings-project-path">{folder.path}</div>
+                </div>
+                <button
+                  type="button"
+                  class="btn btn-sm settings-remove"
+                  onClick={() => onRemove(folder.path)}
+                >
+                  Remove
+                </button>
+              </li>
+            ))}
+          </ul>
+        )}
+        <div class="settings-projects-add">
+          <button type="button" class="btn btn-quiet btn-sm" onClick={onAdd}>
+            <FolderPlus size={14} strokeWidth={2} aria-hidden="true" />
+            <span>Add project…</span>
+          </button>
+        </div>
+      </div>
+      <p class="settings-note">
+        Each entry must be the root folder of a git repository. Sessions are archived per project;
+        removing a project here stops watching it but keeps its archive.
+      </p>
+    </Section>
+  );
+}
