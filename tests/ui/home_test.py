@@ -265,6 +265,22 @@ def cases_for(app):
 
         app.screenshots_in_both_themes("home", show)
 
+    def removing_the_last_folder_in_settings_brings_back_onboarding():
+        count = ("return [...document.querySelectorAll('#view button')]"
+                 ".filter((b) => b.textContent.trim() === 'Remove').length")
+        app.click_text("Settings")
+        wait_until("the project list", lambda: app.js(count) == 3)
+        for left in (2, 1):
+            app.click_text("Remove")
+            wait_until(f"{left} projects", lambda: app.js(count) == left)
+        app.click_text("Remove")
+        wait_until("the onboarding", lambda: app.js(
+            "const o = document.getElementById('onboarding'); return o && o.dataset.step")
+            == "pick")
+        check_eq(app.find_all("#sidebar"), [], "no sidebar")
+        check_eq(app.ok("get_watched_folders"), [], "folders")
+        check_eq(app.ok("get_watch_state"), "idle", "watching stopped with the last folder")
+
     return [
         ("home after the first project", home_after_the_first_project),
         ("start and stop watching", start_and_stop_watching),
@@ -281,6 +297,8 @@ def cases_for(app):
         ("navigation between the views", navigation_between_the_views),
         ("the theme comes from storage", the_theme_comes_from_storage),
         ("screenshots in both themes", screenshots),
+        ("removing the last folder in settings brings back onboarding",
+         removing_the_last_folder_in_settings_brings_back_onboarding),
     ]
 
 
