@@ -23,7 +23,7 @@ export function ProjectCard(props: ProjectCardProps) {
       data-project={folder.name}
       data-selected={selected ? "1" : "0"}
       tabIndex={0}
-      aria-pressed={selected}
+      aria-current={selected ? "true" : undefined}
       onClick={onSelect}
       onKeyDown={(e) => {
         if (e.target === e.currentTarget && (e.key === "Enter" || e.key === " ")) {
