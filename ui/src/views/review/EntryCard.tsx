@@ -1,0 +1,153 @@
+import { Pencil, Trash } from "lucide-preact";
+import { assetUrl } from "../../bridge";
+import { kTags } from "./tags";
+import { TagBadge } from "./TagBadge";
+import { timeOfDay, type Row } from "./review_logic";
+
+/** The edit form's fields. */
+export interface EditForm {
+  tag: string;
+  title: string;
+  summary: string;
+}
+
+export interface EntryCardProps {
+  row: Row;
+  open: boolean;
+  /** The form while this entry is being edited. */
+  form: EditForm | null;
+  /** Whether this entry's delete waits for its second click. */
+  deleteArmed: boolean;
+  busy: boolean;
+  /** The last failure of an action on this entry. */
+  error: string | null;
+  onToggle(): void;
+  onEdit(): void;
+  onFormChange(form: EditForm): void;
+  onSave(): void;
+  onCancel(): void;
+  onDelete(): void;
+  onShowScreenshot(src: string): void;
+}
+
+/** One entry of the day: a header that opens it, and when open its summary, actions or form. */
+export function EntryCard(props: EntryCardProps) {
+  const { row, open, form, error } = props;
+  const { entry } = row;
+  return (
+    <article
+      class={`rv-card${open ? " rv-card--open" : ""}`}
+      data-entry={entry.id}
+      data-path={entry.markdownPath}
+    >
+      <button type="button" class="rv-card__head" aria-expanded={open} onClick={props.onToggle}>
+        <TagBadge tag={entry.tag} />
+        <span class="rv-card__title">{entry.title || "(untitled)"}</span>
+        <span class="rv-card__time">{timeOfDay(entry.timestamp)}</span>
+      </button>
+      {open && form === null && (
+        <div class="rv-card__body">
+          <div class="rv-card__content">
+            <p class="rv-card__summary">{entry.summary}</p>
+            {entry.screenshotPath !== undefined && (
+              <button
+                type="button"
+                class="rv-thumb"
+                title="Show the screenshot"
+                onClick={() => props.onShowScreenshot(assetUrl(entry.screenshotPath!))}
+              >
+                <img class="rv-thumb__img" src={assetUrl(entry.screenshotPath)} alt="Screenshot" />
+              </button>
+            )}
+          </div>
+          <div class="rv-actions">
+            <button type="button" class="rv-btn rv-btn--quiet rv-btn--sm" onClick={props.onEdit}>
+              <Pencil size={14} />
+              Edit
+            </button>
+            <button
+              type="button"
+              class={`rv-btn rv-btn--quiet rv-btn--sm${props.deleteArmed ? " rv-btn--armed" : ""}`}
+              disabled={props.busy}
+              onClick={props.onDelete}
+            >
+              <Trash size={14} />
+              {props.deleteArmed ? "Confirm delete?" : "Delete"}
+            </button>
+            {error !== null && <span class="rv-error">{error}</span>}
+          </div>
+        </div>
+      )}
+      {open && form !== null && (
+        <EditFormView
+          form={form}
+          busy={props.busy}
+          error={error}
+          onChange={props.onFormChange}
+          onSave={props.onSave}
+          onCancel={props.onCancel}
+        />
+      )}
+    </article>
+  );
+}
+
+interface EditFormViewProps {
+  form: EditForm;
+  busy: boolean;
+  error: string | null;
+  onChange(form: EditForm): void;
+  onSave(): void;
+  onCancel(): void;
+}
+
+function EditFormView({ form, busy, error, onChange, onSave, onCancel }: EditFormViewProps) {
+  return (
+    <form
+      class="rv-card__body rv-edit"
+      onSubmit={(e) => {
+        e.preventDefault();
+        onSave();
+      }}
+    >
+      <div class="rv-edit__tags" role="radiogroup" aria-label="Tag">
+        {kTags.map((tag) => (
+          <button
+            type="button"
+            key={tag}
+            role="radio"
+            aria-checked={form.tag === tag}
+            class={`rv-chip${form.tag === tag ? " rv-chip--on" : ""}`}
+            onClick={() => onChange({ ...form, tag })}
+          >
+            {tag}
+          </button>
+        ))}
+      </div>
+      <input
+        class="rv-input rv-edit__title"
+        name="title"
+        aria-label="Title"
+        value={form.title}
+        onInput={(e) => onChange({ ...form, title: e.currentTarget.value })}
+      />
+      <textarea
+        class="rv-input rv-edit__summary"
+        name="summary"
+        aria-label="Summary"
+        rows={5}
+        value={form.summary}
+        onInput={(e) => onChange({ ...form, summary: e.currentTarget.value })}
+      />
+      <div class="rv-actions">
+        <button type="submit" class="rv-btn rv-btn--primary rv-btn--sm" disabled={busy}>
+          Save
+        </button>
+        <button type="button" class="rv-btn rv-btn--quiet rv-btn--sm" onClick={onCancel}>
+          Cancel
+        </button>
+        {error !== null && <span class="rv-error">{error}</span>}
+      </div>
+    </form>
+  );
+}

@@ -1,0 +1,24 @@
+import { TagBadge } from "./TagBadge";
+import type { Hit } from "./review_logic";
+
+export interface HitCardProps {
+  hit: Hit;
+  /** Whether the project is named beside the day (the scope is every project). */
+  showProject: boolean;
+  onOpen(): void;
+}
+
+/** One search result: tag, title, where it is, and the start of its summary. */
+export function HitCard({ hit, showProject, onOpen }: HitCardProps) {
+  const where = showProject ? `${hit.project} · ${hit.date}` : hit.date;
+  return (
+    <button type="button" class="rv-hit" data-path={hit.entry.markdownPath} onClick={onOpen}>
+      <span class="rv-hit__head">
+        <TagBadge tag={hit.entry.tag} />
+        <span class="rv-hit__title">{hit.entry.title || "(untitled)"}</span>
+        <span class="rv-hit__where">{where}</span>
+      </span>
+      <span class="rv-hit__summary">{hit.entry.summary}</span>
+    </button>
+  );
+}

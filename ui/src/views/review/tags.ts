@@ -1,0 +1,22 @@
+// The entry tags the edit form offers, in their order, and the badge look of each.
+
+/** The tags offered when editing an entry. */
+export const kTags = [
+  "bugfix",
+  "feature",
+  "refactor",
+  "performance",
+  "ui",
+  "configuration",
+  "experiment",
+  "decision",
+  "question",
+  "note",
+  "update",
+] as const;
+
+/** The class of a tag's badge; tags outside the list look like "update". */
+export function badgeClass(tag: string): string {
+  const known = (kTags as readonly string[]).includes(tag) ? tag : "update";
+  return `rv-badge rv-badge--${known}`;
+}
