@@ -17,8 +17,7 @@ EXTENSION_TEXT = (
     "The Quietpad extension captures screenshots of localhost while you test. Its permissions "
     "are limited to localhost / 127.0.0.1 — it cannot see any other site, and it talks to "
     "Quietpad through the browser's native messaging channel, never over the network.")
-EXTENSION_LATER = ("Installation instructions will appear here once the extension build lands. "
-                   "You can connect it later from Settings.")
+EXTENSION_LATER = "You can also connect it later from Settings."
 
 STEP = "const o = document.getElementById('onboarding'); return o && o.dataset.step"
 BARS = ("return [...document.querySelectorAll('.onboarding__bar')]"
@@ -100,7 +99,11 @@ def cases_for(app):
         text = app.text()
         check(EXTENSION_TEXT in text, f"the extension text: {text!r}")
         check(EXTENSION_LATER in text, f"the later line: {text!r}")
-        codes = app.js("return [...document.querySelectorAll('#onboarding code')]"
+        # The install steps name the extension folder that ships with the app.
+        shipped = app.element_text(app.find("[data-extension-folder]"))
+        check(os.path.isfile(os.path.join(shipped, "manifest.json")),
+              f"the extension folder shown holds the extension: {shipped!r}")
+        codes = app.js("return [...document.querySelectorAll('#onboarding .onboarding-step__text code')]"
                        ".map((c) => [c.textContent, getComputedStyle(c).fontFamily])")
         check_eq([c[0] for c in codes], ["localhost", "localhost / 127.0.0.1"], "monospace parts")
         check(all("JetBrains Mono" in c[1] for c in codes), f"monospace fonts: {codes}")

@@ -9,6 +9,7 @@ import json
 import os
 import shutil
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -262,6 +263,18 @@ def cases_for(app):
     def connection_row():
         check_eq(app.js(ROWS)["connection"]["control"], "Disconnected", "the status")
         check_eq(app.find_all('[data-row="connection"] .dot-on'), [], "the dot is not lit")
+        # The install steps sit under the rows and name the shipped extension folder.
+        shipped = app.element_text(app.find("[data-extension-folder]"))
+        check(os.path.isfile(os.path.join(shipped, "manifest.json")), f"folder {shipped!r}")
+        # A message handled by the native host a moment ago counts as connected.
+        os.makedirs(app.home.app_data, exist_ok=True)
+        with open(os.path.join(app.home.app_data, "extension-last-message"), "w") as f:
+            f.write(str(int(time.time() * 1000)))
+        app.click_text("Home")
+        open_settings()
+        wait_until("Connected", lambda: app.js(ROWS)["connection"]["control"] == "Connected")
+        check(app.find_all('[data-row="connection"] .dot-on'), "the dot is lit")
+        os.unlink(os.path.join(app.home.app_data, "extension-last-message"))
 
     def ai_provider_saved_trimmed():
         values = ["  http://127.0.0.1:8080  ", " qwen2.5-coder ", " http://127.0.0.1:8081", ""]

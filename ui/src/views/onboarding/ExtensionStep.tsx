@@ -1,3 +1,5 @@
+import { ExtensionHelp } from "../extension/ExtensionHelp";
+
 export interface ExtensionStepProps {
   onFinish(): void;
 }
@@ -13,9 +15,9 @@ export function ExtensionStep({ onFinish }: ExtensionStepProps) {
         <code class="mono">localhost / 127.0.0.1</code> — it cannot see any other site, and it
         talks to Quietpad through the browser's native messaging channel, never over the network.
       </p>
+      <ExtensionHelp />
       <p class="onboarding-step__text onboarding-step__text--faint">
-        Installation instructions will appear here once the extension build lands. You can connect
-        it later from Settings.
+        You can also connect it later from Settings.
       </p>
       <div class="onboarding-step__actions">
         <button type="button" class="btn btn-primary" onClick={onFinish}>

@@ -1,5 +1,6 @@
-// How to install the browser extension. Its text arrives with the extension's own build; until
-// then this shows nothing, and the "Browser extension" section renders it under its rows.
+import { ExtensionHelp } from "../extension/ExtensionHelp";
+
+// How to install the browser extension, under the "Browser extension" section's rows.
 export function ExtensionInstallHelp() {
-  return null;
+  return <ExtensionHelp />;
 }
