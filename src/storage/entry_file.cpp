@@ -4,6 +4,18 @@
 
 namespace quietpad::storage {
 
+namespace {
+
+/// A header value stays on its one line: a line break inside it (a note's first lines used as a
+/// title) would otherwise end the line early, and what follows could pose as another header key
+/// or close the header.
+void append_header_value(std::string& out, std::string_view value) {
+    for (char const c : value)
+        out += (c == '\n' || c == '\r') ? ' ' : c;
+}
+
+} // namespace
+
 std::string format_entry(std::string_view id, std::string_view timestamp, std::string_view tag,
                          std::string_view title, std::optional<std::string_view> screenshot_name,
                          std::string_view summary) {
@@ -14,9 +26,9 @@ std::string format_entry(std::string_view id, std::string_view timestamp, std::s
     out += "\ntimestamp: ";
     out += timestamp;
     out += "\ntag: ";
-    out += tag;
+    append_header_value(out, tag);
     out += "\ntitle: ";
-    out += title;
+    append_header_value(out, title);
     out += '\n';
     if (screenshot_name) {
         out += "screenshot: ";

@@ -29,6 +29,19 @@ TEST(EntryFile, ReadsWhatItWrites) {
     EXPECT_EQ(entry.markdown_path, path);
 }
 
+TEST(EntryFile, LineBreaksInTagOrTitleStayInTheirHeaderLine) {
+    // A title cut from a note of several lines must not add header keys or close the header.
+    std::filesystem::path const path = "/data/p/2026-01-02/session-01/entry-001-update.md";
+    auto const text = format_entry("entry-001-update", "t", "up\ndate",
+                                   "first line\nscreenshot: ../../secret\r\n---\nlast", std::nullopt,
+                                   "the summary");
+    auto const entry = parse_entry(text, path);
+    EXPECT_EQ(entry.tag, "up date");
+    EXPECT_EQ(entry.title, "first line screenshot: ../../secret  --- last");
+    EXPECT_EQ(entry.summary, "the summary");
+    EXPECT_FALSE(entry.screenshot_path);
+}
+
 TEST(EntryFile, LenientReading) {
     struct Case {
         const char* name;
