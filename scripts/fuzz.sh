@@ -3,8 +3,9 @@
 # after another, then prints the executions, coverage and findings of every run.
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. bash scripts/fuzz.sh 60 task_board
 # Each target works on build/fuzz/corpus-work/<target> (seeded from fuzz/corpus/<target>, with
-# fuzz/regressions/<target> read as well) and leaves its log and any crashing, hanging or leaking
-# input in build/fuzz/runs/<target>/<time>/. Keep what it finds in fuzz/regressions/<target>/.
+# fuzz/regressions/<target> read as well and the tokens of fuzz/dicts/<target>.dict) and leaves
+# its log and any crashing, hanging or leaking input in build/fuzz/runs/<target>/<time>/. Keep
+# what it finds in fuzz/regressions/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,13 +33,15 @@ for target in "${targets[@]}"; do
   run=$root/build/fuzz/runs/$target/$stamp
   mkdir -p "$work" "$run"
   cp -n "$root/fuzz/corpus/$target/"* "$work/" 2>/dev/null || true
+  extra=()
+  [[ -f $root/fuzz/dicts/$target.dict ]] && extra+=("-dict=$root/fuzz/dicts/$target.dict")
   regressions=()
   [[ -d $root/fuzz/regressions/$target ]] && regressions=("$root/fuzz/regressions/$target")
   echo "== $target: $seconds s, log in ${run#"$root"/}/fuzz-0.log"
   # -jobs=1 runs the fuzzer in one child process that writes fuzz-0.log in the current folder.
   (cd "$run" && nice -n 19 "$root/build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" \
     -timeout=10 -rss_limit_mb=2048 -workers=1 -jobs=1 -print_final_stats=1 \
-    -artifact_prefix="$run/" "$work" "${regressions[@]}" >"$run/driver.log" 2>&1) || true
+    -artifact_prefix="$run/" "${extra[@]}" "$work" "${regressions[@]}" >"$run/driver.log" 2>&1) || true
   log=$run/fuzz-0.log
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" 2>/dev/null | tail -1)
   cov=$( (grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' "$log" 2>/dev/null || true) | tail -1)

@@ -46,7 +46,9 @@ std::optional<fs::path> user_dir_from_file(const fs::path& file, std::string_vie
                 return home;
             if (tail.front() != '/')
                 continue;
-            return home / std::string(tail.substr(1));
+            // The text after $HOME is appended as it stands: joining it as a path would let
+            // "$HOME//x" name "/x".
+            return fs::path(home.native() + std::string(tail));
         }
         if (value.starts_with('/'))
             return fs::path(std::string(value));

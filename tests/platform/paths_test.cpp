@@ -29,6 +29,8 @@ TEST_F(PathsTest, DesktopFromUserDirsFile) {
         {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", (home() / "Schreibtisch").string()},
         {"XDG_DOWNLOAD_DIR=\"$HOME/dl\"\nXDG_DESKTOP_DIR=\"/srv/desk\"\n", "/srv/desk"},
         {"XDG_DESKTOP_DIR=\"$HOME\"\n", home().string()},
+        // A doubled slash after $HOME stays below home.
+        {"XDG_DESKTOP_DIR=\"$HOME//etc\"\n", home().string() + "//etc"},
         {"XDG_DESKTOP_DIR=unquoted\n", (home() / "Desktop").string()},
     };
     for (auto const& c : kCases) {
