@@ -273,6 +273,9 @@ class App:
 
     def screenshot(self, name):
         """Saves the window as <name>.png among the screenshots and returns its path."""
+        # The window's snapshot can lag the page by a frame or two: let two frames pass first.
+        self.js_async("const done = arguments[0];"
+                      "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
         png = base64.b64decode(self.wd.s("GET", "/screenshot"))
         path = os.path.join(self.shots, f"{name}.png")
         with open(path, "wb") as f:
