@@ -7,7 +7,7 @@
 #   bench/commit_bench.sh [path/to/quietpad]      (default: build/dev/app/quietpad)
 #
 # Needs hyperfine and jq. Extra hyperfine options can be given in HYPERFINE_OPTS, for example
-# HYPERFINE_OPTS="--runs 100". CAPTURES sets the number of timed captures (default 20).
+# HYPERFINE_OPTS="--runs 100" (in place of the default run counts). CAPTURES sets the number of timed captures (default 20).
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -54,7 +54,7 @@ STAGE="echo x >>'$REPO/file.txt' && git -C '$REPO' add file.txt"
 IDLE="while pgrep -f -- '[-]-qtpd-git-commit $REPO' >/dev/null; do sleep 0.01; done"
 
 echo "== git commit with the hook against without it"
-hyperfine -N --warmup 5 --runs 60 ${HYPERFINE_OPTS:-} --export-json "$SCRATCH/commit.json" \
+hyperfine -N --warmup 5 ${HYPERFINE_OPTS:---runs 60} --export-json "$SCRATCH/commit.json" \
     --command-name "hook off" --prepare "sh -c \"rm -f '$HOOK'; $STAGE\"" "$COMMIT" \
     --command-name "hook on" --prepare "sh -c \"cp '$HOOK.on' '$HOOK'; $IDLE; $STAGE\"" "$COMMIT"
 jq -r '.results as $r | "ratio (hook on / hook off): mean \(($r[1].mean / $r[0].mean * 100 | round) / 100)x, median \(($r[1].median / $r[0].median * 100 | round) / 100)x"' \
@@ -85,4 +85,4 @@ done
 echo "mean commit-to-entry: $((total / CAPTURES / 1000)) us"
 
 echo "== the capture process alone, no model configured"
-hyperfine --warmup 3 --runs 30 ${HYPERFINE_OPTS:-} "'$QUIETPAD' --qtpd-git-commit '$REPO'"
+hyperfine --warmup 3 ${HYPERFINE_OPTS:---runs 30} "'$QUIETPAD' --qtpd-git-commit '$REPO'"
