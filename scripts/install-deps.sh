@@ -11,7 +11,7 @@ packages=(
   # tests
   googletest libgtest-dev libgmock-dev libcpp-httplib-dev zsh
   # benchmarks
-  ripgrep taskwarrior hyperfine
+  ripgrep taskwarrior hyperfine jq
   # the desktop window and its tray (WebKitGTK 2.40 or later)
   libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev
   # the window's end-to-end tests: a virtual display, a private session bus, the WebDriver
