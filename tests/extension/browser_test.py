@@ -356,8 +356,9 @@ def run(quietpad, installer, fake_model, extension_dir, chromium, root):
         with open(os.path.join(folder, shot), "rb") as f:
             check(f.read(8) == b"\x89PNG\r\n\x1a\n", "the screenshot is not a PNG")
 
-        notes = [r for r in model.requests() if "Cannot read properties of undefined" in r]
-        check(notes, "no model request carried the note")
+        # The fake model records requests a moment after answering them.
+        notes = wait_until("a model request carrying the note", lambda: [
+            r for r in model.requests() if "Cannot read properties of undefined" in r])
         note = json.loads(notes[0])["messages"][-1]["content"]
         if isinstance(note, list):
             note = " ".join(part.get("text", "") for part in note)
@@ -369,8 +370,8 @@ def run(quietpad, installer, fake_model, extension_dir, chromium, root):
         ):
             check(re.search(pattern, note), f"the note lacks {pattern!r}:\n{note}")
         check("secret" not in note, f"the note carries the query:\n{note}")
-        check(any("data:image/png;base64," in r for r in model.requests()),
-              "the screenshot never reached the vision model")
+        wait_until("the screenshot to reach the vision model",
+                   lambda: any("data:image/png;base64," in r for r in model.requests()))
 
         # 2. The same error again within the minute, then a page on another host name: neither
         # may write. A rejection on localhost follows as a marker: the extension handles reports
@@ -408,7 +409,8 @@ def run(quietpad, installer, fake_model, extension_dir, chromium, root):
              f"{local}/boom", True, True),
         ], f"recent captures: {summary}")
         check("screenshot" not in entries[1][0], f"the marker has a screenshot: {entries[1][0]}")
-        rejections = [r for r in model.requests() if "Unhandled promise rejection" in r]
+        rejections = wait_until("the model request for the rejection", lambda: [
+            r for r in model.requests() if "Unhandled promise rejection" in r])
         check(len(rejections) == 1 and "Error: session expired" in rejections[0],
               f"model requests for the rejection: {rejections}")
         check(not any("other.test" in r for r in model.requests()),
