@@ -122,10 +122,11 @@ def start_without_folders_fails_and_stays_grey(home, watcher, app):
 
 def start_and_stop_turn_the_icon(home, watcher, app):
     wait_until("watching at start", lambda: tooltip(app) == "Quietpad — watching")
-    check(WATCHING_PIXEL in item_property(app.pid, "IconPixmap"), "red while watching")
+    # The icon and the tooltip are separate properties: each is awaited on its own.
+    wait_until("red while watching", lambda: WATCHING_PIXEL in item_property(app.pid, "IconPixmap"))
     click_menu(app.pid, "Stop Watching")
     wait_until("idle after Stop Watching", lambda: tooltip(app) == "Quietpad — idle")
-    check(IDLE_PIXEL in item_property(app.pid, "IconPixmap"), "grey while idle")
+    wait_until("grey while idle", lambda: IDLE_PIXEL in item_property(app.pid, "IconPixmap"))
     click_menu(app.pid, "Stop Watching")
     click_menu(app.pid, "Start Watching")
     wait_until("watching after Start Watching", lambda: tooltip(app) == "Quietpad — watching")
