@@ -352,7 +352,7 @@ TEST_F(LlamaClientTest, ASlowButTimelyReplyIsRead) {
     EXPECT_EQ(*reply, "worth the wait");
 }
 
-TEST_F(LlamaClientTest, TheDefaultLimitsAreThePartsValues) {
+TEST_F(LlamaClientTest, TextAndVisionCallsHaveTheirOwnDefaultLimits) {
     EXPECT_EQ(ai::kTextRequestTimeout, 45s);
     EXPECT_EQ(ai::kVisionRequestTimeout, 60s);
     EXPECT_EQ(ai::CallOptions{}.timeout, std::nullopt);
