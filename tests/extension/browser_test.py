@@ -29,30 +29,19 @@ import tempfile
 import threading
 import time
 
-DEADLINE = 60.0
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell"))
+
+import harness  # noqa: E402
+from harness import Failure, check  # noqa: E402
+
 MODEL_REPLY = json.dumps(
     {"tag": "bugfix", "title": "Checkout reads a missing cart", "summary": "The cart was undefined."}
 )
 
 
-class Failure(Exception):
-    pass
-
-
-def wait_until(what, condition, deadline=DEADLINE, interval=0.1):
-    end = time.monotonic() + deadline
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(interval)
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
+def wait_until(what, condition, deadline=60.0):
+    """The harness's wait, with the longer deadline a browser start can need."""
+    return harness.wait_until(what, condition, deadline, interval=0.1)
 
 
 def extension_id(extension_dir):

@@ -5,18 +5,15 @@ usage: webdriver_test.py QUIETPAD WEBKIT_WEBDRIVER
 """
 
 import base64
-import json
 import os
-import socket
 import struct
 import sys
 import time
-import urllib.error
 import urllib.parse
-import urllib.request
 
 from harness import (Failure, Home, Process, check, check_eq, run_cases, skip_if_unusable,
                      wait_until)
+from webdriver import WebDriver, free_port
 
 skip_if_unusable()
 EXE, DRIVER = os.path.realpath(sys.argv[1]), sys.argv[2]
@@ -24,50 +21,6 @@ PAGE_URL = "quietpad://app/index.html"
 # A 1x1 PNG.
 PNG = base64.b64decode(
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==")
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class WebDriver:
-    def __init__(self, port):
-        self.base = f"http://127.0.0.1:{port}"
-        self.session = None
-
-    def request(self, method, path, body=None):
-        data = json.dumps(body).encode() if body is not None else None
-        req = urllib.request.Request(self.base + path, data=data, method=method,
-                                     headers={"Content-Type": "application/json"})
-        try:
-            with urllib.request.urlopen(req, timeout=60) as response:
-                return json.load(response)["value"]
-        except urllib.error.HTTPError as e:
-            raise Failure(f"{method} {path}: {e.code} {e.read().decode(errors='replace')}")
-
-    def ready(self):
-        try:
-            return self.request("GET", "/status").get("ready")
-        except (OSError, Failure):
-            return False
-
-    def start(self, binary):
-        caps = {"capabilities": {"alwaysMatch": {
-            "browserName": "Quietpad",
-            "webkitgtk:browserOptions": {"binary": binary, "args": []},
-        }}}
-        self.session = self.request("POST", "/session", caps)["sessionId"]
-
-    def s(self, method, path, body=None):
-        return self.request(method, f"/session/{self.session}{path}", body)
-
-    def run(self, script, *args):
-        return self.s("POST", "/execute/sync", {"script": script, "args": list(args)})
-
-    def run_async(self, script, *args):
-        return self.s("POST", "/execute/async", {"script": script, "args": list(args)})
 
 
 CALL = """

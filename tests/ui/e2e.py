@@ -8,60 +8,18 @@ CTest), so a person can look at each view after a run.
 import base64
 import json
 import os
-import socket
 import subprocess
 import sys
 import time
-import urllib.error
-import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell"))
 
 from harness import (DEADLINE, Failure, Home, Process, check, check_eq,  # noqa: E402,F401
                      run_cases, skip_if_unusable, wait_until)
+from webdriver import WebDriver, free_port  # noqa: E402
 
 PAGE_URL = "quietpad://app/index.html"
 ENTER = "\ue007"
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class WebDriver:
-    """The few W3C WebDriver endpoints the tests use."""
-
-    def __init__(self, port):
-        self.base = f"http://127.0.0.1:{port}"
-        self.session = None
-
-    def request(self, method, path, body=None):
-        data = json.dumps(body).encode() if body is not None else None
-        req = urllib.request.Request(self.base + path, data=data, method=method,
-                                     headers={"Content-Type": "application/json"})
-        try:
-            with urllib.request.urlopen(req, timeout=60) as response:
-                return json.load(response)["value"]
-        except urllib.error.HTTPError as e:
-            raise Failure(f"{method} {path}: {e.code} {e.read().decode(errors='replace')}")
-
-    def ready(self):
-        try:
-            return self.request("GET", "/status").get("ready")
-        except (OSError, Failure):
-            return False
-
-    def start(self, binary):
-        caps = {"capabilities": {"alwaysMatch": {
-            "browserName": "Quietpad",
-            "webkitgtk:browserOptions": {"binary": binary, "args": []},
-        }}}
-        self.session = self.request("POST", "/session", caps)["sessionId"]
-
-    def s(self, method, path, body=None):
-        return self.request(method, f"/session/{self.session}{path}", body)
 
 
 CALL = """
@@ -184,10 +142,10 @@ class App:
 
     # The page.
     def js(self, script, *args):
-        return self.wd.s("POST", "/execute/sync", {"script": script, "args": list(args)})
+        return self.wd.run(script, *args)
 
     def js_async(self, script, *args):
-        return self.wd.s("POST", "/execute/async", {"script": script, "args": list(args)})
+        return self.wd.run_async(script, *args)
 
     def reload(self):
         self.js("location.reload(); return true;")

@@ -112,9 +112,11 @@ export function App() {
       );
       break;
     case "curate":
+    case "compile": {
+      const SessionView = view.kind === "curate" ? CurateView : CompileView;
       content = (
-        <CurateView
-          key={`${view.project}/${view.date}/${view.sessionId}`}
+        <SessionView
+          key={`${view.kind}/${view.project}/${view.date}/${view.sessionId}`}
           project={view.project}
           date={view.date}
           sessionId={view.sessionId}
@@ -122,17 +124,7 @@ export function App() {
         />
       );
       break;
-    case "compile":
-      content = (
-        <CompileView
-          key={`${view.project}/${view.date}/${view.sessionId}`}
-          project={view.project}
-          date={view.date}
-          sessionId={view.sessionId}
-          onBack={backToArchive}
-        />
-      );
-      break;
+    }
   }
 
   return (
