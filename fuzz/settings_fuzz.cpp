@@ -17,6 +17,46 @@ namespace {
 using namespace quietpad;
 namespace fs = std::filesystem;
 
+// The most arrays and objects open inside each other in a JSON text, counted from the reader's
+// events (no recursion, whatever the depth).
+class Nesting : public nlohmann::json_sax<Json> {
+public:
+    std::size_t most = 0;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool start_object(std::size_t) override { return open(); }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    std::size_t m_open = 0;
+    bool open() {
+        most = std::max(most, ++m_open);
+        return true;
+    }
+    bool close() {
+        --m_open;
+        return true;
+    }
+};
+
+std::size_t nesting(std::string_view text) {
+    Nesting sax;
+    Json::sax_parse(text.begin(), text.end(), &sax);
+    return sax.most;
+}
+
 // The member when the settings are an object holding it.
 const Json* member(const Json& settings, const char* key) {
     if (!settings.is_object())
@@ -133,8 +173,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::write_file(config_folder / "QTPD" / "config.json", text);
     fuzz::write_file(config_folder / "user-dirs.dirs", text);
 
+    // Text that is not JSON, or nested deeper than a change could write back, reads as {}.
     auto parsed = parse_json(text);
-    Json const settings = parsed ? std::move(*parsed) : Json::object();
+    bool const usable =
+        parsed && nesting(text) <= static_cast<std::size_t>(storage::kMaxConfigDepth);
+    Json const settings = usable ? std::move(*parsed) : Json::object();
     FUZZ_CHECK(storage::read_config() == settings);
     check_ai(settings);
     check_folders(settings);

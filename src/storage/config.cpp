@@ -14,10 +14,18 @@ Json read_config_at(const fs::path& path) {
     auto text = platform::read_file(path);
     if (!text)
         return Json::object();
-    auto parsed = parse_json(*text);
-    if (!parsed)
+    // At the start of an array or object, `depth` counts the ones it is inside of.
+    bool too_deep = false;
+    auto const within_depth = [&](int depth, Json::parse_event_t event, Json&) {
+        bool const opens =
+            event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        too_deep = too_deep || (opens && depth >= kMaxConfigDepth);
+        return !too_deep;
+    };
+    Json value = Json::parse(*text, within_depth, false);
+    if (too_deep || value.is_discarded())
         return Json::object();
-    return std::move(*parsed);
+    return value;
 }
 
 Result<void> make_folder(const fs::path& folder) {

@@ -20,7 +20,13 @@ namespace fs = std::filesystem;
 /// The settings file's path.
 [[nodiscard]] Result<fs::path> config_path();
 
-/// The settings file as JSON; an empty object when it is missing, unreadable or not JSON.
+/// The most arrays and objects a settings file may have open inside each other. Every change writes
+/// the whole value back, and pretty writing costs stack per level and indent bytes per level and
+/// line: a file of 100 kB nested throughout would take gigabytes to write back.
+inline constexpr int kMaxConfigDepth = 512;
+
+/// The settings file as JSON; an empty object when it is missing, unreadable, not JSON or nested
+/// deeper than `kMaxConfigDepth`.
 Json read_config();
 
 /// Writes the whole settings file (pretty, sorted, no final newline) through a temporary file and

@@ -33,6 +33,24 @@ TEST_F(ConfigTest, MissingOrBrokenFileGivesDefaults) {
     }
 }
 
+TEST_F(ConfigTest, FileNestedTooDeeplyReadsAsNotJson) {
+    // Written back pretty, 100 000 levels would overflow the stack and take gigabytes of indent.
+    struct Case {
+        int arrays;
+        bool readable;
+    };
+    int const limit = storage::kMaxConfigDepth;
+    for (auto const c : {Case{limit - 1, true}, Case{limit, false}, Case{100000, false}}) {
+        SCOPED_TRACE(c.arrays);
+        std::string const deep = std::string(static_cast<std::size_t>(c.arrays), '[') +
+                                 std::string(static_cast<std::size_t>(c.arrays), ']');
+        write_config_text(R"({"agentCaptureSource": "codex", "deep": )" + deep + "}");
+        EXPECT_EQ(storage::agent_capture_source(), c.readable ? "codex" : "none");
+    }
+    ASSERT_TRUE(storage::write_config_bool("runInBackground", false));
+    EXPECT_EQ(storage::read_config(), Json::parse(R"({"runInBackground": false})"));
+}
+
 TEST_F(ConfigTest, WritesSortedPrettyJsonWithoutFinalNewline) {
     ASSERT_TRUE(storage::write_config_string("zeta", "z"));
     ASSERT_TRUE(storage::write_config_bool("alpha", false));
