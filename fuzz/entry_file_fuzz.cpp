@@ -18,6 +18,17 @@ bool header_safe(std::string_view value) {
     return value.find('\n') == std::string_view::npos && is_trimmed(value);
 }
 
+// What a tag or title reads back as: the writer keeps it on its line by writing each line
+// break as a space, and the reader trims the line.
+std::string line_value(std::string_view value) {
+    std::string out(value);
+    for (char& c : out) {
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    }
+    return std::string(platform::trim(out));
+}
+
 // A summary that reads back unchanged: trimmed, no carriage return before a line feed (the
 // reader drops it), and no line that the reader takes for a "---" separator.
 bool summary_safe(std::string_view summary) {
@@ -41,8 +52,8 @@ std::string screenshot_name(const std::filesystem::path& screenshot) {
 void check_same(const storage::SessionEntry& got, const storage::SessionEntry& want) {
     FUZZ_CHECK(got.id == want.id);
     FUZZ_CHECK(got.timestamp == want.timestamp);
-    FUZZ_CHECK(got.tag == want.tag);
-    FUZZ_CHECK(got.title == want.title);
+    FUZZ_CHECK(got.tag == line_value(want.tag));
+    FUZZ_CHECK(got.title == line_value(want.title));
     FUZZ_CHECK(got.summary == want.summary);
     FUZZ_CHECK(got.screenshot_path == want.screenshot_path);
     FUZZ_CHECK(got.markdown_path == want.markdown_path);
@@ -73,17 +84,15 @@ void check_reader(std::string_view text) {
 }
 
 // Fields taken from the input (cut at NUL bytes: id, timestamp, tag, title, summary and an
-// optional screenshot name), written and read back.
+// optional screenshot name), written and read back. Tag and title may hold any text.
 void check_writer(std::string_view input) {
     auto const parts = fuzz::split(input, '\0');
     if (parts.size() < 5 || parts.size() > 6)
         return;
     std::optional<std::string_view> const shot =
         parts.size() == 6 ? std::optional<std::string_view>(parts[5]) : std::nullopt;
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (!header_safe(parts[i]))
-            return;
-    }
+    if (!header_safe(parts[0]) || !header_safe(parts[1]))
+        return;
     if ((shot && !header_safe(*shot)) || !summary_safe(parts[4]))
         return;
 
@@ -92,8 +101,8 @@ void check_writer(std::string_view input) {
     auto const entry = storage::parse_entry(text, kPath);
     FUZZ_CHECK(entry.id == (parts[0].empty() ? kStem : parts[0]));
     FUZZ_CHECK(entry.timestamp == parts[1]);
-    FUZZ_CHECK(entry.tag == parts[2]);
-    FUZZ_CHECK(entry.title == parts[3]);
+    FUZZ_CHECK(entry.tag == line_value(parts[2]));
+    FUZZ_CHECK(entry.title == line_value(parts[3]));
     FUZZ_CHECK(entry.summary == parts[4]);
     FUZZ_CHECK(entry.screenshot_path.has_value() == shot.has_value());
     if (shot)

@@ -39,15 +39,17 @@ for target in "${targets[@]}"; do
   [[ -d $root/fuzz/regressions/$target ]] && regressions=("$root/fuzz/regressions/$target")
   echo "== $target: $seconds s, log in ${run#"$root"/}/fuzz-0.log"
   # -jobs=1 runs the fuzzer in one child process that writes fuzz-0.log in the current folder.
+  started=$SECONDS
   (cd "$run" && nice -n 19 "$root/build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" \
     -timeout=10 -rss_limit_mb=2048 -workers=1 -jobs=1 -print_final_stats=1 \
     -artifact_prefix="$run/" "${extra[@]}" "$work" "${regressions[@]}" >"$run/driver.log" 2>&1) || true
+  elapsed=$((SECONDS - started))
   log=$run/fuzz-0.log
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" 2>/dev/null | tail -1)
   cov=$( (grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' "$log" 2>/dev/null || true) | tail -1)
   findings=$(find "$run" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'timeout-*' -o -name 'leak-*' \
     -o -name 'oom-*' -o -name 'slow-unit-*' \) | wc -l)
-  summary+=("$(printf '%-12s %5ss  execs %-10s %-34s findings %s' "$target" "$seconds" \
+  summary+=("$(printf '%-12s %5ss  execs %-10s %-34s findings %s' "$target" "$elapsed" \
     "${execs:-?}" "${cov:-cov: ?}" "$findings")")
   if ((findings)); then
     find "$run" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'timeout-*' -o -name 'leak-*' \
