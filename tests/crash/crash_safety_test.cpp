@@ -158,6 +158,12 @@ protected:
     std::mt19937 rng;
     int kills = 0;
     int kills_mid_write = 0;
+
+    /// Whether to run round `round`: the planned rounds, and on a slow or busy machine up to four
+    /// times as many until at least one kill has landed inside a write.
+    bool more_rounds(int round) const {
+        return round < rounds() || (kills_mid_write == 0 && round < 4 * rounds());
+    }
 };
 
 TEST_F(CrashSafetyTest, SettingsFileHoldsTheOldOrTheNewValueAfterEveryKill) {
@@ -173,7 +179,7 @@ TEST_F(CrashSafetyTest, SettingsFileHoldsTheOldOrTheNewValueAfterEveryKill) {
     fs::path const file = app_data() / "config.json";
 
     std::uint64_t held = 0; // the number of the value in the file; 0 while there is none
-    for (int round = 0; round < rounds() && !HasFailure(); ++round) {
+    for (int round = 0; more_rounds(round) && !HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         auto const lines = kill_writer(
             {"config-loop", "big", std::to_string(held + 1), std::to_string(kBytes)}, app_data());
@@ -220,7 +226,7 @@ TEST_F(CrashSafetyTest, TaskBoardKeepsEveryEarlierCardAfterEveryKill) {
     std::vector<tasks::TaskCard> known; // the board as read whole after the previous kill
     std::uint64_t next = 1;
 
-    for (int round = 0; round < rounds() && !HasFailure(); ++round) {
+    for (int round = 0; more_rounds(round) && !HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         if (round % kRoundsPerBoard == 0) {
             project = "board-" + std::to_string(round / kRoundsPerBoard);
@@ -301,7 +307,7 @@ TEST_F(CrashSafetyTest, EntryFilesAreWholeAndNumberedOnceAfterEveryKill) {
     std::map<std::string, std::string> known; // entry and screenshot files of earlier rounds
     std::uint64_t next = 1;
 
-    for (int round = 0; round < rounds() && !HasFailure(); ++round) {
+    for (int round = 0; more_rounds(round) && !HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         if (round % kRoundsPerSession == 0) {
             char day[32];

@@ -1,9 +1,8 @@
 #!/bin/sh
 # Runs a command on a virtual X display of its own with a private session bus. The display's
-# authority file, the bus socket and every temporary file of the test live in a folder of their
-# own below the current directory (the build tree), not in the shared /tmp. The display search
-# starts at a number taken from this shell's process id, so tests started at the same moment do
-# not race for the same display.
+# server picks a free display number itself (-displayfd), which two tests starting at the same
+# moment cannot both take; the bus socket and every temporary file of the test live in a folder
+# of their own below the current directory (the build tree), not in the shared /tmp.
 set -u
 dir=$(mktemp -d "$PWD/display.XXXXXX") || exit 1
 cat >"$dir/session.conf" <<CONF
@@ -20,8 +19,28 @@ cat >"$dir/session.conf" <<CONF
   </policy>
 </busconfig>
 CONF
-TMPDIR=$dir xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  dbus-run-session --config-file="$dir/session.conf" -- "$@"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+xvfb=$!
+tries=0
+while [ ! -s "$dir/display" ]; do
+  if ! kill -0 "$xvfb" 2>/dev/null || [ "$tries" -ge 300 ]; then
+    echo "in_display.sh: the virtual display did not start:" >&2
+    cat "$dir/xvfb.log" >&2
+    kill "$xvfb" 2>/dev/null
+    rm -rf "$dir"
+    exit 1
+  fi
+  tries=$((tries + 1))
+  sleep 0.1
+done
+DISPLAY=:$(head -n 1 "$dir/display")
+export DISPLAY
+unset XAUTHORITY
+
+TMPDIR=$dir dbus-run-session --config-file="$dir/session.conf" -- "$@"
 status=$?
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null
 rm -rf "$dir"
 exit $status
