@@ -14,8 +14,18 @@ void check_failed(const char* condition, const char* file, int line) {
     std::abort();
 }
 
+namespace {
+
+void remove_scratch_dir() {
+    std::error_code ignored;
+    fs::remove_all(scratch_dir(), ignored);
+}
+
+} // namespace
+
 const fs::path& scratch_dir() {
-    static const fs::path dir = [] {
+    // Never destroyed, so that the clean-up at exit can still read it.
+    static const fs::path* const dir = [] {
         std::error_code ec;
         fs::path const base =
             fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
@@ -24,13 +34,11 @@ const fs::path& scratch_dir() {
             std::perror("mkdtemp");
             std::abort();
         }
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(scratch_dir(), ignored);
-        });
-        return fs::path(pattern);
+        auto const* made = new fs::path(pattern);
+        std::atexit(remove_scratch_dir);
+        return made;
     }();
-    return dir;
+    return *dir;
 }
 
 const fs::path& use_scratch_home() {
