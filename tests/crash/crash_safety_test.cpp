@@ -132,13 +132,17 @@ protected:
         std::size_t const temps_before = fs::is_directory(dir, ec) ? temp_files(dir) : 0;
         KillableWriter writer(args);
         EXPECT_TRUE(writer.wait_ready(20s)) << "the writer did not start";
-        std::uniform_int_distribution<int> delay(0, kMaxDelayMicros);
+        std::uniform_int_distribution<int> delay(0, max_delay_micros);
         std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
         auto outcome = writer.kill();
         EXPECT_TRUE(outcome.killed) << "the writer ended on its own, status " << outcome.exit_code;
         ++kills;
         if (fs::is_directory(dir, ec) && temp_files(dir) > temps_before)
             ++kills_mid_write;
+        // A slow build (sanitizers) or a busy machine may take longer than the planned delay to
+        // reach its first write: widen the window until kills land inside writes.
+        if (kills_mid_write == 0 && kills % 10 == 0)
+            max_delay_micros = std::min(max_delay_micros * 2, 500'000);
         return outcome.lines;
     }
 
@@ -158,6 +162,7 @@ protected:
     std::mt19937 rng;
     int kills = 0;
     int kills_mid_write = 0;
+    int max_delay_micros = kMaxDelayMicros;
 
     /// Whether to run round `round`: the planned rounds, and on a slow or busy machine up to four
     /// times as many until at least one kill has landed inside a write.
