@@ -31,8 +31,13 @@ class Dispatcher {
 public:
     using Reply = std::function<void(Result<OrderedJson>)>;
 
-    /// `workers` threads run the asynchronous commands.
-    explicit Dispatcher(Application& app, std::size_t workers = 4);
+    /// Up to `max_workers` threads run the asynchronous commands, each on its own; a call finding
+    /// every one of them busy waits for the first to become free.
+    explicit Dispatcher(Application& app, std::size_t max_workers = kMaxWorkers);
+
+    /// Enough for every asynchronous command the page can have running at once, with room for
+    /// repeated clicks, while a runaway caller still cannot start threads without bound.
+    static constexpr std::size_t kMaxWorkers = 32;
 
     /// Runs an inline command now and replies before returning; hands an asynchronous one to a
     /// worker and replies from that worker's thread when it ends. An unknown name is refused

@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -55,13 +57,65 @@ Result<void> write_all(int fd, std::string_view bytes) {
     return {};
 }
 
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr std::size_t kTempRandomLength = 8;
+
 std::string temp_suffix() {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string out = ".tmp-" + std::to_string(::getpid()) + "-";
-    for (int i = 0; i < 8; ++i)
+    std::string out = std::string(kTempMark) + std::to_string(::getpid()) + "-";
+    for (std::size_t i = 0; i < kTempRandomLength; ++i)
         out += kDigits[rng() % 36];
     return out;
+}
+
+// Whether a file name is one that temp_suffix() made: "<name>.tmp-<pid>-<8 of [0-9a-z]>".
+bool is_temp_name(std::string_view name) {
+    auto const mark = name.rfind(kTempMark);
+    if (mark == std::string_view::npos || mark == 0)
+        return false;
+    auto rest = name.substr(mark + kTempMark.size());
+    auto const dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos)
+        return false;
+    for (char c : rest.substr(0, dash))
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    auto const random = rest.substr(dash + 1);
+    if (random.size() != kTempRandomLength)
+        return false;
+    for (char c : random)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && !(c >= 'a' && c <= 'z'))
+            return false;
+    return true;
+}
+
+// A writer killed between creating its temporary file and renaming it leaves the file behind.
+// The next writer of the folder removes such files once they are old enough that no live writer
+// can still own them. Failures are ignored: the leftovers are only clutter.
+void remove_stale_temps(const fs::path& folder) {
+    std::error_code ec;
+    auto const cutoff = fs::file_time_type::clock::now() - kStaleTempAge;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        auto const name = it->path().filename().string();
+        if (!is_temp_name(name))
+            continue;
+        std::error_code stat_ec;
+        if (!it->is_regular_file(stat_ec) || stat_ec)
+            continue;
+        auto const written = it->last_write_time(stat_ec);
+        if (!stat_ec && written < cutoff)
+            ::unlink(it->path().c_str());
+    }
+}
+
+// Flushes a folder's list of names to disk, so that a rename into it survives a power cut.
+// Best effort: the rename has happened whatever this answers, and some file systems cannot
+// flush a folder at all.
+void sync_folder(const fs::path& folder) {
+    auto fd = open_fd(folder.empty() ? fs::path(".") : folder, O_RDONLY | O_DIRECTORY);
+    if (fd)
+        (void)::fsync(fd->get());
 }
 
 // Writes the bytes to a new temporary file in the target's folder and flushes it to disk. The
@@ -69,6 +123,7 @@ std::string temp_suffix() {
 // on failure nothing is left behind.
 Result<fs::path> write_temp_beside(const fs::path& path, std::string_view bytes,
                                    std::optional<mode_t> mode) {
+    remove_stale_temps(path.parent_path().empty() ? fs::path(".") : path.parent_path());
     fs::path temp = path;
     temp += temp_suffix();
     auto fd =
@@ -88,8 +143,10 @@ Result<fs::path> write_temp_beside(const fs::path& path, std::string_view bytes,
 // Gives the temporary file the target's name unless that name is taken (false then). The
 // temporary file is gone afterwards either way.
 Result<bool> move_in_unless_taken(const fs::path& temp, const fs::path& path) {
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+        sync_folder(path.parent_path());
         return true;
+    }
     int err = errno;
     if (err == EINVAL || err == ENOSYS) {
         // A file system that cannot refuse to replace on rename: a hard link fails just the same
@@ -100,8 +157,10 @@ Result<bool> move_in_unless_taken(const fs::path& temp, const fs::path& path) {
             err = errno;
     }
     ::unlink(temp.c_str());
-    if (err == 0)
+    if (err == 0) {
+        sync_folder(path.parent_path());
         return true;
+    }
     if (err == EEXIST)
         return false;
     return fail(errno_text(err));
@@ -153,6 +212,7 @@ Result<void> write_file_atomic(const fs::path& path, std::string_view bytes) {
         ::unlink(temp.c_str());
         return fail(errno_text(err));
     }
+    sync_folder(path.parent_path());
     return {};
 }
 

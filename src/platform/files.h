@@ -2,6 +2,7 @@
 
 #include "platform/result.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,6 +11,9 @@
 namespace quietpad::platform {
 
 namespace fs = std::filesystem;
+
+/// How old a writer's leftover temporary file must be before another writer removes it.
+inline constexpr std::chrono::hours kStaleTempAge{24};
 
 /// The text of an errno value, as the system words it.
 std::string errno_text(int err);
@@ -42,13 +46,16 @@ private:
 
 /// Creates a new file holding the bytes. The file appears under its name whole or not at all: the
 /// bytes go to a temporary file beside it, are flushed to disk and renamed to the name only if no
-/// file has it. Answers false, writing nothing, when a file of that name exists already; other
-/// failures are the system's text.
+/// file has it; the folder is flushed after the rename. Temporary files that killed writers left
+/// in the folder more than kStaleTempAge ago are removed first. Answers false, writing nothing,
+/// when a file of that name exists already; other failures are the system's text.
 [[nodiscard]] Result<bool> create_new_file(const fs::path& path, std::string_view bytes);
 
 /// Replaces the file atomically: the bytes go to a temporary file in the same folder, are flushed
-/// to disk and renamed over the target, so a reader sees the old content or the new, never a mix.
-/// The target's permission bits are kept when it exists.
+/// to disk and renamed over the target, so a reader sees the old content or the new, never a mix;
+/// the folder is flushed after the rename. The target's permission bits are kept when it exists.
+/// Temporary files that killed writers left in the folder more than kStaleTempAge ago are removed
+/// first.
 [[nodiscard]] Result<void> write_file_atomic(const fs::path& path, std::string_view bytes);
 
 /// Holds an advisory exclusive lock (flock) on a file, created when missing, until destroyed.

@@ -27,6 +27,24 @@ Result<void> rewrite_rc(const fs::path& path, std::string_view text) {
     return platform::write_file_atomic(target, text);
 }
 
+/// Where the first complete managed block lies in the text: from the line feed before the first
+/// marker to the line feed after the second, each taken when present. None without two markers.
+std::optional<std::pair<std::size_t, std::size_t>> managed_block_span(const std::string& text) {
+    auto const first = text.find(kShellHookMarker);
+    if (first == std::string::npos)
+        return std::nullopt;
+    auto const second = text.find(kShellHookMarker, first + kShellHookMarker.size());
+    if (second == std::string::npos)
+        return std::nullopt;
+    std::size_t begin = first;
+    if (begin > 0 && text[begin - 1] == '\n')
+        --begin;
+    std::size_t end = second + kShellHookMarker.size();
+    if (end < text.size() && text[end] == '\n')
+        ++end;
+    return std::pair{begin, end};
+}
+
 } // namespace
 
 Result<fs::path> shell_rc_path() {
@@ -39,14 +57,15 @@ Result<fs::path> shell_rc_path() {
 std::string shell_hook_block(const fs::path& executable) {
     std::string const marker(kShellHookMarker);
     // The path is quoted for the shell so that blanks, quotes or "$" in it start this program
-    // and nothing else.
+    // and nothing else. "&!" starts the capture disowned: an interactive zsh neither reports
+    // the job in the user's terminal nor hangs it up when the terminal closes.
     return "\n" + marker +
            "\n"
            "qtpd_precmd() {\n"
            "local exit_code=$?\n"
            "if [ $exit_code -ne 0 ]; then\n" +
            shell_quote(executable.native()) +
-           " --qtpd-shell-error \"$(fc -ln -1)\" \"$exit_code\" &>/dev/null &\n"
+           " --qtpd-shell-error \"$(fc -ln -1)\" \"$exit_code\" &>/dev/null &!\n"
            "fi\n"
            "}\n"
            "autoload -Uz add-zsh-hook\n"
@@ -68,8 +87,6 @@ Result<void> install_shell_hook() {
 }
 
 Result<void> install_shell_hook(const fs::path& executable) {
-    if (is_shell_hook_installed())
-        return {};
     auto const path = TRY(shell_rc_path());
     std::string text;
     std::error_code ec;
@@ -81,7 +98,20 @@ Result<void> install_shell_hook(const fs::path& executable) {
             return fail("Cannot read " + platform::display(path) +
                         " as text: it is not valid UTF-8");
     }
-    text += shell_hook_block(executable);
+    auto const block = shell_hook_block(executable);
+    if (auto const span = managed_block_span(text)) {
+        // A block written by an earlier version, or for a program that has moved, is brought up
+        // to date where it stands; the same span is what an uninstall removes.
+        auto const [begin, end] = *span;
+        if (text.compare(begin, end - begin, block) == 0)
+            return {};
+        text.replace(begin, end - begin, block);
+        return rewrite_rc(path, text);
+    }
+    // A lone marker is a block the user has cut by hand: it is theirs to mend.
+    if (text.find(kShellHookMarker) != std::string::npos)
+        return {};
+    text += block;
     return rewrite_rc(path, text);
 }
 
@@ -90,19 +120,10 @@ Result<void> uninstall_shell_hook() {
     auto text = read_rc_text(path);
     if (!text)
         return {};
-    auto const first = text->find(kShellHookMarker);
-    if (first == std::string::npos)
+    auto const span = managed_block_span(*text);
+    if (!span)
         return {};
-    auto const second = text->find(kShellHookMarker, first + kShellHookMarker.size());
-    if (second == std::string::npos)
-        return {};
-    std::size_t begin = first;
-    if (begin > 0 && (*text)[begin - 1] == '\n')
-        --begin;
-    std::size_t end = second + kShellHookMarker.size();
-    if (end < text->size() && (*text)[end] == '\n')
-        ++end;
-    text->erase(begin, end - begin);
+    text->erase(span->first, span->second - span->first);
     return rewrite_rc(path, *text);
 }
 

@@ -27,7 +27,10 @@ std::string shell_hook_block(const fs::path& executable);
 bool is_shell_hook_installed();
 
 /// Appends the managed block with the running executable's path to the start-up file (created
-/// when missing). Does nothing when the marker is present already. A file that exists but cannot
+/// when missing). A complete block already there is replaced in place by the current one when it
+/// differs (an earlier version's block, another program path), so an uninstall still gives back
+/// the file as it was before the first install; nothing is written when it is current, or when
+/// only one marker is left. A file that exists but cannot
 /// be read as text is never rewritten: the install fails with the read error, or with
 /// "Cannot read <path> as text: it is not valid UTF-8". The file is replaced through a temporary
 /// file and a rename with its permission bits kept; a symbolic link is followed and stays.

@@ -19,7 +19,7 @@ protected:
         ASSERT_TRUE(storage::write_config(Json{{"dataRoot", (home() / "data").string()}}));
     }
     commands::Application app;
-    commands::Dispatcher dispatcher{app, 4};
+    commands::Dispatcher dispatcher{app};
 };
 
 TEST_F(DispatcherTest, MalformedCallsAreRejectedBeforeTheCommandRuns) {
@@ -192,6 +192,8 @@ TEST_F(DispatcherTest, AsyncCommandsOverlapAndEachGetsItsOwnAnswer) {
         c["ai"] = {{"endpoint", server.base_url()}, {"model", "m"}};
     }));
 
+    // More calls than a small fixed pool would run: none may wait for another to end.
+    constexpr int kCalls = 8;
     std::atomic<int> answers{0};
     std::mutex mutex;
     std::vector<OrderedJson> results;
@@ -200,20 +202,22 @@ TEST_F(DispatcherTest, AsyncCommandsOverlapAndEachGetsItsOwnAnswer) {
         results.push_back(r ? *r : OrderedJson("error: " + r.error()));
         ++answers;
     };
-    dispatcher.dispatch("ai_compile", {{"entries", {"first"}}}, on_answer);
-    dispatcher.dispatch("ai_compile", {{"entries", {"second"}}}, on_answer);
+    for (int i = 0; i < kCalls; ++i)
+        dispatcher.dispatch("ai_compile", {{"entries", {"entry " + std::to_string(i)}}},
+                            on_answer);
 
-    // Both requests reach the server before either answer comes back: they ran side by side.
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (server.request_count() < 2 && std::chrono::steady_clock::now() < deadline)
+    // Every request reaches the server before any answer comes back: they ran side by side.
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (server.request_count() < kCalls && answers.load() == 0 &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(server.request_count(), 2u);
+    EXPECT_EQ(server.request_count(), std::size_t{kCalls});
     EXPECT_EQ(answers.load(), 0);
 
-    while (answers.load() < 2 &&
+    while (answers.load() < kCalls &&
            std::chrono::steady_clock::now() < deadline + std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(answers.load(), 2);
+    ASSERT_EQ(answers.load(), kCalls);
     EXPECT_THAT(results, ::testing::Each(OrderedJson("# Postmortem")));
 }
 

@@ -3,7 +3,9 @@
 #include "platform/text.h"
 #include "storage/shell_capture.h"
 #include "storage/shell_hook.h"
+#include "support/terminal.h"
 
+#include <regex>
 #include <unistd.h>
 
 namespace quietpad {
@@ -117,6 +119,34 @@ TEST_F(ShellCaptureTest, AFailingCommandInZshIsLogged) {
     EXPECT_EQ(titles("web"),
               std::vector<std::string>{"shell command failed (exit 2): ls /qtpd-no-such-dir"});
     EXPECT_TRUE(entries("api").empty());
+}
+
+// In a terminal an interactive zsh has job control on and would report every background job it
+// starts and sees end ("[1] 4242", "[1]  + done ..."). The capture must leave the user's
+// terminal exactly as quiet as before: nothing of it may show.
+TEST_F(ShellCaptureTest, ACaptureInATerminalPrintsNothing) {
+    auto const web = make_repo("web");
+    configure("", {web});
+    ASSERT_TRUE(storage::install_shell_hook(testing::quietpad_exe()));
+
+    testing::ProcessOptions options;
+    options.env = home_env();
+    options.env["ZDOTDIR"] = home().string();
+    options.env["TERM"] = "dumb";
+    options.env["PS1"] = "qtpd-prompt> ";
+    options.cwd = web;
+    // The second command gives the capture time to end, so that zsh would report the finished
+    // job at the next prompt.
+    options.input = "ls /qtpd-no-such-dir\nsleep 1; echo second-done\nexit\n";
+    auto const shell = testing::run_on_terminal({"zsh", "-d", "-i"}, options);
+    ASSERT_FALSE(shell.timed_out) << shell.out;
+    EXPECT_EQ(shell.exit_code, 0) << shell.out;
+    ASSERT_NE(shell.out.find("second-done"), std::string::npos) << shell.out;
+
+    EXPECT_FALSE(std::regex_search(shell.out, std::regex(R"(\[[0-9]+\] +[0-9]+)"))) << shell.out;
+    EXPECT_EQ(shell.out.find("qtpd-shell-error"), std::string::npos) << shell.out;
+    EXPECT_EQ(shell.out.find("done  "), std::string::npos) << shell.out;
+    ASSERT_TRUE(testing::wait_until([&] { return entries("web").size() >= 1; }));
 }
 
 } // namespace

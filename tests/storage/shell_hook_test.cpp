@@ -16,7 +16,7 @@ std::string block_for(std::string_view quoted_exe) {
            "local exit_code=$?\n"
            "if [ $exit_code -ne 0 ]; then\n" +
            std::string(quoted_exe) +
-           " --qtpd-shell-error \"$(fc -ln -1)\" \"$exit_code\" &>/dev/null &\n"
+           " --qtpd-shell-error \"$(fc -ln -1)\" \"$exit_code\" &>/dev/null &!\n"
            "fi\n"
            "}\n"
            "autoload -Uz add-zsh-hook\n"
@@ -57,12 +57,50 @@ TEST_F(ShellHookTest, InstallThenUninstallGivesBackTheFileByteForByte) {
         ASSERT_TRUE(storage::install_shell_hook(kExe));
         EXPECT_TRUE(storage::is_shell_hook_installed());
         EXPECT_EQ(read(rc), c.before.value_or("") + storage::shell_hook_block(kExe));
-        ASSERT_TRUE(storage::install_shell_hook("/elsewhere/quietpad")); // a second install: no-op
+        ASSERT_TRUE(storage::install_shell_hook(kExe)); // a second install: no change
         EXPECT_EQ(read(rc), c.before.value_or("") + storage::shell_hook_block(kExe));
+        // The program moved (a build tree, then the installed package): the block follows it.
+        ASSERT_TRUE(storage::install_shell_hook("/elsewhere/quietpad"));
+        EXPECT_EQ(read(rc), c.before.value_or("") + storage::shell_hook_block("/elsewhere/quietpad"));
 
         ASSERT_TRUE(storage::uninstall_shell_hook());
         EXPECT_EQ(read(rc), c.before.value_or(""));
         EXPECT_FALSE(storage::is_shell_hook_installed());
+    }
+}
+
+// Earlier versions started the capture with a plain "&", which makes an interactive zsh print job
+// lines. Installing again brings such a block up to date where it stands, and an uninstall still
+// gives back the user's file exactly.
+TEST_F(ShellHookTest, AnOlderBlockIsUpdatedInPlace) {
+    auto const rc = home() / ".zshrc";
+    std::string older = block_for("'/opt/Quietpad/quietpad'");
+    older.replace(older.find("&!\n"), 3, "&\n");
+    struct Case {
+        std::string name, before, after;
+    };
+    Case const cases[] = {
+        {"only the block", older, ""},
+        {"text on both sides", "export A=1\n" + older + "alias g=git\n",
+         "export A=1\nalias g=git\n"},
+        {"block first, no line feed before", older.substr(1) + "x\n", "x\n"},
+        {"a cut block stays the user's", "a\n# qtpd-managed-shell-hook\nb\n",
+         "a\n# qtpd-managed-shell-hook\nb\n"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(rc, c.before);
+        ASSERT_TRUE(storage::install_shell_hook(kExe));
+        auto const installed = read(rc);
+        if (c.name.starts_with("a cut block")) {
+            EXPECT_EQ(installed, c.before);
+        } else {
+            EXPECT_EQ(installed.find(" &\n"), std::string::npos) << installed;
+            EXPECT_NE(installed.find(storage::shell_hook_block(kExe)), std::string::npos);
+            EXPECT_EQ(installed.size(), c.before.size() + 1 + (c.name.starts_with("block first")));
+        }
+        ASSERT_TRUE(storage::uninstall_shell_hook());
+        EXPECT_EQ(read(rc), c.after);
     }
 }
 

@@ -83,6 +83,9 @@ FakeReply FakeReply::raw(int status, std::string body) {
 FakeModelServer::FakeModelServer() : m_server(std::make_unique<httplib::Server>()) {
     m_default = FakeReply::content("");
     m_server->set_keep_alive_timeout(1);
+    // Enough threads that every request a test sends at once is taken at once: a test of
+    // overlapping calls must see them all arrive, not queue inside the fake.
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(32); };
 
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         {
