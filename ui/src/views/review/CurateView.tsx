@@ -78,12 +78,7 @@ export function CurateView({ project, date, sessionId, onBack }: SessionViewProp
         </span>
         {confirming && discarding.length > 0 ? (
           <>
-            <button
-              type="button"
-              class="rv-btn rv-btn--primary"
-              disabled={busy}
-              onClick={confirm}
-            >
+            <button type="button" class="rv-btn rv-btn--primary" disabled={busy} onClick={confirm}>
               Confirm: discard {discarding.length}
             </button>
             <button

@@ -42,11 +42,7 @@ export function DayList(props: DayListProps) {
           if (selected) cls += " rv-day--selected";
           if (menuOpen) cls += " rv-day--menu";
           return (
-            <li
-              key={date}
-              class={cls}
-              data-date={date}
-            >
+            <li key={date} class={cls} data-date={date}>
               <div class="rv-day__row">
                 <button
                   type="button"

@@ -27,8 +27,7 @@ import "./review.css";
 /** How long the search waits after the last keystroke. */
 const kSearchDelayMs = 250;
 
-const kFlushTip =
-  "Delete every empty session/date folder — entries with content are never touched";
+const kFlushTip = "Delete every empty session/date folder — entries with content are never touched";
 
 /** The entry being edited: its path (its identity in the page) and the form. */
 interface Editing {

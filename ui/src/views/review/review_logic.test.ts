@@ -63,11 +63,7 @@ describe("scope", () => {
 describe("days", () => {
   it("merges without duplicates, newest first", () => {
     expect(
-      mergeDates([
-        ["2026-07-03", "2026-06-30"],
-        ["2026-07-04", "2026-07-03", "2025-12-31"],
-        [],
-      ]),
+      mergeDates([["2026-07-03", "2026-06-30"], ["2026-07-04", "2026-07-03", "2025-12-31"], []]),
     ).toEqual(["2026-07-04", "2026-07-03", "2026-06-30", "2025-12-31"]);
   });
 
@@ -169,7 +165,11 @@ describe("rows", () => {
 
 describe("search", () => {
   it("searches each project with the trimmed query, joined in scope order", async () => {
-    const hit = (id: string) => ({ date: "2026-07-01", sessionId: "session-01", entry: entry(id, "") });
+    const hit = (id: string) => ({
+      date: "2026-07-01",
+      sessionId: "session-01",
+      entry: entry(id, ""),
+    });
     const { invoke, calls } = fakeCore({
       'search_entries {"project":"a","query":"Crash"}': [hit("a1"), hit("a2")],
       'search_entries {"project":"b","query":"Crash"}': [hit("b1")],
@@ -186,7 +186,9 @@ describe("search", () => {
   });
 
   it("rejects with the core's text", async () => {
-    const { invoke } = fakeCore({ 'search_entries {"project":"a","query":"x"}': new Error("boom") });
+    const { invoke } = fakeCore({
+      'search_entries {"project":"a","query":"x"}': new Error("boom"),
+    });
     await expect(searchAll(invoke, ["a"], "x")).rejects.toBe("boom");
   });
 });
