@@ -1,5 +1,6 @@
 import { EllipsisVertical, Trash } from "lucide-preact";
 import { filterDates } from "./review_logic";
+import "./DayList.css";
 
 export interface DayListProps {
   dates: string[];
