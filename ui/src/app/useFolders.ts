@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "preact/hooks";
 import { invoke } from "../bridge";
+import { useLatest } from "../lib/useLatest";
 import type { WatchedProject } from "../commands";
 import { chooseSelected } from "./shell_state";
 
@@ -22,24 +23,20 @@ export function useFolders(): FolderState {
   const selectedRef = useRef(selected);
   selectedRef.current = selected;
   // Only the newest load may set the list: an older one can answer later.
-  const generation = useRef(0);
+  const loads = useLatest();
 
   const reload = useCallback(() => {
-    const mine = ++generation.current;
-    invoke("get_watched_folders", {}).then(
+    void loads.run(
+      invoke("get_watched_folders", {}),
       (list) => {
-        if (mine !== generation.current) return;
         const loaded = Array.isArray(list) ? list : [];
         setError(null);
         setFolders(loaded);
         setSelected(chooseSelected(loaded, selectedRef.current));
       },
-      (e: unknown) => {
-        if (mine !== generation.current) return;
-        setError(String(e));
-      },
+      setError,
     );
-  }, []);
+  }, [loads]);
 
   useEffect(reload, [reload]);
 

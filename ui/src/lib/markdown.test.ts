@@ -12,7 +12,7 @@ describe("renderMarkdown", () => {
   const cases: { name: string; source: string; absent: string[]; present: string[] }[] = [
     {
       name: "raw HTML blocks are text",
-      source: "<script>alert(1)</script>\n\n<div onclick=\"x()\">hi</div>",
+      source: '<script>alert(1)</script>\n\n<div onclick="x()">hi</div>',
       absent: ["<script", "<div"],
       present: ["&lt;script&gt;alert(1)&lt;/script&gt;", "&lt;div onclick="],
     },

@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from "preact/hooks";
 import { Sparkles } from "lucide-preact";
 import { invoke } from "../../bridge";
+import { useLatest } from "../../lib/useLatest";
 import type { TaskCard } from "../../commands";
 import type { BoardViewProps } from "../types";
 import {
@@ -29,30 +30,27 @@ export function BoardView({ project }: BoardViewProps) {
   const [editing, setEditing] = useState<EditForm | null>(null);
   const [syncing, setSyncing] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  // Only the newest load may show its result; an older one can answer after it.
-  const loadSeq = useRef(0);
   const mounted = useRef(true);
   useEffect(() => () => void (mounted.current = false), []);
 
-  const load = useCallback(async () => {
-    const seq = ++loadSeq.current;
-    const current = () => mounted.current && seq === loadSeq.current;
-    try {
-      if (mode === "all") {
-        const split = splitPairs(await invoke("list_all_tasks", {}));
-        if (!current()) return;
-        setCards(split.cards);
-        setOwners(split.owners);
-      } else {
-        const list = project === "" ? [] : await invoke("list_tasks", { project });
-        if (!current()) return;
-        setCards(list);
-        setOwners(new Map());
-      }
-    } catch (e) {
-      if (current()) setError(String(e));
-    }
-  }, [mode, project]);
+  // Only the newest load may show its result; an older one can answer after it.
+  const loads = useLatest();
+  const load = useCallback(() => {
+    const cardsAndOwners =
+      mode === "all"
+        ? invoke("list_all_tasks", {}).then(splitPairs)
+        : (project === "" ? Promise.resolve([]) : invoke("list_tasks", { project })).then(
+            (list) => ({ cards: list, owners: new Map<string, string>() }),
+          );
+    return loads.run(
+      cardsAndOwners,
+      (loaded) => {
+        setCards(loaded.cards);
+        setOwners(loaded.owners);
+      },
+      setError,
+    );
+  }, [loads, mode, project]);
 
   useEffect(() => {
     setEditing(null);

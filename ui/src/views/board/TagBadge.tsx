@@ -1,10 +1,13 @@
-// A card's tag as a small capitalised badge.
+// A card's tag as a small capitalised badge, in the badge tone of its kind.
 import { tagTone } from "./board";
+
+/** The badge tone (see theme.css) of each kind of card tag. */
+const kToneBadge = { accent: "badge-bugfix", plain: "badge-feature", muted: "badge-update" };
 
 export interface TagBadgeProps {
   tag: string;
 }
 
 export function TagBadge({ tag }: TagBadgeProps) {
-  return <span class={`board-tag board-tag--${tagTone(tag)}`}>{tag}</span>;
+  return <span class={`badge badge-sm ${kToneBadge[tagTone(tag)]} board-tag`}>{tag}</span>;
 }

@@ -5,9 +5,7 @@ import { invoke } from "../../bridge";
 import "./extension-help.css";
 
 type Folder =
-  | { kind: "loading" }
-  | { kind: "found"; path: string }
-  | { kind: "error"; text: string };
+  { kind: "loading" } | { kind: "found"; path: string } | { kind: "error"; text: string };
 
 /** The install steps, with the absolute path of the extension folder to choose. */
 export function ExtensionHelp() {
@@ -54,8 +52,8 @@ export function ExtensionHelp() {
       </ol>
       <p class="extension-help__note">
         Then click the Quietpad button in the browser's toolbar once on your app's tab: that lets it
-        take a screenshot with each error while the tab stays on that site. Errors are logged
-        either way.
+        take a screenshot with each error while the tab stays on that site. Errors are logged either
+        way.
       </p>
     </div>
   );

@@ -10,10 +10,10 @@ export function ExtensionStep({ onFinish }: ExtensionStepProps) {
     <div class="onboarding-step" data-step="extension">
       <h2 class="onboarding-step__title">Connect the browser extension</h2>
       <p class="onboarding-step__text">
-        The Quietpad extension captures screenshots of <code class="mono">localhost</code> while
-        you test. Its permissions are limited to{" "}
-        <code class="mono">localhost / 127.0.0.1</code> — it cannot see any other site, and it
-        talks to Quietpad through the browser's native messaging channel, never over the network.
+        The Quietpad extension captures screenshots of <code class="mono">localhost</code> while you
+        test. Its permissions are limited to <code class="mono">localhost / 127.0.0.1</code> — it
+        cannot see any other site, and it talks to Quietpad through the browser's native messaging
+        channel, never over the network.
       </p>
       <ExtensionHelp />
       <p class="onboarding-step__text onboarding-step__text--faint">

@@ -63,7 +63,9 @@ export function Onboarding({ onFinish }: OnboardingProps) {
               <h2 class="onboarding-step__title">Choose your project folder</h2>
               <p class="onboarding-step__text">
                 Quietpad only reads inside this folder.{" "}
-                <span class="onboarding-step__strong">Nothing else on your machine is accessed.</span>
+                <span class="onboarding-step__strong">
+                  Nothing else on your machine is accessed.
+                </span>
               </p>
               {step.error !== null && (
                 <p class="error-line onboarding-step__error" id="onboarding-error" role="alert">

@@ -1,5 +1,6 @@
 import { EllipsisVertical, Trash } from "lucide-preact";
 import { filterDates } from "./review_logic";
+import "./DayList.css";
 
 export interface DayListProps {
   dates: string[];
@@ -42,11 +43,7 @@ export function DayList(props: DayListProps) {
           if (selected) cls += " rv-day--selected";
           if (menuOpen) cls += " rv-day--menu";
           return (
-            <li
-              key={date}
-              class={cls}
-              data-date={date}
-            >
+            <li key={date} class={cls} data-date={date}>
               <div class="rv-day__row">
                 <button
                   type="button"

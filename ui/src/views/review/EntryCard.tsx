@@ -1,15 +1,10 @@
 import { Pencil, Trash } from "lucide-preact";
 import { assetUrl } from "../../bridge";
-import { kTags } from "./tags";
-import { TagBadge } from "./TagBadge";
-import { timeOfDay, type Row } from "./review_logic";
-
-/** The edit form's fields. */
-export interface EditForm {
-  tag: string;
-  title: string;
-  summary: string;
-}
+import { TagBadge } from "../../components/TagBadge";
+import { timeOfDay } from "../../lib/time_of_day";
+import { EntryEditForm, type EditForm } from "./EntryEditForm";
+import type { Row } from "./review_logic";
+import "./EntryCard.css";
 
 export interface EntryCardProps {
   row: Row;
@@ -61,13 +56,13 @@ export function EntryCard(props: EntryCardProps) {
             )}
           </div>
           <div class="rv-actions">
-            <button type="button" class="rv-btn rv-btn--quiet rv-btn--sm" onClick={props.onEdit}>
+            <button type="button" class="btn btn-quiet btn-compact btn-sm" onClick={props.onEdit}>
               <Pencil size={14} />
               Edit
             </button>
             <button
               type="button"
-              class={`rv-btn rv-btn--quiet rv-btn--sm${props.deleteArmed ? " rv-btn--armed" : ""}`}
+              class={`btn btn-quiet btn-compact btn-sm${props.deleteArmed ? " btn-armed" : ""}`}
               disabled={props.busy}
               onClick={props.onDelete}
             >
@@ -79,7 +74,7 @@ export function EntryCard(props: EntryCardProps) {
         </div>
       )}
       {open && form !== null && (
-        <EditFormView
+        <EntryEditForm
           form={form}
           busy={props.busy}
           error={error}
@@ -89,65 +84,5 @@ export function EntryCard(props: EntryCardProps) {
         />
       )}
     </article>
-  );
-}
-
-interface EditFormViewProps {
-  form: EditForm;
-  busy: boolean;
-  error: string | null;
-  onChange(form: EditForm): void;
-  onSave(): void;
-  onCancel(): void;
-}
-
-function EditFormView({ form, busy, error, onChange, onSave, onCancel }: EditFormViewProps) {
-  return (
-    <form
-      class="rv-card__body rv-edit"
-      onSubmit={(e) => {
-        e.preventDefault();
-        onSave();
-      }}
-    >
-      <div class="rv-edit__tags" role="radiogroup" aria-label="Tag">
-        {kTags.map((tag) => (
-          <button
-            type="button"
-            key={tag}
-            role="radio"
-            aria-checked={form.tag === tag}
-            class={`rv-chip${form.tag === tag ? " rv-chip--on" : ""}`}
-            onClick={() => onChange({ ...form, tag })}
-          >
-            {tag}
-          </button>
-        ))}
-      </div>
-      <input
-        class="rv-input rv-edit__title"
-        name="title"
-        aria-label="Title"
-        value={form.title}
-        onInput={(e) => onChange({ ...form, title: e.currentTarget.value })}
-      />
-      <textarea
-        class="rv-input rv-edit__summary"
-        name="summary"
-        aria-label="Summary"
-        rows={5}
-        value={form.summary}
-        onInput={(e) => onChange({ ...form, summary: e.currentTarget.value })}
-      />
-      <div class="rv-actions">
-        <button type="submit" class="rv-btn rv-btn--primary rv-btn--sm" disabled={busy}>
-          Save
-        </button>
-        <button type="button" class="rv-btn rv-btn--quiet rv-btn--sm" onClick={onCancel}>
-          Cancel
-        </button>
-        {error !== null && <span class="rv-error">{error}</span>}
-      </div>
-    </form>
   );
 }

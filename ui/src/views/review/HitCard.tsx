@@ -1,5 +1,6 @@
-import { TagBadge } from "./TagBadge";
+import { TagBadge } from "../../components/TagBadge";
 import type { Hit } from "./review_logic";
+import "./HitCard.css";
 
 export interface HitCardProps {
   hit: Hit;

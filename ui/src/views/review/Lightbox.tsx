@@ -1,5 +1,6 @@
 import { X } from "lucide-preact";
 import { useEffect } from "preact/hooks";
+import "./Lightbox.css";
 
 export interface LightboxProps {
   src: string;

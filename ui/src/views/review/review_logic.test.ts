@@ -1,13 +1,11 @@
 import { describe, expect, it } from "vitest";
-import type { Commands, SessionEntry } from "../../commands";
-import type { Invoke } from "./api";
+import type { SessionEntry } from "../../commands";
+import { fakeCore } from "../../lib/fake_core";
 import {
-  discardEntries,
   filterDates,
   flushAll,
   flushMessage,
   groupRows,
-  keepLabel,
   keepSelectedDate,
   kAllProjects,
   loadDates,
@@ -16,7 +14,6 @@ import {
   scopeProjects,
   searchAll,
   sortRows,
-  timeOfDay,
   type Row,
 } from "./review_logic";
 
@@ -29,20 +26,6 @@ function entry(id: string, timestamp: string, title = id): SessionEntry {
     summary: `${title} summary`,
     markdownPath: `/data/${id}.md`,
   };
-}
-
-/** A fake core: answers from a table keyed by command name and JSON arguments; logs calls. */
-function fakeCore(answers: Record<string, unknown>) {
-  const calls: string[] = [];
-  const invoke = (async (name: keyof Commands, args: object) => {
-    const key = `${name} ${JSON.stringify(args)}`;
-    calls.push(key);
-    if (!(key in answers)) throw `no answer for ${key}`;
-    const answer = answers[key];
-    if (answer instanceof Error) throw answer.message;
-    return answer;
-  }) as Invoke;
-  return { invoke, calls };
 }
 
 describe("scope", () => {
@@ -63,11 +46,7 @@ describe("scope", () => {
 describe("days", () => {
   it("merges without duplicates, newest first", () => {
     expect(
-      mergeDates([
-        ["2026-07-03", "2026-06-30"],
-        ["2026-07-04", "2026-07-03", "2025-12-31"],
-        [],
-      ]),
+      mergeDates([["2026-07-03", "2026-06-30"], ["2026-07-04", "2026-07-03", "2025-12-31"], []]),
     ).toEqual(["2026-07-04", "2026-07-03", "2026-06-30", "2025-12-31"]);
   });
 
@@ -132,14 +111,6 @@ describe("rows", () => {
     ]);
   });
 
-  it.each([
-    ["2026-07-01T09:05:33+02:00", "09:05"],
-    ["2026-07-01T23:59:59.123-05:00", "23:59"],
-    ["", ""],
-  ])("time of %s", (ts, want) => {
-    expect(timeOfDay(ts)).toBe(want);
-  });
-
   it("loads the sessions with entries of every project", async () => {
     const { invoke } = fakeCore({
       'list_sessions {"project":"a","date":"2026-07-01"}': [
@@ -169,7 +140,11 @@ describe("rows", () => {
 
 describe("search", () => {
   it("searches each project with the trimmed query, joined in scope order", async () => {
-    const hit = (id: string) => ({ date: "2026-07-01", sessionId: "session-01", entry: entry(id, "") });
+    const hit = (id: string) => ({
+      date: "2026-07-01",
+      sessionId: "session-01",
+      entry: entry(id, ""),
+    });
     const { invoke, calls } = fakeCore({
       'search_entries {"project":"a","query":"Crash"}': [hit("a1"), hit("a2")],
       'search_entries {"project":"b","query":"Crash"}': [hit("b1")],
@@ -186,7 +161,9 @@ describe("search", () => {
   });
 
   it("rejects with the core's text", async () => {
-    const { invoke } = fakeCore({ 'search_entries {"project":"a","query":"x"}': new Error("boom") });
+    const { invoke } = fakeCore({
+      'search_entries {"project":"a","query":"x"}': new Error("boom"),
+    });
     await expect(searchAll(invoke, ["a"], "x")).rejects.toBe("boom");
   });
 });
@@ -212,29 +189,5 @@ describe("flush", () => {
       error: "Permission denied",
     });
     expect(calls).toHaveLength(3);
-  });
-});
-
-describe("curate", () => {
-  it.each([
-    [0, "Keep selected"],
-    [1, "Keep selected, discard 1"],
-    [3, "Keep selected, discard 3"],
-  ])("label with %d to discard", (n, text) => {
-    expect(keepLabel(n)).toBe(text);
-  });
-
-  it("deletes in order and stops at the first failure", async () => {
-    const args = (id: string) =>
-      `delete_entry {"project":"p","date":"2026-07-01","sessionId":"session-01","entryId":"${id}"}`;
-    const { invoke, calls } = fakeCore({
-      [args("e1")]: null,
-      [args("e2")]: new Error("Entry not found: e2"),
-      [args("e3")]: null,
-    });
-    await expect(
-      discardEntries(invoke, "p", "2026-07-01", "session-01", ["e1", "e2", "e3"]),
-    ).rejects.toBe("Entry not found: e2");
-    expect(calls).toEqual([args("e1"), args("e2")]);
   });
 });

@@ -1,7 +1,8 @@
 // The review view's data: which projects are in scope, the merged day list, the rows of a day in
 // their order, the search over every project in scope, and the flush.
 import type { SearchHit, SessionEntry, WatchedProject } from "../../commands";
-import { errorText, type Invoke } from "./api";
+import { errorText } from "../../lib/errors";
+import type { Invoke } from "../../lib/invoke";
 
 /** The scope that stands for every watched project. */
 export const kAllProjects = "__all__";
@@ -73,12 +74,6 @@ export function groupRows(rows: readonly Row[]): { project: string; rows: Row[] 
     else groups.push({ project: row.project, rows: [row] });
   }
   return groups;
-}
-
-/** Hours and minutes of a timestamp: the five characters after the date and "T". */
-export function timeOfDay(timestamp: string): string {
-  const t = timestamp.indexOf("T");
-  return t < 0 ? "" : timestamp.slice(t + 1, t + 6);
 }
 
 /** The days of every project in scope, merged. Rejects with the first failure's text. */
@@ -153,25 +148,4 @@ export async function flushAll(invoke: Invoke, projects: readonly string[]): Pro
 export function flushMessage(count: number): string {
   if (count === 0) return "Nothing to flush";
   return `Flushed ${count} empty folder${count === 1 ? "" : "s"}`;
-}
-
-/** The label of the curate view's keep button. */
-export function keepLabel(discarding: number): string {
-  return discarding === 0 ? "Keep selected" : `Keep selected, discard ${discarding}`;
-}
-
-/**
- * Deletes the entries of a session one after another in the order given; stops at the first
- * failure and rejects with its text (the entries before it are gone).
- */
-export async function discardEntries(
-  invoke: Invoke,
-  project: string,
-  date: string,
-  sessionId: string,
-  entryIds: readonly string[],
-): Promise<void> {
-  for (const entryId of entryIds) {
-    await invoke("delete_entry", { project, date, sessionId, entryId });
-  }
 }

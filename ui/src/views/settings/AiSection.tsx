@@ -29,8 +29,8 @@ export function AiSection({ config, onChange, onSave, saved }: AiSectionProps) {
     <Section title="AI provider">
       <div class="panel settings-panel settings-ai">
         <p class="settings-ai-text">
-          Quietpad summarizes captures with a model you point it at — nothing is sent anywhere
-          until you set this. Works with a local llama.cpp server (
+          Quietpad summarizes captures with a model you point it at — nothing is sent anywhere until
+          you set this. Works with a local llama.cpp server (
           <code class="settings-code">llama-server</code>, OpenAI-compatible API). Leave blank to
           keep using mock summaries.
         </p>

@@ -185,9 +185,9 @@ export function SettingsView({
           </button>
         </div>
         <p class="settings-note">
-          Every entry, note, and screenshot Quietpad captures — for every project — lives here
-          as plain files, organized project / date / session. Nothing here ever leaves this
-          folder; changing it moves your existing history to the new location.
+          Every entry, note, and screenshot Quietpad captures — for every project — lives here as
+          plain files, organized project / date / session. Nothing here ever leaves this folder;
+          changing it moves your existing history to the new location.
         </p>
       </Section>
 
@@ -205,8 +205,8 @@ export function SettingsView({
           </button>
         </div>
         <p class="settings-note">
-          The only place Quietpad writes files you asked for — exporting a compiled document is
-          the one thing it can save outside its own app data.
+          The only place Quietpad writes files you asked for — exporting a compiled document is the
+          one thing it can save outside its own app data.
         </p>
       </Section>
 

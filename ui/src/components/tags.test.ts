@@ -3,10 +3,10 @@ import { badgeClass } from "./tags";
 
 describe("tags", () => {
   it.each([
-    ["bugfix", "rv-badge rv-badge--bugfix"],
-    ["question", "rv-badge rv-badge--question"],
-    ["mystery", "rv-badge rv-badge--update"],
-    ["", "rv-badge rv-badge--update"],
+    ["bugfix", "badge badge-bugfix"],
+    ["question", "badge badge-question"],
+    ["mystery", "badge badge-update"],
+    ["", "badge badge-update"],
   ])("%s", (tag, cls) => {
     expect(badgeClass(tag)).toBe(cls);
   });

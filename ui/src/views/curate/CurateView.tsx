@@ -1,19 +1,16 @@
 import { Check } from "lucide-preact";
 import { useEffect, useState } from "preact/hooks";
 import { invoke } from "../../bridge";
+import { TagBadge } from "../../components/TagBadge";
 import type { SessionEntry } from "../../commands";
+import { errorText } from "../../lib/errors";
+import { localeTime } from "../../lib/time_of_day";
+import { useLatest } from "../../lib/useLatest";
+import { SessionFrame } from "../session/SessionFrame";
 import type { SessionViewProps } from "../types";
-import { errorText } from "./api";
-import { discardEntries, keepLabel, timeOfDay } from "./review_logic";
-import { SessionHeader } from "./SessionHeader";
-import { TagBadge } from "./TagBadge";
-import "./review.css";
-
-/** An entry's time in the user's locale; the written hours and minutes if it cannot be read. */
-function localeTime(timestamp: string): string {
-  const when = new Date(timestamp);
-  return Number.isNaN(when.getTime()) ? timeOfDay(timestamp) : when.toLocaleTimeString();
-}
+import { CurateControls } from "./CurateControls";
+import { discardEntries } from "./curate_logic";
+import "./CurateView.css";
 
 /** Keeps some entries of one session and discards the rest. */
 export function CurateView({ project, date, sessionId, onBack }: SessionViewProps) {
@@ -22,25 +19,17 @@ export function CurateView({ project, date, sessionId, onBack }: SessionViewProp
   const [confirming, setConfirming] = useState(false);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  const latest = useLatest();
 
   useEffect(() => {
-    let current = true;
-    invoke("read_session", { project, date, sessionId }).then(
-      (list) => current && setEntries(list),
-      (e) => {
-        if (!current) return;
-        setEntries([]);
-        setError(errorText(e));
-      },
-    );
-    return () => {
-      current = false;
-    };
-  }, [project, date, sessionId]);
+    void latest.run(invoke("read_session", { project, date, sessionId }), setEntries, (text) => {
+      setEntries([]);
+      setError(text);
+    });
+  }, [latest, project, date, sessionId]);
 
   const list = entries ?? [];
   const discarding = list.filter((e) => dropped.has(e.markdownPath));
-  const kept = list.length - discarding.length;
 
   const toggle = (path: string) => {
     const next = new Set(dropped);
@@ -58,54 +47,37 @@ export function CurateView({ project, date, sessionId, onBack }: SessionViewProp
   const confirm = () => {
     setBusy(true);
     setError(null);
-    discardEntries(
-      invoke,
-      project,
-      date,
-      sessionId,
-      discarding.map((e) => e.id),
-    ).then(onBack, (e) => {
+    const ids = discarding.map((e) => e.id);
+    discardEntries(invoke, project, date, sessionId, ids).then(onBack, (e) => {
       setBusy(false);
       setError(errorText(e));
     });
   };
 
+  const controls = (
+    <CurateControls
+      kept={list.length - discarding.length}
+      total={list.length}
+      discarding={discarding.length}
+      confirming={confirming}
+      busy={busy}
+      onKeep={keep}
+      onConfirm={confirm}
+      onCancel={() => setConfirming(false)}
+    />
+  );
   return (
-    <div class="rv-sub" id="curate-view">
-      <SessionHeader verb="curate" date={date} sessionId={sessionId} onBack={onBack}>
-        <span class="rv-sub__count">
-          keeping {kept} / {list.length}
-        </span>
-        {confirming && discarding.length > 0 ? (
-          <>
-            <button
-              type="button"
-              class="rv-btn rv-btn--primary"
-              disabled={busy}
-              onClick={confirm}
-            >
-              Confirm: discard {discarding.length}
-            </button>
-            <button
-              type="button"
-              class="rv-btn rv-btn--quiet"
-              disabled={busy}
-              onClick={() => setConfirming(false)}
-            >
-              Cancel
-            </button>
-          </>
-        ) : (
-          <button type="button" class="rv-btn rv-btn--primary" onClick={keep}>
-            {keepLabel(discarding.length)}
-          </button>
-        )}
-      </SessionHeader>
-      {error !== null && <p class="rv-error rv-sub__error">{error}</p>}
-      <p class="rv-sub__hint">
-        <span class="rv-sub__project">{project}</span> · untick the entries to discard; the rest
-        stay in the log.
-      </p>
+    <SessionFrame
+      id="curate-view"
+      verb="curate"
+      project={project}
+      date={date}
+      sessionId={sessionId}
+      onBack={onBack}
+      controls={controls}
+      error={error}
+      hint="untick the entries to discard; the rest stay in the log."
+    >
       {entries !== null && list.length === 0 && error === null && (
         <p class="rv-empty">No entries in this session.</p>
       )}
@@ -133,6 +105,6 @@ export function CurateView({ project, date, sessionId, onBack }: SessionViewProp
           );
         })}
       </ul>
-    </div>
+    </SessionFrame>
   );
 }

@@ -2,11 +2,11 @@ import { Download } from "lucide-preact";
 import { useMemo, useState } from "preact/hooks";
 import { invoke } from "../../bridge";
 import { renderMarkdown } from "../../lib/markdown";
+import { errorText } from "../../lib/errors";
+import { SessionFrame } from "../session/SessionFrame";
 import type { SessionViewProps } from "../types";
-import { errorText } from "./api";
 import { exportFileName, gatherTexts, type CompileRange } from "./compile_logic";
-import { SessionHeader } from "./SessionHeader";
-import "./review.css";
+import "./CompileView.css";
 
 /** A compiled document and the range it covers. */
 interface Doc {
@@ -70,30 +70,38 @@ export function CompileView({ project, date, sessionId, onBack }: SessionViewPro
   // markdown-it with raw HTML off and only web, mail and telephone links: safe as markup.
   const html = useMemo(() => (doc === null ? "" : renderMarkdown(doc.markdown)), [doc]);
 
+  const controls = kRanges.map(({ range, label, title }) => (
+    <button
+      type="button"
+      key={range}
+      class={`btn btn-compact ${range === "session" ? "btn-primary" : "btn-quiet"}${
+        busy === range ? " btn-busy" : ""
+      }`}
+      title={title}
+      disabled={busy !== null}
+      onClick={() => compile(range)}
+    >
+      {label}
+    </button>
+  ));
+  const hint = (
+    <>
+      the entries of a range become one postmortem, written by the model set in Settings.
+      {busy !== null && doc !== null && <span class="rv-note--pulse"> Compiling…</span>}
+    </>
+  );
   return (
-    <div class="rv-sub" id="compile-view">
-      <SessionHeader verb="compile" date={date} sessionId={sessionId} onBack={onBack}>
-        {kRanges.map(({ range, label, title }) => (
-          <button
-            type="button"
-            key={range}
-            class={`rv-btn ${range === "session" ? "rv-btn--primary" : "rv-btn--quiet"}${
-              busy === range ? " rv-btn--busy" : ""
-            }`}
-            title={title}
-            disabled={busy !== null}
-            onClick={() => compile(range)}
-          >
-            {label}
-          </button>
-        ))}
-      </SessionHeader>
-      {compileError !== null && <p class="rv-error rv-sub__error">{compileError}</p>}
-      <p class="rv-sub__hint">
-        <span class="rv-sub__project">{project}</span> · the entries of a range become one
-        postmortem, written by the model set in Settings.
-        {busy !== null && doc !== null && <span class="rv-note--pulse"> Compiling…</span>}
-      </p>
+    <SessionFrame
+      id="compile-view"
+      verb="compile"
+      project={project}
+      date={date}
+      sessionId={sessionId}
+      onBack={onBack}
+      controls={controls}
+      error={compileError}
+      hint={hint}
+    >
       {doc === null ? (
         <div class="rv-doc rv-doc--empty">
           {busy !== null ? (
@@ -112,7 +120,7 @@ export function CompileView({ project, date, sessionId, onBack }: SessionViewPro
           <div class="rv-export">
             <button
               type="button"
-              class="rv-btn rv-btn--quiet"
+              class="btn btn-quiet btn-compact"
               disabled={exporting}
               onClick={exportDoc}
             >
@@ -130,6 +138,6 @@ export function CompileView({ project, date, sessionId, onBack }: SessionViewPro
           </div>
         </>
       )}
-    </div>
+    </SessionFrame>
   );
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Commands, SessionEntry } from "../../commands";
-import type { Invoke } from "./api";
+import type { Invoke } from "../../lib/invoke";
 import {
   addDays,
   entryText,

@@ -15,8 +15,8 @@ export const kTags = [
   "update",
 ] as const;
 
-/** The class of a tag's badge; tags outside the list look like "update". */
+/** The classes of a tag's badge (see theme.css); tags outside the list look like "update". */
 export function badgeClass(tag: string): string {
   const known = (kTags as readonly string[]).includes(tag) ? tag : "update";
-  return `rv-badge rv-badge--${known}`;
+  return `badge badge-${known}`;
 }

@@ -1,7 +1,7 @@
 // The compile view's data: the entry texts of a session, a day or a week, the week's first day
 // by calendar arithmetic on the date text, and the export file name.
 import type { SessionEntry } from "../../commands";
-import type { Invoke } from "./api";
+import type { Invoke } from "../../lib/invoke";
 
 /** What a compilation covered. */
 export type CompileRange = "session" | "day" | "week";

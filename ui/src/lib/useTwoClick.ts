@@ -1,6 +1,7 @@
-// Preact glue for the review views' timers.
+// Preact glue for two-click confirmations: the armed key as state, the timer tied to the
+// component's lifetime.
 import { useEffect, useMemo, useState } from "preact/hooks";
-import { TwoClick } from "../../lib/two_click";
+import { TwoClick } from "./two_click";
 
 /** A group of two-click controls: the armed key, and the click and disarm of the group. */
 export interface TwoClickControls<K> {
@@ -14,9 +15,12 @@ export function useTwoClick<K>(): TwoClickControls<K> {
   const [armed, setArmed] = useState<K | null>(null);
   const group = useMemo(() => new TwoClick<K>((k) => setArmed(() => k)), []);
   useEffect(() => () => group.dispose(), [group]);
-  return {
-    armed,
-    click: (key, perform) => void group.click(key, perform),
-    disarm: () => group.disarm(),
-  };
+  return useMemo(
+    () => ({
+      armed,
+      click: (key: K, perform: () => void) => void group.click(key, perform),
+      disarm: () => group.disarm(),
+    }),
+    [armed, group],
+  );
 }

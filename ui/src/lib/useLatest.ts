@@ -1,0 +1,51 @@
+// Replies that may arrive out of order: of a component's calls on one channel only the newest may
+// deliver, so a slow answer to an old question never overwrites the answer to a newer one, and
+// nothing lands in a component that has gone.
+import { useEffect, useMemo, useRef } from "preact/hooks";
+import { errorText } from "./errors";
+
+/** One channel of calls of which only the newest may deliver its reply. */
+export interface Latest {
+  /**
+   * Waits for `reply` and hands its value to `onValue`, or its error text to `onError`, unless a
+   * newer `run`, a `cancel` or the component's unmount came first: then the reply is dropped.
+   * Resolves once the reply has been handled or dropped; never rejects unless a handler throws.
+   */
+  run<T>(
+    reply: Promise<T>,
+    onValue: (value: T) => void,
+    onError?: (text: string) => void,
+  ): Promise<void>;
+  /** Drops the reply being waited for, if any. */
+  cancel(): void;
+}
+
+/** A channel of calls for the lifetime of the component; the same object on every render. */
+export function useLatest(): Latest {
+  const generation = useRef(0);
+  useEffect(() => {
+    const current = generation;
+    return () => {
+      current.current += 1;
+    };
+  }, []);
+  return useMemo(
+    () => ({
+      run(reply, onValue, onError) {
+        const mine = ++generation.current;
+        return reply.then(
+          (value) => {
+            if (mine === generation.current) onValue(value);
+          },
+          (e: unknown) => {
+            if (mine === generation.current) onError?.(errorText(e));
+          },
+        );
+      },
+      cancel() {
+        generation.current += 1;
+      },
+    }),
+    [],
+  );
+}

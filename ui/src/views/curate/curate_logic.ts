@@ -1,0 +1,23 @@
+// The curate view's logic: the label of its keep button and the discarding of entries.
+import type { Invoke } from "../../lib/invoke";
+
+/** The label of the curate view's keep button. */
+export function keepLabel(discarding: number): string {
+  return discarding === 0 ? "Keep selected" : `Keep selected, discard ${discarding}`;
+}
+
+/**
+ * Deletes the entries of a session one after another in the order given; stops at the first
+ * failure and rejects with its text (the entries before it are gone).
+ */
+export async function discardEntries(
+  invoke: Invoke,
+  project: string,
+  date: string,
+  sessionId: string,
+  entryIds: readonly string[],
+): Promise<void> {
+  for (const entryId of entryIds) {
+    await invoke("delete_entry", { project, date, sessionId, entryId });
+  }
+}

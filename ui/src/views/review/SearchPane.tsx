@@ -1,0 +1,36 @@
+import { HitCard } from "./HitCard";
+import type { Hit } from "./review_logic";
+import "./SearchPane.css";
+
+export interface SearchPaneProps {
+  /** The query as searched: without surrounding white space, not empty. */
+  query: string;
+  searching: boolean;
+  hits: Hit[];
+  /** Whether each hit names its project (the scope is every project). */
+  showProject: boolean;
+  onOpen(hit: Hit): void;
+}
+
+/** The search results in place of the day's entries: how many, and a card for each. */
+export function SearchPane({ query, searching, hits, showProject, onOpen }: SearchPaneProps) {
+  return (
+    <div class="rv-hits">
+      {searching && <p class="rv-note rv-note--pulse">Searching…</p>}
+      {!searching && hits.length === 0 && <p class="rv-empty">No entries match “{query}”.</p>}
+      {!searching && hits.length > 0 && (
+        <p class="rv-hits__count">
+          {hits.length} {hits.length === 1 ? "match" : "matches"}
+        </p>
+      )}
+      {hits.map((hit) => (
+        <HitCard
+          key={hit.entry.markdownPath}
+          hit={hit}
+          showProject={showProject}
+          onOpen={() => onOpen(hit)}
+        />
+      ))}
+    </div>
+  );
+}
