@@ -19,8 +19,8 @@ from quietpad_testkit.checks import check, check_eq, run_cases, skip_if_unusable
 from quietpad_testkit.display import WAYLAND, open_display  # noqa: E402
 from quietpad_testkit.fake_model import FakeModel  # noqa: E402
 from quietpad_testkit.scratch import Home  # noqa: E402
-from quietpad_testkit.waits import DEADLINE, Failure, wait_until  # noqa: E402,F401
-from quietpad_testkit.webdriver import ELEMENT_KEY, PAGE_URL, DrivenApp  # noqa: E402,F401
+from quietpad_testkit.waits import DEADLINE, wait_until  # noqa: E402
+from quietpad_testkit.webdriver import ELEMENT_KEY, DrivenApp  # noqa: E402
 
 ENTER = "\ue007"
 
