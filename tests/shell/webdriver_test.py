@@ -1,5 +1,6 @@
 """The real window driven through WebKitWebDriver: the page, the call bridge, capture events, the
-screenshot scheme, the Content-Security-Policy and a window screenshot.
+screenshot scheme, the Content-Security-Policy and a window screenshot. Under X11 by default;
+QTPD_TEST_DISPLAY=wayland runs it under a headless Weston instead.
 
 usage: webdriver_test.py QUIETPAD WEBKIT_WEBDRIVER
 """
