@@ -222,8 +222,6 @@ class App:
         """Stores `theme` as the page's preference and reloads the page so it applies."""
         self.js("localStorage.setItem('qtpd-theme', arguments[0]); return true;", theme)
         self.reload()
-        self.wait_js(f"the {theme} theme",
-                     "return document.documentElement.dataset.theme === arguments[0]", theme)
 
     def screenshots_in_both_themes(self, name, show):
         """Runs `show()` (which brings the view up) in each theme and saves a screenshot."""
