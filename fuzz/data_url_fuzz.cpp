@@ -4,7 +4,7 @@
 
 #include "ai/screenshot.h"
 #include "fuzz_support.h"
-#include "storage/base64.h"
+#include "platform/base64.h"
 #include "storage/native_host.h"
 
 #include <array>
@@ -40,9 +40,9 @@ constexpr std::array<ImageType, 3> kImageTypes{{
 }};
 
 void check_base64(std::string_view text) {
-    if (auto const bytes = storage::decode_base64(text))
+    if (auto const bytes = platform::decode_base64(text))
         FUZZ_CHECK(encode_base64(*bytes) == text);
-    FUZZ_CHECK(storage::decode_base64(encode_base64(text)) == text);
+    FUZZ_CHECK(platform::decode_base64(encode_base64(text)) == text);
 }
 
 void check_data_url(std::string_view text) {

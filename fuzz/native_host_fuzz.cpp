@@ -5,7 +5,7 @@
 
 #include "fuzz_support.h"
 #include "platform/files.h"
-#include "storage/json.h"
+#include "platform/json.h"
 #include "storage/native_host.h"
 #include "storage/native_host_frame.h"
 

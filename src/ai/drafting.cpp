@@ -4,7 +4,7 @@
 #include "ai/llama_client.h"
 #include "ai/text_util.h"
 #include "platform/utf8.h"
-#include "storage/json.h"
+#include "platform/json.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "ai/llama_client.h"
 
-#include "storage/json.h"
+#include "platform/json.h"
 
 #include <cctype>
 #include <cstdlib>

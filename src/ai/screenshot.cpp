@@ -3,7 +3,7 @@
 #include "ai/config.h"
 #include "ai/llama_client.h"
 #include "ai/text_util.h"
-#include "storage/json.h"
+#include "platform/json.h"
 
 namespace quietpad::ai {
 

@@ -4,7 +4,7 @@
 #include "commands/args.h"
 #include "commands/worker_pool.h"
 #include "platform/result.h"
-#include "storage/json.h"
+#include "platform/json.h"
 
 #include <functional>
 #include <map>

@@ -2,7 +2,7 @@
 
 #include "commands/application.h"
 #include "platform/result.h"
-#include "storage/json.h"
+#include "platform/json.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/dispatcher.h"
-#include "storage/json.h"
+#include "platform/json.h"
 
 #include <functional>
 #include <string>

@@ -3,7 +3,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "storage/config.h"
-#include "storage/shell_quote.h"
+#include "platform/shell_quote.h"
 
 namespace quietpad::storage {
 
@@ -14,7 +14,7 @@ fs::path hook_path(const fs::path& repo) {
 std::string git_hook_text(const fs::path& executable) {
     // The path is quoted for the shell so that blanks, quotes or "$" in it start this program
     // and nothing else.
-    return "#!/bin/sh\n" + std::string(kGitHookMarker) + "\n" + shell_quote(executable.native()) +
+    return "#!/bin/sh\n" + std::string(kGitHookMarker) + "\n" + platform::shell_quote(executable.native()) +
            " --qtpd-git-commit \"$(pwd)\" &\n";
 }
 

@@ -2,7 +2,7 @@
 
 #include "ai/drafting.h"
 #include "ai/screenshot.h"
-#include "storage/base64.h"
+#include "platform/base64.h"
 #include "storage/git.h"
 #include "storage/native_host_frame.h"
 #include "storage/projects.h"
@@ -51,7 +51,7 @@ std::optional<ParsedScreenshot> parse_image_data_url(std::string_view text) {
     for (auto const& type : kImageTypes) {
         if (media_type != type.media_type)
             continue;
-        auto bytes = decode_base64(payload);
+        auto bytes = platform::decode_base64(payload);
         if (!bytes)
             return std::nullopt;
         return ParsedScreenshot{std::move(*bytes), std::string(type.extension),

@@ -2,7 +2,7 @@
 
 #include "ai/call_options.h"
 #include "platform/result.h"
-#include "storage/json.h"
+#include "platform/json.h"
 
 #include <functional>
 #include <optional>

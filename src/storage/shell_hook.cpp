@@ -3,7 +3,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/utf8.h"
-#include "storage/shell_quote.h"
+#include "platform/shell_quote.h"
 
 namespace quietpad::storage {
 
@@ -45,7 +45,7 @@ std::string shell_hook_block(const fs::path& executable) {
            "qtpd_precmd() {\n"
            "local exit_code=$?\n"
            "if [ $exit_code -ne 0 ]; then\n" +
-           shell_quote(executable.native()) +
+           platform::shell_quote(executable.native()) +
            " --qtpd-shell-error \"$(fc -ln -1)\" \"$exit_code\" &>/dev/null &\n"
            "fi\n"
            "}\n"

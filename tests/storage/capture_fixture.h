@@ -4,7 +4,7 @@
 // server, and helpers that read back what a capture wrote under the data root.
 
 #include "storage/entry_file.h"
-#include "storage/json.h"
+#include "platform/json.h"
 #include "support/fake_model_server.h"
 #include "support/process.h"
 #include "support/temp_home.h"

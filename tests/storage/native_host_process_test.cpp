@@ -1,7 +1,7 @@
 // The real executable as the browser starts it: frames on standard input, replies on standard
 // output, entries under the data root of the temporary HOME.
 #include "native_host_fixture.h"
-#include "storage/base64.h"
+#include "platform/base64.h"
 #include "storage/host_manifest.h"
 
 namespace quietpad {
@@ -60,7 +60,7 @@ TEST_F(NativeHostProcessTest, TwoMessagesInOneWriteYieldTwoEntriesAndTwoReplies)
         EXPECT_TRUE(std::filesystem::equivalent(
             list[1].screenshot_path->parent_path().parent_path().parent_path().parent_path(),
             default_root()));
-        EXPECT_EQ(read(*list[1].screenshot_path), storage::decode_base64(kPngBase64));
+        EXPECT_EQ(read(*list[1].screenshot_path), platform::decode_base64(kPngBase64));
     }
     // The first draft was asked with the default note.
     auto const requests = server.requests();

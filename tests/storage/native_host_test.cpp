@@ -1,5 +1,5 @@
 #include "native_host_fixture.h"
-#include "storage/base64.h"
+#include "platform/base64.h"
 #include "storage/native_host.h"
 
 #include <csignal>
@@ -58,7 +58,7 @@ TEST(ParseImageDataUrl, AcceptsTheThreeImageTypesWithStrictBase64) {
         EXPECT_EQ(parsed->extension, c.extension);
         std::string_view const payload = c.url.substr(c.url.find(',') + 1);
         EXPECT_EQ(parsed->base64, payload);
-        EXPECT_EQ(parsed->bytes, storage::decode_base64(payload));
+        EXPECT_EQ(parsed->bytes, platform::decode_base64(payload));
     }
 }
 
@@ -115,7 +115,7 @@ TEST_F(NativeHostTest, CaptureDraftsWithTheDiffAndStoresTheDescribedScreenshot) 
                                "with a red error banner.");
     ASSERT_TRUE(list[0].screenshot_path);
     EXPECT_EQ(list[0].screenshot_path->filename(), "screenshot-001.png");
-    EXPECT_EQ(read(*list[0].screenshot_path), storage::decode_base64(kPngBase64));
+    EXPECT_EQ(read(*list[0].screenshot_path), platform::decode_base64(kPngBase64));
     EXPECT_TRUE(read(*list[0].screenshot_path).starts_with(testing::kPngSignature));
 }
 

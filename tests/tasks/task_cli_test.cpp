@@ -1,5 +1,5 @@
 // The task command line through the real executable: arguments, output, exit status.
-#include "storage/json.h"
+#include "platform/json.h"
 #include "support/process.h"
 #include "support/temp_home.h"
 #include "tasks/task_json.h"

@@ -3,7 +3,7 @@
 #include "platform/files.h"
 #include "platform/result.h"
 
-namespace quietpad::watcher {
+namespace quietpad::platform {
 
 /// An eventfd that one thread signals to wake another out of `wait_readable`, or the system's
 /// error text.
@@ -23,4 +23,4 @@ struct Readable {
 /// signals), or answers the system's error text.
 [[nodiscard]] Result<Readable> wait_readable(int events_fd, int wakeup_fd);
 
-} // namespace quietpad::watcher
+} // namespace quietpad::platform

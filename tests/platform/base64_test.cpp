@@ -1,4 +1,4 @@
-#include "storage/base64.h"
+#include "platform/base64.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ TEST(DecodeBase64, AcceptsOnlyStrictStandardBase64) {
     };
     for (auto const& c : kCases) {
         SCOPED_TRACE(std::string(c.in));
-        auto const got = storage::decode_base64(c.in);
+        auto const got = platform::decode_base64(c.in);
         if (c.want) {
             ASSERT_TRUE(got);
             EXPECT_EQ(*got, *c.want);
@@ -70,7 +70,7 @@ TEST(DecodeBase64, RoundTripsEveryByteValue) {
                 encoded += k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 63] : '=';
         }
         SCOPED_TRACE(length);
-        EXPECT_EQ(storage::decode_base64(encoded), input);
+        EXPECT_EQ(platform::decode_base64(encoded), input);
     }
 }
 

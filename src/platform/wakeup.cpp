@@ -1,4 +1,4 @@
-#include "watcher/wakeup.h"
+#include "platform/wakeup.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-namespace quietpad::watcher {
+namespace quietpad::platform {
 
 Result<platform::UniqueFd> open_wakeup() {
     int const fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -38,4 +38,4 @@ Result<Readable> wait_readable(int events_fd, int wakeup_fd) {
                     .wakeup = (fds[1].revents & (POLLIN | POLLERR | POLLHUP)) != 0};
 }
 
-} // namespace quietpad::watcher
+} // namespace quietpad::platform

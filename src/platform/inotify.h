@@ -7,7 +7,7 @@
 #include <expected>
 #include <filesystem>
 
-namespace quietpad::watcher {
+namespace quietpad::platform {
 
 /// The errno value of a failed inotify call, kept as a number so callers can tell "out of
 /// watches" (ENOSPC) from the rest.
@@ -36,4 +36,4 @@ void remove_watch(int inotify_fd, int wd);
 [[nodiscard]] std::expected<std::size_t, SystemError> read_some(int fd, char* buffer,
                                                                 std::size_t size);
 
-} // namespace quietpad::watcher
+} // namespace quietpad::platform

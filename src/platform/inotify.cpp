@@ -1,10 +1,10 @@
-#include "watcher/inotify.h"
+#include "platform/inotify.h"
 
 #include <cerrno>
 #include <sys/inotify.h>
 #include <unistd.h>
 
-namespace quietpad::watcher {
+namespace quietpad::platform {
 
 namespace {
 
@@ -49,4 +49,4 @@ std::expected<std::size_t, SystemError> read_some(int fd, char* buffer, std::siz
     }
 }
 
-} // namespace quietpad::watcher
+} // namespace quietpad::platform

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quietpad::storage {
+namespace quietpad::platform {
 
 /// Decodes standard base64 (the alphabet with "+" and "/") strictly: the length is a multiple of
 /// four, "=" appears only as the one or two fill characters at the very end, the bits left over
@@ -12,4 +12,4 @@ namespace quietpad::storage {
 /// letters) is accepted. Nothing when any of that fails. An empty text decodes to no bytes.
 std::optional<std::string> decode_base64(std::string_view text);
 
-} // namespace quietpad::storage
+} // namespace quietpad::platform

@@ -1,9 +1,9 @@
-#include "storage/base64.h"
+#include "platform/base64.h"
 
 #include <array>
 #include <cstdint>
 
-namespace quietpad::storage {
+namespace quietpad::platform {
 
 namespace {
 
@@ -54,4 +54,4 @@ std::optional<std::string> decode_base64(std::string_view text) {
     return out;
 }
 
-} // namespace quietpad::storage
+} // namespace quietpad::platform

@@ -1,6 +1,6 @@
-#include "storage/shell_quote.h"
+#include "platform/shell_quote.h"
 
-namespace quietpad::storage {
+namespace quietpad::platform {
 
 std::string shell_quote(std::string_view text) {
     std::string out = "'";
@@ -14,4 +14,4 @@ std::string shell_quote(std::string_view text) {
     return out;
 }
 
-} // namespace quietpad::storage
+} // namespace quietpad::platform

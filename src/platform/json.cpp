@@ -1,4 +1,4 @@
-#include "storage/json.h"
+#include "platform/json.h"
 
 namespace quietpad {
 
