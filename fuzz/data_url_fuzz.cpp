@@ -5,7 +5,7 @@
 #include "ai/screenshot.h"
 #include "fuzz_support.h"
 #include "platform/base64.h"
-#include "storage/native_host.h"
+#include "capture/data_url.h"
 
 #include <array>
 
@@ -46,7 +46,7 @@ void check_base64(std::string_view text) {
 }
 
 void check_data_url(std::string_view text) {
-    auto const parsed = storage::parse_image_data_url(text);
+    auto const parsed = capture::parse_image_data_url(text);
     if (parsed) {
         FUZZ_CHECK(text.starts_with("data:"));
         std::size_t const comma = text.find(',');
@@ -62,7 +62,7 @@ void check_data_url(std::string_view text) {
         FUZZ_CHECK(known);
 
         // The URL the description request sends reads back as the same screenshot.
-        auto const again = storage::parse_image_data_url(
+        auto const again = capture::parse_image_data_url(
             ai::screenshot_data_url(parsed->media_type, parsed->base64));
         FUZZ_CHECK(again && again->bytes == parsed->bytes && again->base64 == parsed->base64 &&
                    again->media_type == parsed->media_type &&
@@ -72,7 +72,7 @@ void check_data_url(std::string_view text) {
     // The input as the image of each accepted type.
     std::string const payload = encode_base64(text);
     for (auto const& type : kImageTypes) {
-        auto const url = storage::parse_image_data_url("data:" + std::string(type.media_type) +
+        auto const url = capture::parse_image_data_url("data:" + std::string(type.media_type) +
                                                        ";base64," + payload);
         FUZZ_CHECK(url && url->bytes == text && url->extension == type.extension);
     }

@@ -110,7 +110,8 @@ std::optional<TaskMatchResult> match_commit_to_task(const std::vector<tasks::Tas
     if (offered.empty())
         return std::nullopt;
     auto reply = call_llama_cpp(config, kTaskTrackingSystemPrompt,
-                                task_match_user_message(offered, subject, diff), true, options);
+                                task_match_user_message(offered, subject, diff),
+                                ReplyFormat::JsonObject, options);
     if (!reply)
         return std::nullopt;
     return read_task_match(*reply, offered);

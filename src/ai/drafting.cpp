@@ -146,7 +146,7 @@ EntryDraft summarize_capture(std::string_view note, std::optional<std::string_vi
     if (text::trim(config.endpoint).empty())
         return mock_draft(note);
     auto reply = call_llama_cpp(config, kDraftingSystemPrompt, drafting_user_message(note, diff),
-                                true, options);
+                                ReplyFormat::JsonObject, options);
     if (!reply)
         return fallback_with_error(note, reply.error());
     if (auto draft = parse_draft(*reply))

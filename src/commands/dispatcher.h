@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/application.h"
+#include "state/application.h"
 #include "commands/args.h"
 #include "commands/worker_pool.h"
 #include "platform/result.h"
@@ -20,7 +20,7 @@ enum class Runs { Inline, Async };
 /// mistyped) and answers a JSON result or an error text.
 struct Command {
     Runs runs;
-    std::function<Result<OrderedJson>(Application&, const Args&)> handler;
+    std::function<Result<OrderedJson>(state::Application&, const Args&)> handler;
 };
 
 /// Every named command the page may call, by name.
@@ -32,7 +32,7 @@ public:
     using Reply = std::function<void(Result<OrderedJson>)>;
 
     /// `workers` threads run the asynchronous commands.
-    explicit Dispatcher(Application& app, std::size_t workers = 4);
+    explicit Dispatcher(state::Application& app, std::size_t workers = 4);
 
     /// Runs an inline command now and replies before returning; hands an asynchronous one to a
     /// worker and replies from that worker's thread when it ends. An unknown name is refused
@@ -43,7 +43,7 @@ public:
     [[nodiscard]] Result<OrderedJson> call(std::string_view name, OrderedJson args);
 
 private:
-    Application& m_app;
+    state::Application& m_app;
     WorkerPool m_pool;
 };
 
