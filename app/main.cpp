@@ -1,5 +1,5 @@
 // Picks the mode from the first argument and turns a tool mode's outcome into an exit status.
-#include "modes.h"
+#include "modes/modes.h"
 #include "platform/utf8.h"
 
 #include <cstdio>
@@ -33,25 +33,25 @@ int finish(std::string_view prefix, const quietpad::Result<void>& outcome) {
 int main(int argc, char** argv) {
     using namespace quietpad;
     if (argc < 2)
-        return run();
+        return modes::run();
     std::string_view const mode = argv[1];
 
     if (mode == "--qtpd-git-commit") {
         // A path is bytes, not text: hand it over unchanged.
         std::string path = argc > 2 ? std::string(argv[2]) : std::string(".");
-        return finish("QTPD git-commit capture failed: ", capture_from_git_commit_cli(path));
+        return finish("QTPD git-commit capture failed: ", modes::capture_from_git_commit_cli(path));
     }
     if (mode == "--qtpd-shell-error")
         return finish("QTPD shell-error capture failed: ",
-                      capture_from_shell_error_cli(arg(argc, argv, 2), arg(argc, argv, 3)));
+                      modes::capture_from_shell_error_cli(arg(argc, argv, 2), arg(argc, argv, 3)));
     // The browser starts a native-messaging host with the caller's origin as first argument.
     if (mode == "--qtpd-native-host" || mode.starts_with("chrome-extension://"))
-        return finish("QTPD native host failed: ", run_native_host_cli());
+        return finish("QTPD native host failed: ", modes::run_native_host_cli());
     if (mode == "--qtpd-task") {
         std::vector<std::string> args;
         for (int i = 2; i < argc; ++i)
             args.push_back(arg(argc, argv, i));
-        return finish("QTPD task command failed: ", task_cli(args));
+        return finish("QTPD task command failed: ", modes::task_cli(args));
     }
-    return run();
+    return modes::run();
 }

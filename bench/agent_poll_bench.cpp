@@ -7,7 +7,7 @@
 #include "commands/agent_commands.h"
 #include "platform/files.h"
 #include "storage/config.h"
-#include "storage/json.h"
+#include "platform/json.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,7 +4,7 @@
 // times and both watch counts.
 //
 //   watch_bench [--modules N] [--source N] [--runs R]
-#include "watcher/inotify.h"
+#include "platform/inotify.h"
 #include "watcher/notifier.h"
 
 #include <algorithm>
@@ -76,14 +76,14 @@ struct NaiveWatch {
 
 // The naive way: every folder under the root gets a watch, nothing is skipped.
 NaiveWatch naive_watch(const fs::path& root) {
-    auto inotify = watcher::open_inotify();
+    auto inotify = platform::open_inotify();
     if (!inotify) {
         std::fprintf(stderr, "inotify: %s\n", inotify.error().c_str());
         std::exit(1);
     }
     std::size_t count = 0;
     auto add = [&](const fs::path& folder) {
-        auto wd = watcher::add_folder_watch(inotify->get(), folder, watcher::Links::DontFollow);
+        auto wd = platform::add_folder_watch(inotify->get(), folder, platform::Links::DontFollow);
         if (!wd) {
             std::fprintf(stderr, "naive watch of %s: %s\n", folder.c_str(),
                          std::strerror(wd.error().code));

@@ -4,8 +4,8 @@
 
 #include "ai/screenshot.h"
 #include "fuzz_support.h"
-#include "storage/base64.h"
-#include "storage/native_host.h"
+#include "platform/base64.h"
+#include "capture/data_url.h"
 
 #include <array>
 
@@ -40,13 +40,13 @@ constexpr std::array<ImageType, 3> kImageTypes{{
 }};
 
 void check_base64(std::string_view text) {
-    if (auto const bytes = storage::decode_base64(text))
+    if (auto const bytes = platform::decode_base64(text))
         FUZZ_CHECK(encode_base64(*bytes) == text);
-    FUZZ_CHECK(storage::decode_base64(encode_base64(text)) == text);
+    FUZZ_CHECK(platform::decode_base64(encode_base64(text)) == text);
 }
 
 void check_data_url(std::string_view text) {
-    auto const parsed = storage::parse_image_data_url(text);
+    auto const parsed = capture::parse_image_data_url(text);
     if (parsed) {
         FUZZ_CHECK(text.starts_with("data:"));
         std::size_t const comma = text.find(',');
@@ -62,7 +62,7 @@ void check_data_url(std::string_view text) {
         FUZZ_CHECK(known);
 
         // The URL the description request sends reads back as the same screenshot.
-        auto const again = storage::parse_image_data_url(
+        auto const again = capture::parse_image_data_url(
             ai::screenshot_data_url(parsed->media_type, parsed->base64));
         FUZZ_CHECK(again && again->bytes == parsed->bytes && again->base64 == parsed->base64 &&
                    again->media_type == parsed->media_type &&
@@ -72,7 +72,7 @@ void check_data_url(std::string_view text) {
     // The input as the image of each accepted type.
     std::string const payload = encode_base64(text);
     for (auto const& type : kImageTypes) {
-        auto const url = storage::parse_image_data_url("data:" + std::string(type.media_type) +
+        auto const url = capture::parse_image_data_url("data:" + std::string(type.media_type) +
                                                        ";base64," + payload);
         FUZZ_CHECK(url && url->bytes == text && url->extension == type.extension);
     }

@@ -5,9 +5,9 @@
 
 #include "fuzz_support.h"
 #include "platform/files.h"
-#include "storage/json.h"
-#include "storage/native_host.h"
-#include "storage/native_host_frame.h"
+#include "platform/json.h"
+#include "capture/native_host.h"
+#include "capture/native_host_frame.h"
 
 #include <cstring>
 #include <sys/mman.h>
@@ -85,10 +85,10 @@ void check_frames(std::string_view bytes) {
     Framing const want = frames_of(bytes, kSmallLimit);
     auto const in = memory_file(bytes);
     for (auto const body : want.bodies) {
-        auto const frame = storage::read_frame(in.get(), kSmallLimit);
+        auto const frame = capture::read_frame(in.get(), kSmallLimit);
         FUZZ_CHECK(frame && *frame && **frame == body);
     }
-    auto const last = storage::read_frame(in.get(), kSmallLimit);
+    auto const last = capture::read_frame(in.get(), kSmallLimit);
     switch (want.end) {
     case End::clean:
         FUZZ_CHECK(last && !*last);
@@ -113,15 +113,15 @@ std::optional<std::string> text_of(const Json& value, const char* key) {
 // The whole host loop with the real limit. The capture fails for notes that begin with "!",
 // with the note as its text, so both kinds of reply are written.
 void check_host(std::string_view bytes) {
-    Framing const want = frames_of(bytes, storage::kMaxFrameBytes);
+    Framing const want = frames_of(bytes, capture::kMaxFrameBytes);
     auto const in = memory_file(bytes);
     auto const out = memory_file({});
-    std::vector<storage::BrowserMessage> seen;
-    auto const served = storage::serve_native_host(
-        in.get(), out.get(), [&](const storage::BrowserMessage& message) -> Result<void> {
+    std::vector<capture::BrowserMessage> seen;
+    auto const served = capture::serve_native_host(
+        in.get(), out.get(), [&](const capture::BrowserMessage& message) -> Result<void> {
             seen.push_back(message);
             if (message.screenshot)
-                (void)storage::parse_image_data_url(*message.screenshot);
+                (void)capture::parse_image_data_url(*message.screenshot);
             if (message.note && message.note->starts_with('!'))
                 return fail(*message.note);
             return {};
@@ -148,13 +148,13 @@ void check_host(std::string_view bytes) {
         FUZZ_CHECK(served.has_value());
     else if (want.end == End::too_long)
         FUZZ_CHECK(!served &&
-                   served.error() == limit_error(want.refused_length, storage::kMaxFrameBytes));
+                   served.error() == limit_error(want.refused_length, capture::kMaxFrameBytes));
     else
         FUZZ_CHECK(!served && served.error() == "Input ended inside a message body");
 
     // One reply frame per handled message, in order.
     std::string const replies = contents(out.get());
-    Framing const written = frames_of(replies, storage::kMaxFrameBytes);
+    Framing const written = frames_of(replies, capture::kMaxFrameBytes);
     FUZZ_CHECK(written.end == End::clean && written.bodies.size() == handled);
     std::size_t reply_bytes = 0;
     for (std::size_t i = 0; i < handled; ++i) {

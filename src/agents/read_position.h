@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/result.h"
-#include "storage/json.h"
+#include "platform/json.h"
 
 #include <cstdint>
 #include <filesystem>

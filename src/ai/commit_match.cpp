@@ -4,7 +4,7 @@
 #include "ai/drafting.h"
 #include "ai/llama_client.h"
 #include "ai/text_util.h"
-#include "storage/json.h"
+#include "platform/json.h"
 
 #include <algorithm>
 
@@ -110,7 +110,8 @@ std::optional<TaskMatchResult> match_commit_to_task(const std::vector<tasks::Tas
     if (offered.empty())
         return std::nullopt;
     auto reply = call_llama_cpp(config, kTaskTrackingSystemPrompt,
-                                task_match_user_message(offered, subject, diff), true, options);
+                                task_match_user_message(offered, subject, diff),
+                                ReplyFormat::JsonObject, options);
     if (!reply)
         return std::nullopt;
     return read_task_match(*reply, offered);

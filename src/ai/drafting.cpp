@@ -4,7 +4,7 @@
 #include "ai/llama_client.h"
 #include "ai/text_util.h"
 #include "platform/utf8.h"
-#include "storage/json.h"
+#include "platform/json.h"
 
 #include <algorithm>
 
@@ -146,7 +146,7 @@ EntryDraft summarize_capture(std::string_view note, std::optional<std::string_vi
     if (text::trim(config.endpoint).empty())
         return mock_draft(note);
     auto reply = call_llama_cpp(config, kDraftingSystemPrompt, drafting_user_message(note, diff),
-                                true, options);
+                                ReplyFormat::JsonObject, options);
     if (!reply)
         return fallback_with_error(note, reply.error());
     if (auto draft = parse_draft(*reply))

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "ai/call_options.h"
+#include "ai/chat_protocol.h"
 #include "ai/config.h"
 #include "platform/result.h"
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quietpad::ai {
 
@@ -25,49 +25,7 @@ namespace quietpad::ai {
 /// Blocking: one POST on a fresh client, no retry, at most `options.timeout` (45 seconds by
 /// default) in all. It does not look at whether the endpoint is blank; callers do.
 [[nodiscard]] Result<std::string> call_llama_cpp(const AiConfig& config, std::string_view system,
-                                                 std::string_view user, bool json_mode,
+                                                 std::string_view user, ReplyFormat format,
                                                  const CallOptions& options = {});
-
-/// The request address: the endpoint with every trailing "/" removed, then
-/// "/v1/chat/completions". Nothing else changes (no trimming; a path already there stays).
-std::string chat_completions_url(std::string_view endpoint);
-
-/// The compact request body of a text call, members of every object in name order:
-/// {"messages":[{"content":system,"role":"system"},{"content":user,"role":"user"}],
-///  "model":model,"response_format":{"type":"json_object"} (JSON mode only),"temperature":0.2}.
-std::string chat_request_body(std::string_view model, std::string_view system,
-                              std::string_view user, bool json_mode);
-
-/// "503 Service Unavailable": the status and its standard (IANA) reason phrase; the number alone
-/// for a status without one.
-std::string http_status_text(long status);
-
-/// Decodes a chat-completion reply ({"choices":[{"message":{"content":"…"}}]}, other members
-/// ignored) into the contents of its choices, in order. Every choice must have a message with a
-/// string content. The error reads "error decoding response body: " and what is wrong.
-[[nodiscard]] Result<std::vector<std::string>> decode_chat_reply(std::string_view body);
-
-namespace detail {
-
-/// How a POST ended when it did not deliver a 2xx body.
-enum class PostFailure {
-    client,    ///< the HTTP client could not be created
-    transport, ///< bad address, no connection, or no response within the limit
-    status,    ///< a response arrived with a status outside 200 to 299
-    body,      ///< a 2xx response whose body could not be read in full
-};
-
-struct PostError {
-    PostFailure kind;
-    std::string text; ///< the client's text; for `status` the status text
-};
-
-/// One POST of a JSON body to an http or https address on a fresh client: the body of a 2xx
-/// response, or how it failed. Shared by the text client and the screenshot description.
-std::expected<std::string, PostError> post_json(const std::string& url, const std::string& body,
-                                                std::chrono::milliseconds timeout,
-                                                std::size_t max_reply_bytes);
-
-} // namespace detail
 
 } // namespace quietpad::ai

@@ -1,9 +1,10 @@
 #include "ai/screenshot.h"
 
+#include "ai/chat_protocol.h"
 #include "ai/config.h"
-#include "ai/llama_client.h"
+#include "ai/http_transport.h"
 #include "ai/text_util.h"
-#include "storage/json.h"
+#include "platform/json.h"
 
 namespace quietpad::ai {
 
@@ -20,7 +21,8 @@ std::string screenshot_data_url(std::string_view media_type, std::string_view ba
 
 std::string screenshot_request_body(std::string_view model, std::string_view media_type,
                                     std::string_view base64) {
-    // Json keeps members sorted by name, which is the order the Part asks for.
+    // Json keeps members sorted by name, so the body reads the same on every call, which keeps
+    // requests comparable in logs and tests.
     Json body = Json::object();
     body["model"] = std::string(model);
     body["messages"] = Json::array({
@@ -43,9 +45,9 @@ std::optional<std::string> describe_screenshot(std::string_view media_type, std:
     if (text::trim(config.vision_endpoint).empty())
         return std::nullopt;
     auto reply =
-        detail::post_json(chat_completions_url(config.vision_endpoint),
-                          screenshot_request_body(config.vision_model, media_type, base64),
-                          options.timeout.value_or(kVisionRequestTimeout), options.max_reply_bytes);
+        post_json(chat_completions_url(config.vision_endpoint),
+                  screenshot_request_body(config.vision_model, media_type, base64),
+                  options.timeout.value_or(kVisionRequestTimeout), options.max_reply_bytes);
     if (!reply)
         return std::nullopt;
     auto contents = decode_chat_reply(*reply);

@@ -1,12 +1,10 @@
 #include "commands/capture_commands.h"
 
-#include "ai/drafting.h"
+#include "capture/git_hook.h"
+#include "capture/manual_capture.h"
+#include "capture/shell_hook.h"
 #include "platform/paths.h"
 #include "storage/config.h"
-#include "storage/git.h"
-#include "storage/git_hook.h"
-#include "storage/sessions.h"
-#include "storage/shell_hook.h"
 
 namespace quietpad::commands {
 
@@ -16,17 +14,7 @@ Result<storage::SessionEntry> manual_capture(state::AppState& state, const state
                                              const std::string& project,
                                              const std::optional<std::string>& note,
                                              const ai::CallOptions& options) {
-    auto const folder = TRY(state::repo_for_project(state, project));
-    std::string const diff = storage::working_tree_diff(folder);
-    auto const session = TRY(state::session_for(state, project));
-    std::string text = note ? *note : std::string(kDefaultManualNote);
-
-    // No lock is held here: drafting may wait long for the model.
-    auto const draft = ai::summarize_capture(text, storage::present_diff(diff), options);
-    auto entry = TRY(storage::write_entry(project, session.date, session.session_id, draft.tag,
-                                          draft.title, draft.summary, std::nullopt));
-    state::record_event(state, sink, "manual", std::move(text), project);
-    return entry;
+    return capture::manual_capture(state, sink, project, note, options);
 }
 
 namespace {
@@ -39,8 +27,8 @@ Result<void> switch_git_hooks(state::AppState& state, bool enabled,
         state.watched_folders.with([](const std::vector<fs::path>& list) { return list; });
     auto const program = TRY(executable());
     if (enabled)
-        return storage::install_git_hooks(folders, program);
-    return storage::remove_git_hooks(folders);
+        return capture::install_git_hooks(folders, program);
+    return capture::remove_git_hooks(folders);
 }
 
 } // namespace
@@ -55,15 +43,15 @@ Result<void> set_git_hook_enabled(state::AppState& state, bool enabled,
 }
 
 bool is_shell_hook_installed() {
-    return storage::is_shell_hook_installed();
+    return capture::is_shell_hook_installed();
 }
 
 Result<void> install_shell_hook() {
-    return storage::install_shell_hook();
+    return capture::install_shell_hook();
 }
 
 Result<void> uninstall_shell_hook() {
-    return storage::uninstall_shell_hook();
+    return capture::uninstall_shell_hook();
 }
 
 } // namespace quietpad::commands

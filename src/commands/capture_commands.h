@@ -11,15 +11,8 @@
 
 namespace quietpad::commands {
 
-/// The note of a manual capture made without one, also its event detail.
-inline constexpr std::string_view kDefaultManualNote = "manual capture";
-
-/// "manual_capture": drafts the project's uncommitted diff with the note (or "manual capture"
-/// when there is none; an empty note stays empty) into an entry of the project's current
-/// session, then records the "manual" capture event with the note as detail and sends it to
-/// `sink`. Answers the written entry. Fails with "\"<project>\" is not a watched project", the
-/// session's or the entry write's error; no event is recorded then. Blocking: waits for the
-/// model; the dispatcher runs it on a worker thread.
+/// "manual_capture": see `capture::manual_capture`. Blocking: waits for the model; the
+/// dispatcher runs it on a worker thread.
 [[nodiscard]] Result<storage::SessionEntry>
 manual_capture(state::AppState& state, const state::EventSink& sink, const std::string& project,
                const std::optional<std::string>& note, const ai::CallOptions& options = {});
@@ -36,11 +29,11 @@ manual_capture(state::AppState& state, const state::EventSink& sink, const std::
 /// "is_shell_hook_installed": whether the user's .zshrc holds the managed block.
 bool is_shell_hook_installed();
 
-/// "install_shell_hook": appends the managed block to .zshrc; see `storage::install_shell_hook`.
+/// "install_shell_hook": appends the managed block to .zshrc; see `capture::install_shell_hook`.
 [[nodiscard]] Result<void> install_shell_hook();
 
 /// "uninstall_shell_hook": removes the managed block from .zshrc; see
-/// `storage::uninstall_shell_hook`.
+/// `capture::uninstall_shell_hook`.
 [[nodiscard]] Result<void> uninstall_shell_hook();
 
 } // namespace quietpad::commands

@@ -16,6 +16,8 @@
 namespace quietpad::commands {
 namespace {
 
+using state::Application;
+
 Result<OrderedJson> done(const Result<void>& result) {
     if (!result)
         return fail(result.error());

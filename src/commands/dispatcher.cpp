@@ -4,7 +4,7 @@
 
 namespace quietpad::commands {
 
-Dispatcher::Dispatcher(Application& app, std::size_t max_workers)
+Dispatcher::Dispatcher(state::Application& app, std::size_t max_workers)
     : m_app(app), m_pool(max_workers) {}
 
 void Dispatcher::dispatch(std::string_view name, OrderedJson args, Reply reply) {

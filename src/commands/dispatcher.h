@@ -1,10 +1,10 @@
 #pragma once
 
-#include "commands/application.h"
+#include "state/application.h"
 #include "commands/args.h"
 #include "commands/worker_pool.h"
 #include "platform/result.h"
-#include "storage/json.h"
+#include "platform/json.h"
 
 #include <functional>
 #include <map>
@@ -20,7 +20,7 @@ enum class Runs { Inline, Async };
 /// mistyped) and answers a JSON result or an error text.
 struct Command {
     Runs runs;
-    std::function<Result<OrderedJson>(Application&, const Args&)> handler;
+    std::function<Result<OrderedJson>(state::Application&, const Args&)> handler;
 };
 
 /// Every named command the page may call, by name.
@@ -33,7 +33,7 @@ public:
 
     /// Up to `max_workers` threads run the asynchronous commands, each on its own; a call finding
     /// every one of them busy waits for the first to become free.
-    explicit Dispatcher(Application& app, std::size_t max_workers = kMaxWorkers);
+    explicit Dispatcher(state::Application& app, std::size_t max_workers = kMaxWorkers);
 
     /// Enough for every asynchronous command the page can have running at once, with room for
     /// repeated clicks, while a runaway caller still cannot start threads without bound.
@@ -48,7 +48,7 @@ public:
     [[nodiscard]] Result<OrderedJson> call(std::string_view name, OrderedJson args);
 
 private:
-    Application& m_app;
+    state::Application& m_app;
     WorkerPool m_pool;
 };
 

@@ -1,8 +1,8 @@
 #include "commands/folder_commands.h"
 
+#include "capture/git_hook.h"
 #include "platform/paths.h"
 #include "storage/config.h"
-#include "storage/git_hook.h"
 #include "storage/projects.h"
 #include "watcher/project_watcher.h"
 
@@ -17,7 +17,7 @@ OrderedJson to_json(const WatchedProject& project) {
     return out;
 }
 
-Result<std::vector<WatchedProject>> get_watched_folders(Application& app) {
+Result<std::vector<WatchedProject>> get_watched_folders(state::Application& app) {
     return app.state.watched_folders.with(
         [](const std::vector<fs::path>& folders) -> Result<std::vector<WatchedProject>> {
             std::vector<WatchedProject> out;
@@ -29,7 +29,7 @@ Result<std::vector<WatchedProject>> get_watched_folders(Application& app) {
         });
 }
 
-Result<void> add_watched_folder(Application& app, const std::string& path) {
+Result<void> add_watched_folder(state::Application& app, const std::string& path) {
     auto canonical = platform::canonical(path);
     if (!canonical)
         return fail("Cannot access folder: " + canonical.error());
@@ -64,12 +64,12 @@ Result<void> add_watched_folder(Application& app, const std::string& path) {
     TRY(storage::save_config(*saved));
     if (storage::is_git_hook_enabled_setting()) {
         auto executable = TRY(platform::executable_path());
-        TRY(storage::install_git_hook(folder, executable));
+        TRY(capture::install_git_hook(folder, executable));
     }
     return watcher::restart_if_watching(app);
 }
 
-Result<void> remove_watched_folder(Application& app, const std::string& path) {
+Result<void> remove_watched_folder(state::Application& app, const std::string& path) {
     auto const saved = app.state.watched_folders.with([&](std::vector<fs::path>& folders) {
         std::erase_if(folders,
                       [&](const fs::path& folder) { return platform::display(folder) == path; });

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "commands/application.h"
+#include "state/application.h"
 #include "platform/result.h"
-#include "storage/json.h"
+#include "platform/json.h"
 
 #include <string>
 #include <vector>
@@ -19,16 +19,16 @@ struct WatchedProject {
 OrderedJson to_json(const WatchedProject& project);
 
 /// The watched folders in list order; "Watched folder has no name" if one has none.
-[[nodiscard]] Result<std::vector<WatchedProject>> get_watched_folders(Application& app);
+[[nodiscard]] Result<std::vector<WatchedProject>> get_watched_folders(state::Application& app);
 
 /// Adds a git repository's root folder to the watched list, saves the list, installs the
 /// post-commit hook when the trigger is on and restarts watching when it runs. Refuses a path
 /// that cannot be reached, is not a folder, is not a repository root, is watched already, or
 /// whose name another watched folder has.
-[[nodiscard]] Result<void> add_watched_folder(Application& app, const std::string& path);
+[[nodiscard]] Result<void> add_watched_folder(state::Application& app, const std::string& path);
 
 /// Drops every watched folder shown as exactly `path`, saves the list and restarts (or stops)
 /// watching when it runs. An unknown path is no error.
-[[nodiscard]] Result<void> remove_watched_folder(Application& app, const std::string& path);
+[[nodiscard]] Result<void> remove_watched_folder(state::Application& app, const std::string& path);
 
 } // namespace quietpad::commands

@@ -24,7 +24,7 @@ Result<std::string> get_data_root() {
     return platform::display(root);
 }
 
-Result<void> set_data_root(const AppContext& app, const std::string& path) {
+Result<void> set_data_root(const state::AppContext& app, const std::string& path) {
     auto target = TRY(chosen_directory(path));
     auto current = TRY(storage::data_root());
     TRY(storage::relocate_project_dirs(current, target));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/app_context.h"
+#include "state/app_context.h"
 #include "platform/result.h"
 
 #include <optional>
@@ -14,7 +14,7 @@ namespace quietpad::commands {
 /// Moves the project folders to the canonical form of `path` and stores it as the data root,
 /// then lets the window read below it. Fails with "Cannot access folder: …",
 /// "Selected path is not a directory" or the error of the move or the write.
-[[nodiscard]] Result<void> set_data_root(const AppContext& app, const std::string& path);
+[[nodiscard]] Result<void> set_data_root(const state::AppContext& app, const std::string& path);
 
 /// The output folder, or none when unset or no longer a directory.
 std::optional<std::string> get_output_folder();

@@ -2,7 +2,7 @@
 
 #include "ai/commit_match.h"
 #include "platform/result.h"
-#include "storage/json.h"
+#include "platform/json.h"
 #include "tasks/task_card.h"
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include "commands/args.h"
 #include "platform/login_item.h"
+#include "shell/window_commands.h"
 #include "shell/main_thread.h"
 
 #include <memory>
@@ -54,7 +55,7 @@ private:
 
 } // namespace
 
-Bridge::Bridge(commands::Dispatcher& dispatcher, const commands::AppContext& context,
+Bridge::Bridge(commands::Dispatcher& dispatcher, const state::AppContext& context,
                PickFolder pick_folder)
     : m_dispatcher(dispatcher), m_context(context), m_pick_folder(std::move(pick_folder)) {}
 
@@ -111,7 +112,7 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value,
 
 bool Bridge::call_facility(const std::string& name, const OrderedJson& args, const Answer& answer) {
     commands::Args read(name, args);
-    if (name == "shell_pick_folder") {
+    if (name == kPickFolderCommand) {
         auto title = read.text("title");
         if (!title) {
             answer(fail(title.error()));
@@ -122,11 +123,11 @@ bool Bridge::call_facility(const std::string& name, const OrderedJson& args, con
         });
         return true;
     }
-    if (name == "shell_is_login_item_enabled") {
+    if (name == kIsLoginItemEnabledCommand) {
         answer(OrderedJson(m_context.login_item_enabled && m_context.login_item_enabled()));
         return true;
     }
-    if (name == "shell_set_login_item") {
+    if (name == kSetLoginItemCommand) {
         auto enabled = read.boolean("enabled");
         if (!enabled) {
             answer(fail(enabled.error()));
@@ -141,7 +142,7 @@ bool Bridge::call_facility(const std::string& name, const OrderedJson& args, con
                        : Result<OrderedJson>(fail(outcome.error())));
         return true;
     }
-    if (name == "shell_get_version") {
+    if (name == kGetVersionCommand) {
         answer(OrderedJson(m_context.version));
         return true;
     }

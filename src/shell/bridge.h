@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/dispatcher.h"
-#include "storage/json.h"
+#include "platform/json.h"
 
 #include <functional>
 #include <string>
@@ -23,7 +23,7 @@ public:
     using PickFolder =
         std::function<void(const std::string&, std::function<void(std::optional<std::string>)>)>;
 
-    Bridge(commands::Dispatcher& dispatcher, const commands::AppContext& context,
+    Bridge(commands::Dispatcher& dispatcher, const state::AppContext& context,
            PickFolder pick_folder);
     ~Bridge();
     Bridge(const Bridge&) = delete;
@@ -48,7 +48,7 @@ private:
     bool call_facility(const std::string& name, const OrderedJson& args, const Answer& answer);
 
     commands::Dispatcher& m_dispatcher;
-    const commands::AppContext& m_context;
+    const state::AppContext& m_context;
     PickFolder m_pick_folder;
     WebKitUserContentManager* m_content_manager = nullptr;
 };

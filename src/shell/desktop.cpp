@@ -1,12 +1,12 @@
 #include "shell/desktop.h"
 
+#include "capture/git_hook.h"
 #include "platform/login_item.h"
 #include "platform/paths.h"
 #include "shell/folder_picker.h"
 #include "shell/main_thread.h"
 #include "storage/config.h"
 #include "storage/data_root.h"
-#include "storage/git_hook.h"
 #include "storage/projects.h"
 #include "tray/tray.h"
 #include "watcher/project_watcher.h"
@@ -68,9 +68,9 @@ void Desktop::install_facilities() {
     };
     shell.tray_sync = [this] {
         if (on_main_thread())
-            tray::sync(m_app);
+            tray::sync(state::watch_state(m_app.state));
         else
-            post_to_main([this] { tray::sync(m_app); });
+            post_to_main([this] { tray::sync(state::watch_state(m_app.state)); });
     };
     // The commands ask synchronously; the dialog answers through the main loop, which keeps
     // running here until it does.
@@ -153,7 +153,7 @@ Result<void> Desktop::setup() {
 
     load_config();
     auto folders = m_app.state.watched_folders.with([](const auto& list) { return list; });
-    storage::refresh_git_hooks(folders);
+    capture::refresh_git_hooks(folders);
 
     auto started = watcher::start(m_app);
     if (!started)

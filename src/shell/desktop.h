@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/application.h"
+#include "state/application.h"
 #include "commands/dispatcher.h"
 #include "shell/bridge.h"
 #include "shell/schemes.h"
@@ -64,7 +64,7 @@ private:
     /// Fills in the window facilities the commands may use, and the event sink.
     void install_facilities();
 
-    commands::Application m_app;
+    state::Application m_app;
     AllowedFolders m_allowed;
     std::unique_ptr<commands::Dispatcher> m_dispatcher;
     std::unique_ptr<Bridge> m_bridge;

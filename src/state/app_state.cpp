@@ -5,10 +5,6 @@
 
 namespace quietpad::state {
 
-const char* to_string(WatchState state) {
-    return state == WatchState::Watching ? "watching" : "idle";
-}
-
 OrderedJson to_json(const LastEvent& event) {
     OrderedJson out = OrderedJson::object();
     out["timestamp"] = event.timestamp;
@@ -33,8 +29,12 @@ OrderedJson get_last_event(const AppState& state) {
     });
 }
 
+WatchState watch_state(const AppState& state) {
+    return state.watch.with([](const WatchStateHolder& holder) { return holder.state; });
+}
+
 std::string get_watch_state(const AppState& state) {
-    return state.watch.with([](const WatchStateHolder& holder) { return to_string(holder.state); });
+    return to_string(watch_state(state));
 }
 
 Result<std::filesystem::path> repo_for_project(AppState& state, const std::string& project) {

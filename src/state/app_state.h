@@ -1,6 +1,8 @@
 #pragma once
 
-#include "storage/json.h"
+#include "platform/json.h"
+#include "state/running_watcher.h"
+#include "state/watch_state.h"
 #include "storage/sessions.h"
 
 #include <filesystem>
@@ -14,17 +16,11 @@
 
 namespace quietpad::state {
 
-/// Whether the watched projects are being watched.
-enum class WatchState { Idle, Watching };
-
-/// "idle" or "watching", as the page is told.
-const char* to_string(WatchState state);
-
 /// The running watchers and the state they stand for. Each element owns one running watcher;
 /// dropping it stops that watcher. `state` is Watching exactly when the list holds the watchers
 /// of the last successful start.
 struct WatchStateHolder {
-    std::vector<std::shared_ptr<void>> watchers;
+    std::vector<std::unique_ptr<RunningWatcher>> watchers;
     WatchState state = WatchState::Idle;
 };
 
@@ -80,6 +76,9 @@ void record_event(AppState& state, const EventSink& sink, std::string kind, std:
 
 /// The last event as JSON, or null before the first one.
 OrderedJson get_last_event(const AppState& state);
+
+/// Whether the projects are being watched (taking and releasing the watch lock).
+WatchState watch_state(const AppState& state);
 
 /// "watching" or "idle".
 std::string get_watch_state(const AppState& state);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/json.h"
+#include "platform/json.h"
 
 #include <string>
 

@@ -221,14 +221,11 @@ void shutdown() {
     g_tray.reset();
 }
 
-void sync(commands::Application& app) {
-    bool watching = app.state.watch.with([](const state::WatchStateHolder& holder) {
-        return holder.state == state::WatchState::Watching;
-    });
+void sync(state::WatchState watch) {
     Tray* tray = find_tray(kTrayId);
     if (!tray)
         return;
-    tray->show_state(watching);
+    tray->show_state(watch == state::WatchState::Watching);
 }
 
 bool shown() {

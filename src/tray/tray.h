@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commands/application.h"
 #include "platform/result.h"
+#include "state/watch_state.h"
 
 #include <functional>
 #include <gtk/gtk.h>
@@ -32,9 +32,9 @@ struct Actions {
 /// Removes the tray icon; harmless when there is none.
 void shutdown();
 
-/// Reads the watch state (taking and releasing the watch lock) and sets the matching icon and
-/// tooltip on "qtpd-tray"; does nothing when there is no such icon. Main thread only.
-void sync(commands::Application& app);
+/// Sets the icon and tooltip matching the watch state on "qtpd-tray"; does nothing when there is
+/// no such icon. Main thread only.
+void sync(state::WatchState watch);
 
 /// Whether a tray shows the icon now: a StatusNotifierWatcher has taken it, or an XEmbed tray
 /// holds the stand-in.

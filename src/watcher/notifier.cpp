@@ -1,7 +1,7 @@
 #include "watcher/notifier.h"
 
 #include "platform/files.h"
-#include "watcher/wakeup.h"
+#include "platform/wakeup.h"
 #include "watcher/watch_tree.h"
 
 #include <atomic>
@@ -44,7 +44,7 @@ void Notifier::Loop::deliver(Pass& pass) {
 void Notifier::Loop::run(Pass initial) {
     deliver(initial);
     while (!stopping.load()) {
-        auto ready = wait_readable(tree.fd(), wakeup.get());
+        auto ready = platform::wait_readable(tree.fd(), wakeup.get());
         if (!ready) {
             // poll itself failing (out of memory) leaves nothing to wait with.
             if (!stopping.load())
@@ -64,7 +64,7 @@ Result<std::unique_ptr<Notifier>> Notifier::create(const std::filesystem::path& 
                                                    Callback callback, NotifierOptions options) {
     Pass initial;
     auto tree = TRY(WatchTree::open(root, options.max_watches, initial));
-    auto wakeup = TRY(open_wakeup());
+    auto wakeup = TRY(platform::open_wakeup());
     std::filesystem::path absolute = tree.root();
     auto loop = std::make_shared<Loop>(std::move(tree), std::move(wakeup), std::move(callback));
     std::unique_ptr<Notifier> notifier(new Notifier(std::move(absolute), loop));
@@ -84,7 +84,7 @@ Notifier::Notifier(std::filesystem::path root, std::shared_ptr<Loop> loop)
 
 Notifier::~Notifier() {
     m_loop->stopping.store(true);
-    signal_wakeup(m_loop->wakeup.get());
+    platform::signal_wakeup(m_loop->wakeup.get());
     if (m_thread.get_id() == std::this_thread::get_id())
         m_thread.detach();
     else if (m_thread.joinable())

@@ -11,7 +11,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void refresh_tray(commands::Application& app) {
+/// A project's notifier, as the shared state holds it: dropping it stops the notifier.
+class ProjectWatch final : public state::RunningWatcher {
+public:
+    explicit ProjectWatch(std::unique_ptr<Notifier> notifier) : m_notifier(std::move(notifier)) {}
+
+private:
+    std::unique_ptr<Notifier> m_notifier;
+};
+
+void refresh_tray(state::Application& app) {
     if (app.shell.tray_sync)
         app.shell.tray_sync();
 }
@@ -36,7 +45,7 @@ std::optional<std::string> change_detail(const fs::path& root, const std::vector
     return std::nullopt;
 }
 
-Result<void> start(commands::Application& app) {
+Result<void> start(state::Application& app) {
     auto const folders = app.state.watched_folders.with([](auto const& list) { return list; });
     if (folders.empty())
         return fail(kNoWatchedFolder);
@@ -47,7 +56,7 @@ Result<void> start(commands::Application& app) {
                 return false;
             // Built aside and swapped in only when every folder is set up; on an error the new
             // notifiers are dropped here and stop.
-            std::vector<std::shared_ptr<void>> watchers;
+            std::vector<std::unique_ptr<state::RunningWatcher>> watchers;
             for (auto const& folder : folders) {
                 auto project = TRY(storage::project_name(folder));
                 auto* application = &app;
@@ -60,7 +69,7 @@ Result<void> start(commands::Application& app) {
                             state::record_event(application->state, application->emit,
                                                 "file-change", std::move(*detail), project);
                     }));
-                watchers.push_back(std::shared_ptr<Notifier>(std::move(notifier)));
+                watchers.push_back(std::make_unique<ProjectWatch>(std::move(notifier)));
                 auto session = TRY(storage::create_session(project));
                 app.state.active_sessions.with(
                     [&](auto& sessions) { sessions[project] = session; });
@@ -76,8 +85,8 @@ Result<void> start(commands::Application& app) {
     return {};
 }
 
-void stop(commands::Application& app) {
-    std::vector<std::shared_ptr<void>> stopping;
+void stop(state::Application& app) {
+    std::vector<std::unique_ptr<state::RunningWatcher>> stopping;
     app.state.watch.with([&](state::WatchStateHolder& holder) {
         stopping = std::move(holder.watchers);
         holder.watchers.clear();
@@ -89,7 +98,7 @@ void stop(commands::Application& app) {
     refresh_tray(app);
 }
 
-Result<void> restart_if_watching(commands::Application& app) {
+Result<void> restart_if_watching(state::Application& app) {
     bool const watching = app.state.watch.with(
         [](auto const& holder) { return holder.state == state::WatchState::Watching; });
     if (!watching)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/application.h"
+#include "state/application.h"
 #include "platform/result.h"
 
 #include <filesystem>
@@ -16,14 +16,14 @@ inline constexpr const char* kNoWatchedFolder =
 /// Starts watching every watched folder and opens each project's session of the day. Does
 /// nothing when already watching. All or nothing: on any failure no folder is watched and the
 /// state stays idle; the error is the project name's, the notifier's or the session's.
-[[nodiscard]] Result<void> start(commands::Application& app);
+[[nodiscard]] Result<void> start(state::Application& app);
 
 /// Stops every watcher and goes idle; harmless while idle. The tray is refreshed either way.
-void stop(commands::Application& app);
+void stop(state::Application& app);
 
 /// After the watched list changed: when watching, stop and start again (or only stop when no
 /// folder is left); the start's error is the result. Nothing happens while idle.
-[[nodiscard]] Result<void> restart_if_watching(commands::Application& app);
+[[nodiscard]] Result<void> restart_if_watching(state::Application& app);
 
 /// The detail a batch of changed paths produces under `root`: "changed: " and the first path
 /// that passes the ignore rule, relative to the root with "/" separators; none when every path

@@ -2,7 +2,7 @@
 
 #include "platform/paths.h"
 #include "watcher/ignore_rule.h"
-#include "watcher/inotify.h"
+#include "platform/inotify.h"
 
 #include <array>
 #include <cerrno>
@@ -33,14 +33,14 @@ void Pass::changed(fs::path path) {
 }
 
 Result<WatchTree> WatchTree::open(const fs::path& root, std::size_t max_watches, Pass& initial) {
-    auto inotify = TRY(open_inotify());
+    auto inotify = TRY(platform::open_inotify());
     std::error_code ec;
     fs::path absolute = root.empty() ? root : fs::absolute(root, ec);
     if (ec)
         return fail(ec.message());
     if (max_watches == 0)
         return fail(platform::errno_text(ENOSPC));
-    auto wd = add_folder_watch(inotify.get(), absolute, Links::Follow);
+    auto wd = platform::add_folder_watch(inotify.get(), absolute, platform::Links::Follow);
     if (!wd)
         return fail(platform::errno_text(wd.error().code));
 
@@ -54,7 +54,7 @@ Result<WatchTree> WatchTree::open(const fs::path& root, std::size_t max_watches,
 Pass WatchTree::read_events() {
     alignas(inotify_event) std::array<char, kReadBuffer> buffer;
     Pass pass;
-    auto got = read_some(m_inotify.get(), buffer.data(), buffer.size());
+    auto got = platform::read_some(m_inotify.get(), buffer.data(), buffer.size());
     if (!got) {
         pass.error(platform::errno_text(got.error().code));
         return pass;
@@ -99,7 +99,7 @@ void WatchTree::apply(int wd, std::uint32_t mask, std::string_view name, Pass& p
     if (mask & (IN_CREATE | IN_MOVED_TO)) {
         // Watch first, then list: whatever is written in between shows up in the listing or
         // as an event, so nothing written into a brand-new folder is missed.
-        if (!is_ignored_path(path) && watch_folder(path, Links::DontFollow, pass, nullptr))
+        if (!is_ignored_path(path) && watch_folder(path, platform::Links::DontFollow, pass, nullptr))
             scan(path, pass, true, nullptr);
     } else if (mask & (IN_MOVED_FROM | IN_DELETE)) {
         // A folder moved elsewhere keeps its watches in the kernel, under paths that no longer
@@ -108,15 +108,15 @@ void WatchTree::apply(int wd, std::uint32_t mask, std::string_view name, Pass& p
     }
 }
 
-bool WatchTree::watch_folder(const fs::path& folder, Links links, Pass& pass,
+bool WatchTree::watch_folder(const fs::path& folder, platform::Links links, Pass& pass,
                              std::unordered_set<int>* seen) {
     if (pass.out_of_watches)
         return false;
-    std::expected<int, SystemError> wd;
+    std::expected<int, platform::SystemError> wd;
     if (!m_table.wd_of(folder) && m_table.size() >= m_max_watches)
-        wd = std::unexpected(SystemError{ENOSPC});
+        wd = std::unexpected(platform::SystemError{ENOSPC});
     else
-        wd = add_folder_watch(m_inotify.get(), folder, links);
+        wd = platform::add_folder_watch(m_inotify.get(), folder, links);
     if (!wd) {
         // Out of watches, every further folder would fail the same way: one error says it.
         if (wd.error().code == ENOSPC)
@@ -142,12 +142,12 @@ void WatchTree::scan(const fs::path& folder, Pass& pass, bool report,
             if (report)
                 pass.changed(entry.path());
             std::error_code type_ec;
-            // Links are never followed below the root: a link back up would loop.
+            // platform::Links are never followed below the root: a link back up would loop.
             if (entry.is_symlink(type_ec) || !entry.is_directory(type_ec))
                 continue;
             if (is_ignored_path(entry.path()))
                 continue;
-            if (watch_folder(entry.path(), Links::DontFollow, pass, seen))
+            if (watch_folder(entry.path(), platform::Links::DontFollow, pass, seen))
                 pending.push_back(entry.path());
         }
         if (ec)
@@ -157,7 +157,7 @@ void WatchTree::scan(const fs::path& folder, Pass& pass, bool report,
 
 void WatchTree::forget(const fs::path& folder) {
     for (int wd : m_table.erase_subtree(folder))
-        remove_watch(m_inotify.get(), wd);
+        platform::remove_watch(m_inotify.get(), wd);
 }
 
 void WatchTree::rescan(Pass& pass) {
@@ -165,13 +165,13 @@ void WatchTree::rescan(Pass& pass) {
     // appeared. Adding a watch again answers the same descriptor, so walking the tree marks
     // what is still there; what is left unmarked is dropped.
     std::unordered_set<int> seen;
-    if (!watch_folder(m_root, Links::Follow, pass, &seen))
+    if (!watch_folder(m_root, platform::Links::Follow, pass, &seen))
         return;
     m_root_wd = *m_table.wd_of(m_root);
     scan(m_root, pass, false, &seen);
     for (int wd : m_table.descriptors()) {
         if (!seen.contains(wd)) {
-            remove_watch(m_inotify.get(), wd);
+            platform::remove_watch(m_inotify.get(), wd);
             m_table.erase(wd);
         }
     }

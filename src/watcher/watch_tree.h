@@ -2,7 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/result.h"
-#include "watcher/inotify.h"
+#include "platform/inotify.h"
 #include "watcher/watch_table.h"
 
 #include <cstddef>
@@ -68,7 +68,7 @@ private:
         : m_inotify(std::move(inotify)), m_root(std::move(root)), m_max_watches(max_watches) {}
 
     void apply(int wd, std::uint32_t mask, std::string_view name, Pass& pass);
-    bool watch_folder(const std::filesystem::path& folder, Links links, Pass& pass,
+    bool watch_folder(const std::filesystem::path& folder, platform::Links links, Pass& pass,
                       std::unordered_set<int>* seen);
     void scan(const std::filesystem::path& folder, Pass& pass, bool report,
               std::unordered_set<int>* seen);

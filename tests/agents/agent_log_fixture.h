@@ -3,7 +3,7 @@
 // Shared by the agent tests: a temporary HOME holding small Codex and Claude Code log trees in
 // the agents' own line shapes.
 
-#include "storage/json.h"
+#include "platform/json.h"
 #include "support/temp_home.h"
 
 #include <cctype>

@@ -27,14 +27,14 @@ protected:
         return AiConfig{server.base_url(), std::move(model), "", ""};
     }
     Result<std::string> call(const AiConfig& cfg, const ai::CallOptions& options = quick()) {
-        return call_llama_cpp(cfg, "sys", "usr", true, options);
+        return call_llama_cpp(cfg, "sys", "usr", ai::ReplyFormat::JsonObject, options);
     }
 };
 
 TEST_F(LlamaClientTest, SendsOnePostWithTheExactCompactBodyToTheCompletionsPath) {
     server.set_reply(FakeReply::content("the reply"));
     auto const reply =
-        call_llama_cpp(config(), "You are terse.", "say \"hi\"\nthen stop", true, quick());
+        call_llama_cpp(config(), "You are terse.", "say \"hi\"\nthen stop", ai::ReplyFormat::JsonObject, quick());
     ASSERT_TRUE(reply) << reply.error();
     EXPECT_EQ(*reply, "the reply");
 
@@ -71,7 +71,7 @@ TEST_F(LlamaClientTest, SendsNoAuthenticationNorHeaderOfItsOwn) {
 
 TEST_F(LlamaClientTest, JsonModeOffLeavesOutResponseFormat) {
     server.set_reply(FakeReply::content("plain"));
-    auto const reply = call_llama_cpp(config("m"), "s", "u", false, quick());
+    auto const reply = call_llama_cpp(config("m"), "s", "u", ai::ReplyFormat::Text, quick());
     ASSERT_TRUE(reply) << reply.error();
     EXPECT_EQ(server.requests().at(0).body,
               R"({"messages":[{"content":"s","role":"system"},{"content":"u","role":"user"}],)"
@@ -87,7 +87,7 @@ TEST_F(LlamaClientTest, AnEmptyModelLabelIsSentAsAnEmptyString) {
 
 TEST_F(LlamaClientTest, NonAsciiStaysRawAndControlCharactersAreEscaped) {
     std::string const user = "caf\xC3\xA9 \xE2\x80\x94 tab\there\x01 back\\slash /path";
-    ASSERT_TRUE(call_llama_cpp(config(), "sys", user, false, quick()));
+    ASSERT_TRUE(call_llama_cpp(config(), "sys", user, ai::ReplyFormat::Text, quick()));
     EXPECT_EQ(server.requests().at(0).body,
               R"({"messages":[{"content":"sys","role":"system"},)"
               "{\"content\":\"caf\xC3\xA9 \xE2\x80\x94 tab\\there\\u0001 back\\\\slash /path\","
@@ -95,7 +95,7 @@ TEST_F(LlamaClientTest, NonAsciiStaysRawAndControlCharactersAreEscaped) {
 }
 
 TEST_F(LlamaClientTest, IllFormedUtf8IsSentAsReplacementCharacters) {
-    ASSERT_TRUE(call_llama_cpp(config(), "sys", "bad \xFF byte", false, quick()));
+    ASSERT_TRUE(call_llama_cpp(config(), "sys", "bad \xFF byte", ai::ReplyFormat::Text, quick()));
     EXPECT_EQ(server.requests().at(0).body,
               R"({"messages":[{"content":"sys","role":"system"},)"
               "{\"content\":\"bad \xEF\xBF\xBD byte\",\"role\":\"user\"}],"
@@ -226,16 +226,6 @@ TEST_F(LlamaClientTest, TheBodyOfAnErrorStatusIsNotWaitedFor) {
     EXPECT_LT(Clock::now() - start, 2s);
 }
 
-TEST(HttpStatusText, GivesTheStandardReasonPhrases) {
-    EXPECT_EQ(ai::http_status_text(503), "503 Service Unavailable");
-    EXPECT_EQ(ai::http_status_text(502), "502 Bad Gateway");
-    EXPECT_EQ(ai::http_status_text(401), "401 Unauthorized");
-    EXPECT_EQ(ai::http_status_text(413), "413 Content Too Large");
-    EXPECT_EQ(ai::http_status_text(422), "422 Unprocessable Content");
-    EXPECT_EQ(ai::http_status_text(200), "200 OK");
-    EXPECT_EQ(ai::http_status_text(299), "299");
-}
-
 TEST_F(LlamaClientTest, NullContentIsADecodeError) {
     server.set_reply(FakeReply::raw(200, R"({"choices":[{"message":{"content":null}}]})"));
     auto const reply = call(config());
@@ -360,7 +350,7 @@ TEST_F(LlamaClientTest, TextAndVisionCallsHaveTheirOwnDefaultLimits) {
     FakeReply slow = FakeReply::content("ok");
     slow.delay_before = 1200ms;
     server.set_reply(slow);
-    auto const reply = call_llama_cpp(config(), "s", "u", true);
+    auto const reply = call_llama_cpp(config(), "s", "u", ai::ReplyFormat::JsonObject);
     ASSERT_TRUE(reply) << reply.error();
 }
 
@@ -413,7 +403,7 @@ TEST_F(LlamaClientTest, CallsRunAtTheSameTimeEachOnItsOwnConnection) {
     std::vector<std::future<Result<std::string>>> calls;
     for (int i = 0; i < 4; ++i)
         calls.push_back(std::async(std::launch::async, [&, i] {
-            return call_llama_cpp(config(), "s", "user " + std::to_string(i), true, limit(10s));
+            return call_llama_cpp(config(), "s", "user " + std::to_string(i), ai::ReplyFormat::JsonObject, limit(10s));
         }));
     for (auto& c : calls) {
         auto const reply = c.get();
@@ -449,7 +439,7 @@ TEST(DecodeChatReply, ReadsEveryChoiceInOrder) {
 }
 
 TEST(ChatRequestBody, IsCompactWithMembersInNameOrder) {
-    EXPECT_EQ(ai::chat_request_body("m", "s", "u", true),
+    EXPECT_EQ(ai::chat_request_body("m", "s", "u", ai::ReplyFormat::JsonObject),
               R"({"messages":[{"content":"s","role":"system"},{"content":"u","role":"user"}],)"
               R"("model":"m","response_format":{"type":"json_object"},"temperature":0.2})");
 }

@@ -2,10 +2,10 @@
 #include "commands/capture_commands.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "storage/capture_fixture.h"
+#include "capture/capture_fixture.h"
 #include "storage/config.h"
-#include "storage/git_hook.h"
-#include "storage/shell_hook.h"
+#include "capture/git_hook.h"
+#include "capture/shell_hook.h"
 
 namespace quietpad {
 namespace {
@@ -125,29 +125,29 @@ TEST_F(CaptureCommandsTest, TheGitTriggerInstallsInOrderAndStopsAtTheFirstError)
     ASSERT_FALSE(on);
     EXPECT_EQ(on.error(), "No such file or directory");
     EXPECT_EQ(storage::read_config_bool("gitHookEnabled"), true);
-    EXPECT_EQ(read(storage::hook_path(first)), storage::git_hook_text("/opt/quietpad"));
-    EXPECT_FALSE(fs::exists(storage::hook_path(third)));
+    EXPECT_EQ(read(capture::hook_path(first)), capture::git_hook_text("/opt/quietpad"));
+    EXPECT_FALSE(fs::exists(capture::hook_path(third)));
 
     // Off removes the managed hooks and keeps one of the user's own.
-    write(storage::hook_path(third), "#!/bin/sh\necho mine\n");
+    write(capture::hook_path(third), "#!/bin/sh\necho mine\n");
     ASSERT_TRUE(commands::set_git_hook_enabled(app, false, "/opt/quietpad"));
     EXPECT_EQ(storage::read_config_bool("gitHookEnabled"), false);
-    EXPECT_FALSE(fs::exists(storage::hook_path(first)));
-    EXPECT_EQ(read(storage::hook_path(third)), "#!/bin/sh\necho mine\n");
+    EXPECT_FALSE(fs::exists(capture::hook_path(first)));
+    EXPECT_EQ(read(capture::hook_path(third)), "#!/bin/sh\necho mine\n");
 }
 
 TEST_F(CaptureCommandsTest, TheGitTriggerUsesTheRunningProgramAndChangesNoHookWhenTheSettingFails) {
     auto const repo = make_repo("api");
     watch({repo});
     ASSERT_TRUE(commands::set_git_hook_enabled(app, true));
-    EXPECT_EQ(read(storage::hook_path(repo)),
-              storage::git_hook_text(platform::executable_path().value()));
+    EXPECT_EQ(read(capture::hook_path(repo)),
+              capture::git_hook_text(platform::executable_path().value()));
 
     // The settings folder's place is taken by a file: the switch fails before any hook work.
     fs::remove_all(app_data());
     write(app_data(), "not a folder");
     ASSERT_FALSE(commands::set_git_hook_enabled(app, false));
-    EXPECT_TRUE(fs::exists(storage::hook_path(repo)));
+    EXPECT_TRUE(fs::exists(capture::hook_path(repo)));
 }
 
 TEST_F(CaptureCommandsTest, TheShellTriggerUsesTheRunningProgram) {
@@ -155,7 +155,7 @@ TEST_F(CaptureCommandsTest, TheShellTriggerUsesTheRunningProgram) {
     ASSERT_TRUE(commands::install_shell_hook());
     EXPECT_TRUE(commands::is_shell_hook_installed());
     EXPECT_EQ(read(home() / ".zshrc"),
-              storage::shell_hook_block(platform::executable_path().value()));
+              capture::shell_hook_block(platform::executable_path().value()));
     ASSERT_TRUE(commands::uninstall_shell_hook());
     EXPECT_EQ(read(home() / ".zshrc"), "");
     EXPECT_FALSE(commands::is_shell_hook_installed());

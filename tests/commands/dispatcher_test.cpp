@@ -18,7 +18,7 @@ protected:
         TempHome::SetUp();
         ASSERT_TRUE(storage::write_config(Json{{"dataRoot", (home() / "data").string()}}));
     }
-    commands::Application app;
+    state::Application app;
     commands::Dispatcher dispatcher{app};
 };
 

@@ -1,6 +1,6 @@
 #include "commands/dispatcher.h"
 #include "storage/config.h"
-#include "storage/git_hook.h"
+#include "capture/git_hook.h"
 #include "support/process.h"
 #include "support/temp_home.h"
 
@@ -19,7 +19,7 @@ protected:
     Result<OrderedJson> add(const fs::path& path) {
         return dispatcher.call("add_watched_folder", {{"path", path.string()}});
     }
-    commands::Application app;
+    state::Application app;
     commands::Dispatcher dispatcher{app, 1};
 };
 
@@ -67,7 +67,7 @@ TEST_F(FolderCommandsTest, AddInstallsTheHookWhenTheTriggerIsOn) {
     ASSERT_TRUE(storage::write_config_bool("gitHookEnabled", true));
     auto const api = repo(home() / "code" / "api");
     ASSERT_TRUE(add(api));
-    auto const hook = read(storage::hook_path(api));
+    auto const hook = read(capture::hook_path(api));
     EXPECT_NE(hook.find("# qtpd-managed-hook"), std::string::npos) << hook;
 }
 

@@ -1,7 +1,7 @@
 #include "commands/host_commands.h"
 #include "platform/paths.h"
-#include "storage/extension_status.h"
-#include "storage/host_manifest.h"
+#include "capture/extension_status.h"
+#include "capture/host_manifest.h"
 #include "support/temp_home.h"
 
 #include <nlohmann/json.hpp>
@@ -43,7 +43,7 @@ TEST_F(HostCommandsTest, InstallUninstallRoundTrip) {
         EXPECT_TRUE(fs::path(manifest["path"].get<std::string>()).is_absolute());
         EXPECT_EQ(manifest["allowed_origins"],
                   nlohmann::json::array(
-                      {"chrome-extension://" + std::string(storage::kDefaultExtensionId) + "/"}));
+                      {"chrome-extension://" + std::string(capture::kDefaultExtensionId) + "/"}));
         EXPECT_EQ(manifest["name"], "com.quietpad.native");
         EXPECT_EQ(manifest["type"], "stdio");
     }
@@ -91,9 +91,9 @@ TEST_F(HostCommandsTest, InstallReportsAFolderThatCannotBeCreated) {
 TEST_F(HostCommandsTest, ExtensionStatusFollowsTheHostsLastMessage) {
     EXPECT_EQ(commands::get_extension_status(), "disconnected");
     auto const now = std::chrono::system_clock::now();
-    ASSERT_TRUE(storage::record_extension_message(now));
+    ASSERT_TRUE(capture::record_extension_message(now));
     EXPECT_EQ(commands::get_extension_status(), "connected");
-    ASSERT_TRUE(storage::record_extension_message(now - std::chrono::hours(1)));
+    ASSERT_TRUE(capture::record_extension_message(now - std::chrono::hours(1)));
     EXPECT_EQ(commands::get_extension_status(), "disconnected");
 }
 

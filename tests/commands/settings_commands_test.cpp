@@ -39,7 +39,7 @@ TEST_F(SettingsCommandsTest, SetDataRootMovesProjectsAndAllowsTheFolder) {
     fs::create_symlink(target, home() / "link-parent" / "link");
 
     std::vector<fs::path> allowed;
-    commands::AppContext app;
+    state::AppContext app;
     app.allow_readable_folder = [&](const fs::path& p) { allowed.push_back(p); };
     ASSERT_TRUE(commands::set_data_root(app, (home() / "link-parent" / "link").string()));
 

@@ -1,4 +1,3 @@
-#include "platform/text.h"
 #include "platform/utf8.h"
 
 #include <gtest/gtest.h>
@@ -38,43 +37,6 @@ TEST(Utf8, FloorNeverSplitsACharacter) {
     EXPECT_EQ(utf8_floor(text, 4), 2u);
     EXPECT_EQ(utf8_floor(text, 5), 5u);
     EXPECT_EQ(utf8_floor(text, 99), text.size());
-}
-
-TEST(Text, TrimRemovesUnicodeWhiteSpace) {
-    struct Case {
-        std::string in, want;
-    };
-    const Case kCases[] = {
-        {"  x  ", "x"},
-        {"\t\r\n x y \n", "x y"},
-        {"\xC2\xA0nbsp\xE3\x80\x80", "nbsp"},
-        {"\xE2\x80\xA8line sep\xE2\x80\xA9", "line sep"},
-        {"\xE2\x80\xA6", "\xE2\x80\xA6"}, // an ellipsis is not white space
-        {"   ", ""},
-        {"", ""},
-    };
-    for (auto const& c : kCases) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(trim(c.in), c.want);
-    }
-}
-
-TEST(Text, LowerCaseUsesFullUnicodeMapping) {
-    struct Case {
-        std::string in, want;
-    };
-    const Case kCases[] = {
-        {"Hello WORLD", "hello world"},
-        {"\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9"}, // ÉTÉ -> été
-        {"\xCE\x9F\xCE\xA3", "\xCE\xBF\xCF\x82"},   // ΟΣ -> ος (final sigma)
-        {"\xC4\xB0", "i\xCC\x87"},                  // İ -> i + combining dot
-        {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
-         "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
-    };
-    for (auto const& c : kCases) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(to_lower(c.in), c.want);
-    }
 }
 
 } // namespace quietpad::platform

@@ -1,6 +1,6 @@
 #include "soak/claude_log.h"
 
-#include "storage/json.h"
+#include "platform/json.h"
 
 #include <fstream>
 #include <string>

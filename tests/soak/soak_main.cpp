@@ -306,7 +306,7 @@ private:
 
     Options m_options;
     fs::path m_repo;
-    commands::Application m_app;
+    state::Application m_app;
     commands::Dispatcher m_dispatcher{m_app, 4};
     Page m_page;
     soak::FileChurn m_churn;

@@ -1,0 +1,23 @@
+#include "capture/browser_capture.h"
+
+#include "capture/pipeline.h"
+
+namespace quietpad::capture {
+
+Result<void> capture_from_native_host(const BrowserMessage& message,
+                                      const ai::CallOptions& options) {
+    CaptureSpec spec;
+    spec.locate = folder_of_current_directory;
+    spec.note = [&](const std::filesystem::path&) -> Result<std::string> {
+        return message.note.value_or(std::string(kDefaultBrowserNote));
+    };
+    // A screenshot that does not parse is dropped; the capture goes on without it.
+    if (message.screenshot)
+        spec.screenshot = parse_image_data_url(*message.screenshot);
+    auto const written = run_capture(std::move(spec), options);
+    if (!written)
+        return fail(written.error());
+    return {};
+}
+
+} // namespace quietpad::capture

@@ -1,0 +1,49 @@
+#include "capture/git_capture.h"
+
+#include "ai/commit_match.h"
+#include "capture/git.h"
+#include "capture/pipeline.h"
+#include "tasks/task_store.h"
+
+namespace quietpad::capture {
+
+namespace {
+
+/// Lets the model advance one open card that the commit clearly relates to. Any failure here
+/// only skips the move: the entry is written already.
+void follow_commit_on_board(const Captured& commit, const ai::CallOptions& options) {
+    auto cards = tasks::list_tasks(commit.project);
+    if (!cards)
+        return;
+    std::erase_if(*cards, [](const tasks::TaskCard& card) { return card.column == "done"; });
+    if (cards->empty())
+        return;
+    std::optional<std::string_view> diff;
+    if (commit.diff)
+        diff = *commit.diff;
+    auto match = ai::match_commit_to_task(*cards, commit.note, diff, options);
+    if (match)
+        (void)tasks::move_task(commit.project, match->task_id, match->column, "ai");
+}
+
+} // namespace
+
+Result<void> capture_from_git_commit(const std::filesystem::path& repo,
+                                     const ai::CallOptions& options) {
+    CaptureSpec spec;
+    spec.locate = [&]() -> Result<std::filesystem::path> { return repo; };
+    spec.note = [](const std::filesystem::path& folder) -> Result<std::string> {
+        auto subject = TRY(run_git(folder, {"log", "-1", "--pretty=%s"}));
+        if (subject.empty())
+            subject = kDefaultCommitSubject;
+        return subject;
+    };
+    spec.diff = DiffSource::LastCommit;
+    spec.after = [&](const Captured& commit) { follow_commit_on_board(commit, options); };
+    auto const written = run_capture(std::move(spec), options);
+    if (!written)
+        return fail(written.error());
+    return {};
+}
+
+} // namespace quietpad::capture

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ai/call_options.h"
+#include "capture/data_url.h"
+#include "platform/result.h"
+#include "storage/records.h"
+#include "storage/sessions.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace quietpad::capture {
+
+namespace fs = std::filesystem;
+
+/// Which changes of the watched folder the model sees beside the note.
+enum class DiffSource {
+    None,        ///< no diff at all
+    WorkingTree, ///< the uncommitted changes against the last commit ("git diff HEAD")
+    LastCommit,  ///< the changes of the last commit ("git show HEAD")
+};
+
+/// How the entry's tag, title and summary are made from the note.
+enum class Drafting {
+    Model,    ///< drafted by the text model; a plain draft when there is none or it fails
+    Verbatim, ///< tag "note", the note's first 60 characters as title and the note as summary
+};
+
+/// What a finished capture hands to its after-step.
+struct Captured {
+    fs::path folder;                 ///< the watched folder
+    std::string project;             ///< its project name
+    std::string note;                ///< the note drafted from
+    std::optional<std::string> diff; ///< the diff the model saw; none when it was empty
+    storage::SessionEntry entry;     ///< the entry as written
+};
+
+/// One capture: where it belongs, what it records and what happens once it is written. The
+/// sources (commit, shell, browser, manual, agent prompt) differ only in these parts.
+struct CaptureSpec {
+    /// Finds the watched folder the capture belongs to; its error ends the capture.
+    std::function<Result<fs::path>()> locate;
+    /// The note, read once the folder is known (a commit's subject); its error ends the capture.
+    std::function<Result<std::string>(const fs::path& folder)> note;
+    /// The changes shown to the model.
+    DiffSource diff = DiffSource::WorkingTree;
+    /// How the entry is drafted.
+    Drafting drafting = Drafting::Model;
+    /// An image stored beside the entry; when the vision model describes it, the description is
+    /// appended to the summary.
+    std::optional<ParsedScreenshot> screenshot;
+    /// The session written into; when empty, today's session of the project (created if missing).
+    std::function<Result<storage::SessionRef>(const std::string& project)> session;
+    /// Runs after the entry is written (an event for the window, a move on the board); it cannot
+    /// fail the capture.
+    std::function<void(const Captured&)> after;
+};
+
+/// Runs one capture: finds the folder and its project name, reads the note and the diff
+/// (capped), drafts the entry, picks the session, writes the entry (with the screenshot), then
+/// runs the after-step. Answers the written entry. Fails with the error of the folder lookup, the
+/// project name, the note, the session or the entry write; a missing diff, an unreachable model
+/// and a failed description only make the entry plainer. Blocking: waits for the model.
+[[nodiscard]] Result<storage::SessionEntry> run_capture(CaptureSpec spec,
+                                                        const ai::CallOptions& options = {});
+
+/// The folder lookup of captures started outside the window: the watched folder holding the
+/// current directory, else the first watched folder; "No watched folder configured" when the
+/// settings list none.
+[[nodiscard]] Result<fs::path> folder_of_current_directory();
+
+} // namespace quietpad::capture

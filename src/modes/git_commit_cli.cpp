@@ -1,0 +1,12 @@
+#include "modes/modes.h"
+#include "platform/paths.h"
+#include "capture/git_capture.h"
+
+namespace quietpad::modes {
+
+Result<void> capture_from_git_commit_cli(const std::string& path) {
+    auto repository = TRY(platform::canonical(path));
+    return capture::capture_from_git_commit(repository);
+}
+
+} // namespace quietpad::modes

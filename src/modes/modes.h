@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <string>
+#include <vector>
+
+namespace quietpad::modes {
+
+/// The desktop application; returns the process's exit status.
+int run();
+
+/// "--qtpd-git-commit": captures the last commit of the repository at `path`.
+[[nodiscard]] Result<void> capture_from_git_commit_cli(const std::string& path);
+
+/// "--qtpd-shell-error": captures a failed shell command and its exit status text.
+[[nodiscard]] Result<void> capture_from_shell_error_cli(const std::string& command,
+                                                        const std::string& exit_status);
+
+/// "--qtpd-native-host": serves the browser extension over standard input and output.
+[[nodiscard]] Result<void> run_native_host_cli();
+
+/// "--qtpd-task": the task-board command line.
+[[nodiscard]] Result<void> task_cli(const std::vector<std::string>& args);
+
+} // namespace quietpad::modes

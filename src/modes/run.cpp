@@ -1,0 +1,43 @@
+#include "modes/modes.h"
+#include "platform/paths.h"
+
+#include <cstdio>
+#include <dlfcn.h>
+#include <string>
+
+namespace quietpad::modes {
+
+namespace {
+
+// The window module's file name, beside the executable.
+constexpr const char* kShellModule = "quietpad-shell.so";
+constexpr const char* kShellEntry = "quietpad_shell_main";
+
+int report(const std::string& text) {
+    std::string line = "Quietpad: " + text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    return 1;
+}
+
+} // namespace
+
+// GTK and WebKit live in a module of their own, opened here and only here, so that the tool
+// modes start without mapping them. The module is never closed: GTK and WebKit leave threads
+// and exit handlers behind that point into it.
+int run() {
+    auto executable = platform::executable_path();
+    if (!executable)
+        return report(executable.error());
+    auto module = executable->parent_path() / kShellModule;
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        return report(std::string("cannot load the desktop window: ") + dlerror());
+    using Entry = int (*)(const char*);
+    auto entry = reinterpret_cast<Entry>(dlsym(handle, kShellEntry));
+    if (!entry)
+        return report(std::string("cannot load the desktop window: ") + dlerror());
+    return entry(executable->c_str());
+}
+
+} // namespace quietpad::modes

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace quietpad::storage::settings {
+
+/// The typed settings, each read anew from the settings file (a missing member or one of the
+/// wrong type gives the default) and written through its lock. Writes fail with the system's
+/// error text.
+
+/// "outputFolder" when it is a string naming an existing directory.
+std::optional<std::filesystem::path> output_folder();
+[[nodiscard]] Result<void> set_output_folder(const std::filesystem::path& folder);
+
+/// "agentCaptureSource", or "none".
+std::string agent_capture_source();
+[[nodiscard]] Result<void> set_agent_capture_source(const std::string& source);
+
+/// "gitHookEnabled", or false.
+bool git_hook_enabled();
+[[nodiscard]] Result<void> set_git_hook_enabled(bool enabled);
+
+/// "runInBackground", or true.
+bool run_in_background();
+[[nodiscard]] Result<void> set_run_in_background(bool enabled);
+
+/// "browserExtensionId" when it is a string (checked by the manifest writer, not here).
+std::optional<std::string> browser_extension_id();
+
+} // namespace quietpad::storage::settings

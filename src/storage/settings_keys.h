@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+
+namespace quietpad::storage::settings {
+
+/// The members of the settings file, by name. Every module reads and writes them through these
+/// names (and, where there is one, through the typed accessor in storage/settings.h).
+
+/// The watched folders: an array of absolute paths.
+inline constexpr std::string_view kWatchedFolders = "watchedFolders";
+/// The one watched folder of older settings files, read when "watchedFolders" is missing.
+inline constexpr std::string_view kWatchedFolder = "watchedFolder";
+/// The folder the log is kept in.
+inline constexpr std::string_view kDataRoot = "dataRoot";
+/// Where exported documents go.
+inline constexpr std::string_view kOutputFolder = "outputFolder";
+/// Which coding agent's prompts are logged: "codex", "claude-code" or "none".
+inline constexpr std::string_view kAgentCaptureSource = "agentCaptureSource";
+/// Whether the watched repositories get the post-commit hook.
+inline constexpr std::string_view kGitHookEnabled = "gitHookEnabled";
+/// Whether closing the window keeps the application in the tray.
+inline constexpr std::string_view kRunInBackground = "runInBackground";
+/// The companion browser extension allowed to start the native host.
+inline constexpr std::string_view kBrowserExtensionId = "browserExtensionId";
+/// The model servers: an object of "endpoint", "model", "visionEndpoint" and "visionModel".
+inline constexpr std::string_view kAi = "ai";
+
+} // namespace quietpad::storage::settings

@@ -1,0 +1,153 @@
+#include "ai/drafting.h"
+#include "capture_fixture.h"
+#include "platform/text.h"
+#include "capture/shell_capture.h"
+#include "capture/shell_hook.h"
+#include "support/terminal.h"
+
+#include <regex>
+#include <unistd.h>
+
+namespace quietpad {
+namespace {
+
+using testing::FakeReply;
+
+class ShellCaptureTest : public testing::CaptureTest {
+protected:
+    void SetUp() override {
+        CaptureTest::SetUp();
+        m_cwd = fs::current_path();
+    }
+    void TearDown() override {
+        fs::current_path(m_cwd);
+        CaptureTest::TearDown();
+    }
+
+    static ai::CallOptions quick() {
+        ai::CallOptions options;
+        options.timeout = std::chrono::seconds(10);
+        return options;
+    }
+
+    std::vector<std::string> titles(const std::string& project) const {
+        std::vector<std::string> out;
+        for (auto const& path : entries(project))
+            out.push_back(entry_at(path).title);
+        return out;
+    }
+
+private:
+    fs::path m_cwd;
+};
+
+TEST(ShellErrorNote, JoinsTheTextsAsReceived) {
+    EXPECT_EQ(capture::shell_error_note("ls /nope", "2"),
+              "shell command failed (exit 2): ls /nope");
+    EXPECT_EQ(capture::shell_error_note("", ""), "shell command failed (exit ): ");
+    EXPECT_EQ(capture::shell_error_note(" a\n", " 130 "),
+              "shell command failed (exit  130 ):  a\n");
+}
+
+TEST_F(ShellCaptureTest, TheProjectIsTheWatchedFolderHoldingTheShell) {
+    auto const api = make_repo("api");
+    auto const web = make_repo("web");
+    fs::create_directories(web / "src" / "deep");
+    write(web / "README", "hello\nchanged\n");
+    configure(server.base_url(), {api, web});
+    server.set_reply(draft_reply("bugfix", "t", "s"));
+
+    fs::current_path(web / "src" / "deep");
+    ASSERT_TRUE(capture::capture_from_shell_error("make test", "2", quick()));
+    auto const diff = git(web, {"diff", "HEAD"});
+    EXPECT_EQ(user_message(0), ai::drafting_user_message("shell command failed (exit 2): make test",
+                                                         std::string(platform::trim(diff))));
+    EXPECT_EQ(entries("web").size(), 1u);
+
+    // Outside every watched folder the first one is taken; a clean tree gives no diff.
+    fs::current_path(home());
+    ASSERT_TRUE(capture::capture_from_shell_error("false", "1", quick()));
+    EXPECT_EQ(user_message(1),
+              ai::drafting_user_message("shell command failed (exit 1): false", std::nullopt));
+    EXPECT_EQ(entries("api").size(), 1u);
+}
+
+TEST_F(ShellCaptureTest, TheCommandLineCapturesWithAndWithoutArguments) {
+    auto const api = make_repo("api");
+    testing::ProcessOptions options;
+    options.env = home_env();
+    options.cwd = api;
+    auto const exe = testing::quietpad_exe().string();
+
+    configure("");
+    auto const none = testing::run_process({exe, "--qtpd-shell-error"}, options);
+    EXPECT_EQ(none.exit_code, 1);
+    EXPECT_EQ(none.err, "QTPD shell-error capture failed: No watched folder configured\n");
+
+    configure("", {api});
+    auto const bare = testing::run_process({exe, "--qtpd-shell-error"}, options);
+    EXPECT_EQ(bare.exit_code, 0) << bare.err;
+    // A command line may carry any bytes; they are kept as received in the note.
+    auto const odd = testing::run_process({exe, "--qtpd-shell-error", "cat caf\xe9", "1"}, options);
+    EXPECT_EQ(odd.exit_code, 0) << odd.err;
+    EXPECT_EQ(odd.err, "");
+    // The entry file keeps its title trimmed.
+    EXPECT_EQ(titles("api"),
+              (std::vector<std::string>{"shell command failed (exit ):",
+                                        "shell command failed (exit 1): cat caf\uFFFD"}));
+}
+
+// The real road: an interactive zsh reads the managed block from its start-up file; a failing
+// command starts the capture, a succeeding one does not.
+TEST_F(ShellCaptureTest, AFailingCommandInZshIsLogged) {
+    auto const api = make_repo("api");
+    auto const web = make_repo("web");
+    fs::create_directories(web / "src");
+    configure("", {api, web});
+    ASSERT_TRUE(capture::install_shell_hook(testing::quietpad_exe()));
+
+    testing::ProcessOptions options;
+    options.env = home_env();
+    options.env["ZDOTDIR"] = home().string();
+    options.cwd = web / "src";
+    options.input = "true\necho fine\nls /qtpd-no-such-dir\nexit 0\n";
+    auto const shell = testing::run_process({"zsh", "-d", "-i"}, options);
+    ASSERT_FALSE(shell.timed_out);
+    EXPECT_EQ(shell.exit_code, 0) << shell.err;
+
+    ASSERT_TRUE(testing::wait_until([&] { return entries("web").size() >= 1; }));
+    EXPECT_EQ(titles("web"),
+              std::vector<std::string>{"shell command failed (exit 2): ls /qtpd-no-such-dir"});
+    EXPECT_TRUE(entries("api").empty());
+}
+
+// In a terminal an interactive zsh has job control on and would report every background job it
+// starts and sees end ("[1] 4242", "[1]  + done ..."). The capture must leave the user's
+// terminal exactly as quiet as before: nothing of it may show.
+TEST_F(ShellCaptureTest, ACaptureInATerminalPrintsNothing) {
+    auto const web = make_repo("web");
+    configure("", {web});
+    ASSERT_TRUE(capture::install_shell_hook(testing::quietpad_exe()));
+
+    testing::ProcessOptions options;
+    options.env = home_env();
+    options.env["ZDOTDIR"] = home().string();
+    options.env["TERM"] = "dumb";
+    options.env["PS1"] = "qtpd-prompt> ";
+    options.cwd = web;
+    // The second command gives the capture time to end, so that zsh would report the finished
+    // job at the next prompt.
+    options.input = "ls /qtpd-no-such-dir\nsleep 1; echo second-done\nexit\n";
+    auto const shell = testing::run_on_terminal({"zsh", "-d", "-i"}, options);
+    ASSERT_FALSE(shell.timed_out) << shell.out;
+    EXPECT_EQ(shell.exit_code, 0) << shell.out;
+    ASSERT_NE(shell.out.find("second-done"), std::string::npos) << shell.out;
+
+    EXPECT_FALSE(std::regex_search(shell.out, std::regex(R"(\[[0-9]+\] +[0-9]+)"))) << shell.out;
+    EXPECT_EQ(shell.out.find("qtpd-shell-error"), std::string::npos) << shell.out;
+    EXPECT_EQ(shell.out.find("done  "), std::string::npos) << shell.out;
+    ASSERT_TRUE(testing::wait_until([&] { return entries("web").size() >= 1; }));
+}
+
+} // namespace
+} // namespace quietpad
