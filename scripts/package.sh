@@ -8,11 +8,12 @@ cd "$(dirname "$0")/.."
 build=build/package
 stage=$build/check
 
-# Debian's build flags (hardening: fortified functions, stack protector, read-only relocations)
-# on top of the Release optimisation. Warnings are not errors here: GCC 12 reports false
-# positives at -O3 that the development presets (-O2) do not see.
+# Debian's build flags with all hardening (fortified functions, stack protector, relocations
+# read-only and bound at start) on top of the Release optimisation. Warnings are not errors
+# here: GCC 12 reports false positives at -O3 that the development presets (-O2) do not see.
 cflags=()
 if command -v dpkg-buildflags >/dev/null 2>&1; then
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
   cflags=(
     "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
     "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
@@ -37,7 +38,7 @@ deb=$(ls "$build"/quietpad_*.deb)
 # What the package holds: the files of the layout, with Debian's permissions and nothing else
 # in /usr/bin.
 contents=$(dpkg-deb -c "$deb")
-libdir=$(cmake -L -N "$build" 2>/dev/null | sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p')
+libdir=$(cmake -LA -N "$build" 2>/dev/null | sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p')
 expected=(
   "-rwxr-xr-x ./usr/bin/quietpad"
   "-rw-r--r-- ./usr/$libdir/quietpad/quietpad-shell.so"
