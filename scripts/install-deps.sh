@@ -22,6 +22,9 @@ packages=(
   chromium
   # fuzzing: clang with libFuzzer and its sanitizer runtimes
   clang-14 libclang-rt-14-dev
+  # the Debian package: icons rendered from the SVG, and the checks of the package, the launcher,
+  # the metainfo and the manual page
+  librsvg2-bin lintian desktop-file-utils appstream man-db
 )
 
 # The page is built with npm (Vite needs Node 18 or later). Debian's own packages serve unless a

@@ -3,14 +3,18 @@
 
 #include <cstdio>
 #include <dlfcn.h>
+#include <filesystem>
 #include <string>
 
 namespace quietpad::modes {
 
 namespace {
 
-// The window module's file name, beside the executable.
+// The window module's file name. A build tree keeps it beside the executable; an installed
+// program keeps it in its private library folder, `<prefix>/<libdir>/quietpad/`, reached from
+// `<prefix>/bin/` through the library folder relative to the prefix that the build bakes in.
 constexpr const char* kShellModule = "quietpad-shell.so";
+constexpr const char* kInstallLibDir = QUIETPAD_INSTALL_LIBDIR;
 constexpr const char* kShellEntry = "quietpad_shell_main";
 
 int report(const std::string& text) {
@@ -29,7 +33,11 @@ int run() {
     auto executable = platform::executable_path();
     if (!executable)
         return report(executable.error());
-    auto module = executable->parent_path() / kShellModule;
+    auto const folder = executable->parent_path();
+    auto module = folder / kShellModule;
+    std::error_code ec;
+    if (!std::filesystem::exists(module, ec))
+        module = folder.parent_path() / kInstallLibDir / "quietpad" / kShellModule;
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         return report(std::string("cannot load the desktop window: ") + dlerror());

@@ -3,11 +3,38 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
+#include <optional>
 #include <system_error>
 
 namespace quietpad::platform {
 
 namespace {
+
+// Earlier versions named the autostart entry after the executable. Such an entry still counts as
+// on, and goes whenever the setting is changed, so that one entry remains under the name of the
+// application's id.
+constexpr const char* kLegacyEntryName = "quietpad.desktop";
+
+std::optional<fs::path> legacy_login_item_path() {
+#ifdef __APPLE__
+    return std::nullopt;
+#else
+    auto path = login_item_path();
+    if (!path)
+        return std::nullopt;
+    return path->parent_path() / kLegacyEntryName;
+#endif
+}
+
+Result<void> remove_if_present(const std::optional<fs::path>& path) {
+    if (!path)
+        return {};
+    std::error_code ec;
+    fs::remove(*path, ec);
+    if (ec)
+        return fail(ec.message());
+    return {};
+}
 
 #ifdef __APPLE__
 std::string xml_escape(const std::string& text) {
@@ -43,7 +70,7 @@ Result<fs::path> login_item_path() {
     auto config = config_dir();
     if (!config)
         return fail("Cannot resolve OS app-data directory");
-    return *config / "autostart" / "quietpad.desktop";
+    return *config / "autostart" / "com.quietpad.Quietpad.desktop";
 #endif
 }
 
@@ -96,31 +123,31 @@ std::string login_item_text(const fs::path& executable) {
            "Exec=" +
            desktop_exec_quote(executable.string()) +
            "\n"
-           "Icon=quietpad\n"
+           "Icon=com.quietpad.Quietpad\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 #endif
 }
 
 bool login_item_enabled() {
-    auto path = login_item_path();
+    auto const path = login_item_path();
+    auto const legacy = legacy_login_item_path();
     std::error_code ec;
-    return path && fs::is_regular_file(*path, ec);
+    return (path && fs::is_regular_file(*path, ec)) || (legacy && fs::is_regular_file(*legacy, ec));
 }
 
 Result<void> set_login_item(bool enabled, const fs::path& executable) {
     auto path = TRY(login_item_path());
-    std::error_code ec;
     if (!enabled) {
-        fs::remove(path, ec);
-        if (ec)
-            return fail(ec.message());
-        return {};
+        TRY(remove_if_present(path));
+        return remove_if_present(legacy_login_item_path());
     }
+    std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (ec)
         return fail(ec.message());
-    return write_file_atomic(path, login_item_text(executable));
+    TRY(write_file_atomic(path, login_item_text(executable)));
+    return remove_if_present(legacy_login_item_path());
 }
 
 } // namespace quietpad::platform

@@ -107,7 +107,7 @@ def commands_through_the_bridge():
 
 
 def login_item():
-    entry = os.path.join(home.config, "autostart", "quietpad.desktop")
+    entry = os.path.join(home.config, "autostart", "com.quietpad.Quietpad.desktop")
     check_eq(ok("shell_is_login_item_enabled"), False, "enabled at first")
     check_eq(ok("shell_set_login_item", {"enabled": True}), None, "switching on")
     check_eq(ok("shell_is_login_item_enabled"), True, "enabled after on")

@@ -49,7 +49,7 @@ def cases_for(app):
     config_path = os.path.join(home.app_data, "config.json")
     manifest = os.path.join(home.config, "google-chrome", "NativeMessagingHosts",
                             "com.quietpad.native.json")
-    autostart = os.path.join(home.config, "autostart", "quietpad.desktop")
+    autostart = os.path.join(home.config, "autostart", "com.quietpad.Quietpad.desktop")
     zshrc = os.path.join(home.home, ".zshrc")
 
     def config():

@@ -1,0 +1,35 @@
+# The Debian package, made by `cpack -G DEB` in a build configured for the prefix /usr (see
+# scripts/package.sh). dpkg-shlibdeps works out the libraries the package depends on.
+set(CPACK_PACKAGE_NAME quietpad)
+set(CPACK_PACKAGE_VERSION ${QUIETPAD_PACKAGE_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Quietpad developers")
+set(CPACK_PACKAGE_CONTACT "The Quietpad developers <maintainers@quietpad.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "developer's log that writes itself")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Quietpad watches your git repositories and quietly keeps a markdown log of
+what happens in them: commits, failing shell commands, errors your web app
+throws in the browser, the prompts you give a coding agent, and notes you
+write by hand. A local OpenAI-compatible model server (such as llama.cpp's
+llama-server) turns each capture into an entry; without one, plain drafts
+keep everything.
+
+The package holds the desktop application with its tray icon, the command
+line tools the git and zsh hooks run, a task board command, a Model Context
+Protocol server for coding agents, and the browser extension for Chromium.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# git runs the hooks' captures; zsh is the shell whose failed commands are logged, Chromium the
+# browser the extension runs in.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "git")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "zsh, chromium")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
