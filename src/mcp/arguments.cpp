@@ -33,8 +33,8 @@ Result<void> check_member(std::string_view name, const OrderedJson& rule, const 
         bool integral = value.is_number_integer();
         if (value.is_number_float()) {
             double const number = value.get<double>();
-            integral = std::isfinite(number) && std::trunc(number) == number &&
-                       std::fabs(number) < 9.0e15;
+            integral =
+                std::isfinite(number) && std::trunc(number) == number && std::fabs(number) < 9.0e15;
         }
         if (!integral)
             return fail("Argument " + in_quotes(name) + " must be an integer");
@@ -77,8 +77,7 @@ std::optional<std::string> text_argument(const Json& arguments, std::string_view
     return it->get<std::string>();
 }
 
-std::int64_t integer_argument(const Json& arguments, std::string_view name,
-                              std::int64_t fallback) {
+std::int64_t integer_argument(const Json& arguments, std::string_view name, std::int64_t fallback) {
     auto const it = arguments.find(name);
     if (it == arguments.end() || !it->is_number())
         return fallback;

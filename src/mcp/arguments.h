@@ -21,7 +21,6 @@ namespace quietpad::mcp {
 std::optional<std::string> text_argument(const Json& arguments, std::string_view name);
 
 /// The integer member `name`, else `fallback`. Only for checked arguments.
-std::int64_t integer_argument(const Json& arguments, std::string_view name,
-                              std::int64_t fallback);
+std::int64_t integer_argument(const Json& arguments, std::string_view name, std::int64_t fallback);
 
 } // namespace quietpad::mcp

@@ -85,9 +85,8 @@ ToolOutput search_log_tool(const Json& arguments) {
 
     std::size_t const shown = std::min(hits.size(), limit);
     std::string out = std::to_string(shown) + (shown == 1 ? " entry" : " entries") +
-                      " in project " + project.name + (shown == 1 ? " matches" : " match") +
-                      " \"" + query +
-                      "\", newest first.";
+                      " in project " + project.name + (shown == 1 ? " matches" : " match") + " \"" +
+                      query + "\", newest first.";
     if (hits.size() > shown)
         out += " There are more: raise \"limit\" (at most " + std::to_string(max_search_hits()) +
                ") or narrow the query.";
@@ -114,7 +113,8 @@ ToolOutput read_log_tool(const Json& arguments) {
         return fail("Invalid date \"" + date + "\": write it as YYYY-MM-DD, such as " + today());
     auto const session = text_argument(arguments, "session");
     if (session && !is_valid_session_id(*session))
-        return fail("Invalid session id \"" + *session + "\": sessions are named like "
+        return fail("Invalid session id \"" + *session +
+                    "\": sessions are named like "
                     "\"session-01\"");
 
     auto const sessions = TRY(list_session_ids(project.name, date));
@@ -124,8 +124,8 @@ ToolOutput read_log_tool(const Json& arguments) {
             chosen.push_back(id);
     }
     if (session && chosen.empty()) {
-        std::string message = "No session \"" + *session + "\" on " + date + " in project " +
-                              project.name + ".";
+        std::string message =
+            "No session \"" + *session + "\" on " + date + " in project " + project.name + ".";
         if (!sessions.empty())
             message += " Sessions that day: " + join(sessions, ", ") + ".";
         return fail(message);

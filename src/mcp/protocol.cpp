@@ -40,11 +40,11 @@ Answer initialize(const Json& params) {
     std::string requested;
     if (auto it = params.find("protocolVersion"); it != params.end() && it->is_string())
         requested = it->get<std::string>();
-    return OrderedJson{{"protocolVersion", negotiate_version(requested)},
-                       {"capabilities", {{"tools", OrderedJson::object()}}},
-                       {"serverInfo",
-                        {{"name", kServerName}, {"title", "Quietpad"}, {"version", kServerVersion}}},
-                       {"instructions", kInstructions}};
+    return OrderedJson{
+        {"protocolVersion", negotiate_version(requested)},
+        {"capabilities", {{"tools", OrderedJson::object()}}},
+        {"serverInfo", {{"name", kServerName}, {"title", "Quietpad"}, {"version", kServerVersion}}},
+        {"instructions", kInstructions}};
 }
 
 Answer list_tools() {
@@ -86,6 +86,35 @@ Answer dispatch(std::string_view method, const Json& params) {
     if (method == "tools/call")
         return call_tool(params);
     return std::unexpected(RpcError{kMethodNotFound, "Method not found: " + std::string(method)});
+}
+
+// The deepest nesting of arrays and objects in JSON text, strings skipped. A value nested
+// thousands of levels deep would exhaust the stack when it is copied or compared, so such a line
+// is refused before it is parsed.
+std::size_t nesting_depth(std::string_view text) {
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    bool in_string = false;
+    bool escaped = false;
+    for (char const c : text) {
+        if (in_string) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
+            continue;
+        }
+        if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
 }
 
 bool is_valid_id(const Json& id) {
@@ -146,10 +175,13 @@ OrderedJson error_response(const Json& id, int code, std::string_view message) {
 std::optional<std::string> answer_line(std::string_view line) {
     if (platform::trim(line).empty())
         return std::nullopt;
+    if (nesting_depth(line) > kMaxNesting)
+        return compact_json(error_response(Json(), kInvalidRequest,
+                                           "Message nested deeper than " +
+                                               std::to_string(kMaxNesting) + " levels refused"));
     auto const message = parse_json(line);
     if (!message)
-        return compact_json(
-            error_response(Json(), kParseError, "Parse error: " + message.error()));
+        return compact_json(error_response(Json(), kParseError, "Parse error: " + message.error()));
     // The JSON library throws on what it cannot represent; no exception leaves this module.
     try {
         auto const answer = answer_message(*message);

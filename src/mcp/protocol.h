@@ -14,8 +14,11 @@ inline constexpr std::string_view kServerName = "quietpad";
 inline constexpr std::string_view kServerVersion = "1.1.0";
 
 /// The protocol versions this server speaks, newest first.
-inline constexpr std::array<std::string_view, 4> kProtocolVersions = {
-    "2025-11-25", "2025-06-18", "2025-03-26", "2024-11-05"};
+inline constexpr std::array<std::string_view, 4> kProtocolVersions = {"2025-11-25", "2025-06-18",
+                                                                      "2025-03-26", "2024-11-05"};
+
+/// The deepest nesting of arrays and objects a message may have.
+inline constexpr std::size_t kMaxNesting = 64;
 
 /// JSON-RPC 2.0 error codes.
 inline constexpr int kParseError = -32700;
@@ -33,8 +36,8 @@ OrderedJson error_response(const Json& id, int code, std::string_view message);
 
 /// The answer to one input line, as compact JSON text; none when the line needs no answer (a
 /// notification, a response from the client, a blank line). Malformed JSON gets a parse error,
-/// a batch (a JSON array) or any other non-request an invalid-request error, both with a null
-/// id. Never throws.
+/// a batch (a JSON array), a message nested deeper than `kMaxNesting` or any other non-request an
+/// invalid-request error, both with a null id. Never throws.
 std::optional<std::string> answer_line(std::string_view line);
 
 /// The answer to a line that was refused for its length: an invalid-request error with a null

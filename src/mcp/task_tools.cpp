@@ -103,11 +103,10 @@ ToolOutput create_task_tool(const Json& arguments) {
     std::string const title(platform::trim(text_argument(arguments, "title").value_or("")));
     if (title.empty())
         return fail("The title is blank: give the card a short title");
-    auto const card = TRY(create_task(project.name, title,
-                                      text_argument(arguments, "description").value_or(""),
-                                      text_argument(arguments, "tag").value_or(
-                                          std::string(kDefaultTag)),
-                                      std::string(kNewCardColumn)));
+    auto const card =
+        TRY(create_task(project.name, title, text_argument(arguments, "description").value_or(""),
+                        text_argument(arguments, "tag").value_or(std::string(kDefaultTag)),
+                        std::string(kNewCardColumn)));
     return "Created a card on the task board of project " + project.name + ".\n" +
            describe_card(card, project.name);
 }
@@ -136,9 +135,9 @@ ToolOutput update_task_tool(const Json& arguments) {
 
     // The store sets all three members at once; those not given keep the values read here.
     auto const current = TRY(find_card(project.name, id));
-    auto const updated = update_task(
-        project.name, id, title ? std::string(platform::trim(*title)) : current.title,
-        description.value_or(current.description), tag.value_or(current.tag));
+    auto const updated =
+        update_task(project.name, id, title ? std::string(platform::trim(*title)) : current.title,
+                    description.value_or(current.description), tag.value_or(current.tag));
     if (!updated)
         return fail(with_hint(updated.error()));
     auto const card = TRY(find_card(project.name, id));

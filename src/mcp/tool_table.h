@@ -18,11 +18,11 @@ using ToolOutput = Result<std::string>;
 struct Tool {
     std::string_view name;
     std::string_view title;
-    std::string_view description;  ///< written for the agent that chooses the tool
-    OrderedJson input_schema;      ///< JSON Schema of the arguments, "type": "object"
-    bool read_only = true;         ///< changes nothing
-    bool destructive = false;      ///< may overwrite or remove what is there
-    bool idempotent = true;        ///< a repeat with the same arguments changes nothing more
+    std::string_view description; ///< written for the agent that chooses the tool
+    OrderedJson input_schema;     ///< JSON Schema of the arguments, "type": "object"
+    bool read_only = true;        ///< changes nothing
+    bool destructive = false;     ///< may overwrite or remove what is there
+    bool idempotent = true;       ///< a repeat with the same arguments changes nothing more
     std::function<ToolOutput(const Json& arguments)> run; ///< called with checked arguments
 };
 

@@ -52,7 +52,9 @@ TEST(LineReader, SplitsLinesAndRefusesLongOnesWithoutLosingTheNext) {
         {"the limit and a CR", "12345678\r\n", {"12345678"}},
         {"one past the limit", "123456789\nok\n", {kOversize, "ok"}},
         {"long line at the end without newline", "ok\n123456789", {"ok", kOversize}},
-        {"long line across reads", "a\n" + huge + "\nok\n" + huge, {"a", kOversize, "ok", kOversize}},
+        {"long line across reads",
+         "a\n" + huge + "\nok\n" + huge,
+         {"a", kOversize, "ok", kOversize}},
     };
     for (auto const& c : kCases) {
         SCOPED_TRACE(c.name);

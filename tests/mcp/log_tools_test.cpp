@@ -13,8 +13,8 @@ protected:
     static storage::SessionEntry entry(const std::string& project, const std::string& date,
                                        const std::string& session, const std::string& tag,
                                        const std::string& title, const std::string& summary) {
-        auto written = storage::write_entry(project, date, session, tag, title, summary,
-                                            std::nullopt);
+        auto written =
+            storage::write_entry(project, date, session, tag, title, summary, std::nullopt);
         EXPECT_TRUE(written) << written.error();
         return written.value_or(storage::SessionEntry{});
     }
@@ -78,8 +78,8 @@ TEST_F(McpLogToolsTest, SearchLogAnswersTheReviewSearchAsText) {
 
     EXPECT_EQ(ok_text(*server, "search_log", {{"query", "zebracorn"}}),
               "No entries in project demo match \"zebracorn\".");
-    EXPECT_TRUE(holds(ok_text(*server, "search_log", {{"query", "PDF"}, {"limit", 100}}),
-                      "Export to PDF"));
+    EXPECT_TRUE(
+        holds(ok_text(*server, "search_log", {{"query", "PDF"}, {"limit", 100}}), "Export to PDF"));
 }
 
 TEST_F(McpLogToolsTest, SearchLogStopsAtTheReviewViewsCap) {
@@ -110,7 +110,9 @@ TEST_F(McpLogToolsTest, ToolFailuresAreResultsTheAgentCanActOn) {
         {"read_log", {{"session", "../../etc"}}, "Invalid session id"},
         {"read_log", {{"project", "a/b"}}, "Invalid project name"},
         {"add_note", {{"note", "x"}, {"project", "nope"}}, "Unknown project \"nope\""},
-        {"add_note", {{"note", "x"}, {"project", "retired"}}, "\"retired\" is not a watched project"},
+        {"add_note",
+         {{"note", "x"}, {"project", "retired"}},
+         "\"retired\" is not a watched project"},
     };
     for (auto const& c : kCases) {
         SCOPED_TRACE(c.tool + " " + c.arguments.dump());
@@ -130,8 +132,8 @@ TEST_F(McpLogToolsTest, ReadLogShowsADayOrOneSessionAsMarkdown) {
     auto server = start();
 
     std::string const day = ok_text(*server, "read_log", {{"date", "2026-03-01"}});
-    std::string const want_first = "### " + first.id + " · bugfix · First · " + first.timestamp +
-                                   "\n\nOne.\n\n";
+    std::string const want_first =
+        "### " + first.id + " · bugfix · First · " + first.timestamp + "\n\nOne.\n\n";
     EXPECT_TRUE(day.starts_with("# demo · 2026-03-01\n\n## session-01\n\n" + want_first)) << day;
     EXPECT_TRUE(holds(day, "### " + second.id + " · note · Second")) << day;
     EXPECT_LT(day.find("Second"), day.find("## session-02")) << day;
@@ -143,8 +145,8 @@ TEST_F(McpLogToolsTest, ReadLogShowsADayOrOneSessionAsMarkdown) {
     EXPECT_TRUE(holds(one, "Third")) << one;
     EXPECT_FALSE(holds(one, "First")) << one;
 
-    std::string const missing = error_text(
-        *server, "read_log", {{"date", "2026-03-01"}, {"session", "session-09"}});
+    std::string const missing =
+        error_text(*server, "read_log", {{"date", "2026-03-01"}, {"session", "session-09"}});
     EXPECT_TRUE(holds(missing, "Sessions that day: session-01, session-02.")) << missing;
 
     EXPECT_EQ(ok_text(*server, "read_log", {{"date", "2026-03-02"}}),

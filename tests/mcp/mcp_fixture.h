@@ -28,11 +28,10 @@ protected:
             fs::create_directories(dir);
         }
         auto server = std::make_unique<McpProcess>(dir, home_env());
-        auto const init = server->call(
-            0, "initialize",
-            {{"protocolVersion", "2025-06-18"},
-             {"capabilities", Json::object()},
-             {"clientInfo", {{"name", "test"}, {"version", "0"}}}});
+        auto const init = server->call(0, "initialize",
+                                       {{"protocolVersion", "2025-06-18"},
+                                        {"capabilities", Json::object()},
+                                        {"clientInfo", {{"name", "test"}, {"version", "0"}}}});
         EXPECT_TRUE(init.contains("result")) << init.dump();
         server->send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
         return server;

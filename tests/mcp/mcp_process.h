@@ -15,9 +15,9 @@ namespace quietpad::testing {
 
 /// How the server ended once its input was closed.
 struct McpExit {
-    int exit_code = -1;     ///< -1 when it was killed at the deadline or by a signal
-    std::string extra_out;  ///< standard output after the last line read (should stay empty)
-    std::string err;        ///< standard error
+    int exit_code = -1;    ///< -1 when it was killed at the deadline or by a signal
+    std::string extra_out; ///< standard output after the last line read (should stay empty)
+    std::string err;       ///< standard error
 };
 
 /// The server process with pipes to its standard input, output and error. Killed on
@@ -42,8 +42,8 @@ public:
 
     /// The next line of standard output, waiting at most `deadline`; none at the deadline or the
     /// end of output.
-    std::optional<std::string> read_line(std::chrono::milliseconds deadline =
-                                             std::chrono::seconds(20));
+    std::optional<std::string>
+    read_line(std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
     /// The next line parsed as JSON; a JSON string holding an error text when nothing came or
     /// the line is not JSON, so comparisons fail with something to read.

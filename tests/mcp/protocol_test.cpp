@@ -38,7 +38,8 @@ TEST_F(McpProtocolTest, InitializeAnswersTheClientsVersionWhenSupportedElseTheNe
         EXPECT_EQ(result["serverInfo"]["version"], "1.1.0");
         EXPECT_TRUE(result["instructions"].is_string());
     }
-    EXPECT_EQ(server.call(50, "ping"), (Json{{"jsonrpc", "2.0"}, {"id", 50}, {"result", Json::object()}}));
+    EXPECT_EQ(server.call(50, "ping"),
+              (Json{{"jsonrpc", "2.0"}, {"id", 50}, {"result", Json::object()}}));
 
     auto const end = server.finish();
     EXPECT_EQ(end.exit_code, 0);
@@ -69,9 +70,17 @@ TEST_F(McpProtocolTest, BadMessagesGetTheirErrorAndTheServerGoesOn) {
         {R"({"jsonrpc":"2.0","id":8,"method":"tools/call","params":{}})", -32602, 8},
         {R"({"jsonrpc":"2.0","id":9,"method":"tools/call","params":{"name":"no_such_tool"}})",
          -32602, 9},
+        // Deep enough to overflow the stack when copied: refused before it is parsed.
+        {R"({"jsonrpc":"2.0","id":10,"method":"ping","params":{"a":)" + std::string(100000, '[') +
+             std::string(100000, ']') + "}}",
+         -32600, nullptr},
+        // Brackets inside strings do not count; 64 levels are fine (unknown method answered).
+        {R"({"jsonrpc":"2.0","id":11,"method":"x","params":{"a":"[[[[","b":)" +
+             std::string(62, '[') + std::string(62, ']') + "}}",
+         -32601, 11},
     };
     for (auto const& c : kCases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.line.substr(0, 80));
         ASSERT_TRUE(server->send(c.line));
         Json const response = server->receive();
         ASSERT_TRUE(response.contains("error")) << response.dump();
@@ -80,7 +89,7 @@ TEST_F(McpProtocolTest, BadMessagesGetTheirErrorAndTheServerGoesOn) {
         EXPECT_EQ(response["id"], c.id);
         EXPECT_EQ(response["jsonrpc"], "2.0");
     }
-    EXPECT_TRUE(server->call(10, "ping").contains("result"));
+    EXPECT_TRUE(server->call(12, "ping").contains("result"));
 }
 
 TEST_F(McpProtocolTest, ToolArgumentsThatBreakTheSchemaAreInvalidParams) {
@@ -211,9 +220,9 @@ TEST_F(McpProtocolTest, ToolsListDescribesEveryToolWithAnObjectSchema) {
         if (hints["readOnlyHint"] == true)
             read_only.insert(name);
     }
-    EXPECT_EQ(names, (std::set<std::string>{"list_projects", "search_log", "read_log", "add_note",
-                                            "list_tasks", "create_task", "move_task",
-                                            "update_task"}));
+    EXPECT_EQ(names,
+              (std::set<std::string>{"list_projects", "search_log", "read_log", "add_note",
+                                     "list_tasks", "create_task", "move_task", "update_task"}));
     EXPECT_EQ(read_only,
               (std::set<std::string>{"list_projects", "search_log", "read_log", "list_tasks"}));
 }

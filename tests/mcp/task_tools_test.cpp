@@ -20,10 +20,10 @@ protected:
 
 TEST_F(McpTaskToolsTest, CreateMoveUpdateAndListGoThroughTheBoardWithTheAgentsSource) {
     auto server = start();
-    std::string const created = ok_text(
-        *server, "create_task",
-        {{"title", "  Write the parser docs "}, {"description", "Both modes.\nWith examples."},
-         {"tag", "chore"}});
+    std::string const created = ok_text(*server, "create_task",
+                                        {{"title", "  Write the parser docs "},
+                                         {"description", "Both modes.\nWith examples."},
+                                         {"tag", "chore"}});
     auto cards = board("demo");
     ASSERT_EQ(cards.size(), 1u) << created;
     auto const id = cards[0].id;
@@ -84,16 +84,19 @@ TEST_F(McpTaskToolsTest, TaskFailuresAreResultsAndChangeNothing) {
         std::string want;
     };
     const Case kCases[] = {
-        {"move_task", {{"id", "task-1"}, {"column", "done"}},
+        {"move_task",
+         {{"id", "task-1"}, {"column", "done"}},
          "No task with id task-1 (list_tasks shows the ids)"},
-        {"update_task", {{"id", "task-1"}, {"title", "x"}},
+        {"update_task",
+         {{"id", "task-1"}, {"title", "x"}},
          "No task with id task-1 (list_tasks shows the ids)"},
         {"update_task", {{"id", before[0].id}}, "Nothing to change"},
         {"update_task", {{"id", before[0].id}, {"title", "  "}}, "The title is blank"},
         {"create_task", {{"title", " \t "}}, "The title is blank"},
         {"create_task", {{"title", "x"}, {"project", "nope"}}, "Unknown project \"nope\""},
         {"list_tasks", {{"project", "x\\y"}}, "Invalid project name"},
-        {"move_task", {{"id", before[0].id}, {"column", "done"}, {"project", "../demo"}},
+        {"move_task",
+         {{"id", before[0].id}, {"column", "done"}, {"project", "../demo"}},
          "Invalid project name"},
     };
     for (auto const& c : kCases) {
