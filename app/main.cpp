@@ -1,4 +1,5 @@
 // Picks the mode from the first argument and turns a tool mode's outcome into an exit status.
+#include "mcp/server.h"
 #include "modes/modes.h"
 #include "platform/utf8.h"
 
@@ -53,5 +54,7 @@ int main(int argc, char** argv) {
             args.push_back(arg(argc, argv, i));
         return finish("QTPD task command failed: ", modes::task_cli(args));
     }
+    if (mode == "--qtpd-mcp")
+        return finish("QTPD mcp server failed: ", mcp::run_server_cli());
     return modes::run();
 }

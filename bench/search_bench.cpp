@@ -2,6 +2,7 @@
 // ripgrep (`rg -i -F`) over the same tree, in one run, and prints the ratios.
 //
 //   search_bench [--entries N] [--days D] [--runs R]
+//   search_bench --generate-into HOME    (only writes the data set, for bench/mcp_bench.sh)
 #include "commands/session_commands.h"
 #include "storage/config.h"
 #include "storage/sessions.h"
@@ -101,10 +102,13 @@ void run_rg(const std::string& query, const fs::path& root) {
 
 int main(int argc, char** argv) {
     int entries = 10000, days = 200, runs = 15;
+    std::string generate_into;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string const flag = argv[i];
         int const value = std::atoi(argv[i + 1]);
-        if (flag == "--entries")
+        if (flag == "--generate-into")
+            generate_into = argv[i + 1];
+        else if (flag == "--entries")
             entries = value;
         else if (flag == "--days")
             days = value;
@@ -113,7 +117,8 @@ int main(int argc, char** argv) {
     }
 
     std::string tmpl = (fs::temp_directory_path() / "qtpd-search-bench-XXXXXX").string();
-    fs::path const home = ::mkdtemp(tmpl.data());
+    fs::path const home =
+        generate_into.empty() ? fs::path(::mkdtemp(tmpl.data())) : fs::path(generate_into);
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     fs::path const root = home / "data";
@@ -121,6 +126,8 @@ int main(int argc, char** argv) {
         return 1;
     std::fprintf(stderr, "generating %d entries over %d days in %s\n", entries, days, root.c_str());
     generate(entries, days);
+    if (!generate_into.empty())
+        return 0;
 
     struct Query {
         const char* name;

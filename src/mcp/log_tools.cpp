@@ -1,0 +1,163 @@
+#include "mcp/log_tools.h"
+
+#include "mcp/arguments.h"
+#include "mcp/log_access.h"
+#include "platform/text.h"
+
+#include <algorithm>
+
+namespace quietpad::mcp {
+
+namespace {
+
+constexpr std::int64_t kDefaultSearchLimit = 20;
+// Days offered when the asked day has no entries.
+constexpr std::size_t kRecentDays = 7;
+
+Result<ProjectRef> project_of(const Json& arguments) {
+    return resolve_project(text_argument(arguments, "project"));
+}
+
+std::string join(const std::vector<std::string>& items, std::string_view separator) {
+    std::string out;
+    for (auto const& item : items) {
+        if (!out.empty())
+            out += separator;
+        out += item;
+    }
+    return out;
+}
+
+void append_entry(std::string& out, const Entry& entry, std::string_view heading) {
+    out += heading;
+    out += ' ';
+    out += entry.id;
+    out += " · ";
+    out += entry.tag;
+    out += " · ";
+    out += entry.title;
+    out += " · ";
+    out += entry.timestamp;
+    out += "\n\n";
+    out += entry.summary;
+    if (!entry.summary.empty() && entry.summary.back() != '\n')
+        out += '\n';
+    out += '\n';
+}
+
+// The answer for a day without entries points at the days that have some, so the agent's next
+// call can name one.
+Result<std::string> empty_day(const std::string& project, const std::string& date) {
+    auto dates = TRY(list_dates(project));
+    std::string out = "No entries on " + date + " in project " + project + ".";
+    if (dates.empty())
+        return out + " The project's log is empty.";
+    if (dates.size() > kRecentDays)
+        dates.resize(kRecentDays);
+    return out + " Latest days with entries: " + join(dates, ", ") + ".";
+}
+
+} // namespace
+
+ToolOutput list_projects_tool() {
+    auto const projects = watched_projects();
+    if (projects.empty())
+        return "No watched projects. Add a folder to watch in Quietpad's settings.";
+    std::string out = "Watched projects (name: folder):\n";
+    for (auto const& project : projects)
+        out += "- " + project.name + ": " + display_path(project.folder) + "\n";
+    auto const fallback = resolve_project(std::nullopt);
+    if (fallback)
+        out += "\nWithout \"project\", the tools use " + fallback->name + ".\n";
+    return out;
+}
+
+ToolOutput search_log_tool(const Json& arguments) {
+    auto const project = TRY(project_of(arguments));
+    std::string const query = text_argument(arguments, "query").value_or("");
+    if (platform::trim(query).empty())
+        return fail("The query is blank: give a word or phrase to look for");
+    auto const limit =
+        static_cast<std::size_t>(integer_argument(arguments, "limit", kDefaultSearchLimit));
+    auto const hits = TRY(search(project.name, query));
+    if (hits.empty())
+        return "No entries in project " + project.name + " match \"" + query + "\".";
+
+    std::size_t const shown = std::min(hits.size(), limit);
+    std::string out = std::to_string(shown) + (shown == 1 ? " entry" : " entries") +
+                      " in project " + project.name + (shown == 1 ? " matches" : " match") + " \"" +
+                      query + "\", newest first.";
+    if (hits.size() > shown)
+        out += " There are more: raise \"limit\" (at most " + std::to_string(max_search_hits()) +
+               ") or narrow the query.";
+    else if (hits.size() == max_search_hits())
+        out += " The search stops at " + std::to_string(max_search_hits()) +
+               " hits: narrow the query to see older ones.";
+    out += "\n\n";
+    for (std::size_t i = 0; i < shown; ++i) {
+        auto const& hit = hits[i];
+        out += "## " + hit.date + " · " + hit.session_id + " · " + hit.entry.id + "\n";
+        out += "[" + hit.entry.tag + "] " + hit.entry.title + "\n\n";
+        out += hit.entry.summary;
+        if (!hit.entry.summary.empty() && hit.entry.summary.back() != '\n')
+            out += '\n';
+        out += '\n';
+    }
+    return out;
+}
+
+ToolOutput read_log_tool(const Json& arguments) {
+    auto const project = TRY(project_of(arguments));
+    std::string const date = text_argument(arguments, "date").value_or(today());
+    if (!is_valid_date(date))
+        return fail("Invalid date \"" + date + "\": write it as YYYY-MM-DD, such as " + today());
+    auto const session = text_argument(arguments, "session");
+    if (session && !is_valid_session_id(*session))
+        return fail("Invalid session id \"" + *session +
+                    "\": sessions are named like "
+                    "\"session-01\"");
+
+    auto const sessions = TRY(list_session_ids(project.name, date));
+    std::vector<std::string> chosen;
+    for (auto const& id : sessions) {
+        if (is_valid_session_id(id) && (!session || id == *session))
+            chosen.push_back(id);
+    }
+    if (session && chosen.empty()) {
+        std::string message =
+            "No session \"" + *session + "\" on " + date + " in project " + project.name + ".";
+        if (!sessions.empty())
+            message += " Sessions that day: " + join(sessions, ", ") + ".";
+        return fail(message);
+    }
+
+    std::string out = "# " + project.name + " · " + date + "\n\n";
+    std::size_t count = 0;
+    for (auto const& id : chosen) {
+        auto const entries = TRY(read_session(project.name, date, id));
+        out += "## " + id + "\n\n";
+        if (entries.empty())
+            out += "(no entries)\n\n";
+        for (auto const& entry : entries)
+            append_entry(out, entry, "###");
+        count += entries.size();
+    }
+    if (count == 0 && !session)
+        return empty_day(project.name, date);
+    return out;
+}
+
+ToolOutput add_note_tool(const Json& arguments) {
+    auto const project = TRY(project_of(arguments));
+    std::string const note = text_argument(arguments, "note").value_or("");
+    auto const entry = TRY(add_note(project.name, note));
+    std::string out = "Added an entry to today's log of project " + project.name + ".\n";
+    out += "id: " + entry.id + "\n";
+    out += "title: " + entry.title + "\n";
+    out += "tag: " + entry.tag + "\n";
+    out += "time: " + entry.timestamp + "\n";
+    out += "path: " + display_path(entry.markdown_path) + "\n";
+    return out;
+}
+
+} // namespace quietpad::mcp

@@ -1,0 +1,147 @@
+#include "mcp/task_tools.h"
+
+#include "mcp/arguments.h"
+#include "mcp/log_access.h"
+#include "platform/text.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace quietpad::mcp {
+
+namespace {
+
+constexpr std::string_view kNewCardColumn = "todo";
+constexpr std::string_view kDefaultTag = "task";
+constexpr std::array<std::string_view, 3> kColumns = {"todo", "doing", "done"};
+
+Result<ProjectRef> project_of(const Json& arguments) {
+    return resolve_project(text_argument(arguments, "project"));
+}
+
+void append_card(std::string& out, const TaskCard& card) {
+    out += "- " + card.id + " [" + card.tag + "] " + card.title + "\n";
+    if (card.description.empty())
+        return;
+    // Indented under its card, so a description of several lines stays in the list item.
+    std::string_view rest = card.description;
+    while (!rest.empty()) {
+        auto const end = rest.find('\n');
+        out += "  ";
+        out += rest.substr(0, end);
+        out += '\n';
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+}
+
+std::string describe_card(const TaskCard& card, std::string_view project) {
+    std::string out = "id: " + card.id + "\n";
+    out += "title: " + card.title + "\n";
+    out += "column: " + card.column + "\n";
+    out += "tag: " + card.tag + "\n";
+    if (!card.description.empty())
+        out += "description: " + card.description + "\n";
+    out += "project: " + std::string(project) + "\n";
+    out += "source: " + card.source + "\n";
+    out += "updated: " + card.updated_at + "\n";
+    return out;
+}
+
+// A card not found gets the store's words and a hint where the ids are.
+std::string with_hint(std::string error) {
+    if (error.starts_with("No task with id"))
+        error += " (list_tasks shows the ids)";
+    return error;
+}
+
+Result<TaskCard> find_card(const std::string& project, const std::string& id) {
+    auto const cards = TRY(list_tasks(project));
+    for (auto const& card : cards) {
+        if (card.id == id)
+            return card;
+    }
+    return fail(with_hint("No task with id " + id));
+}
+
+} // namespace
+
+ToolOutput list_tasks_tool(const Json& arguments) {
+    auto const project = TRY(project_of(arguments));
+    auto const cards = TRY(list_tasks(project.name));
+    if (cards.empty())
+        return "The task board of project " + project.name + " has no cards.";
+    std::string out = "Task board of project " + project.name + ": " +
+                      std::to_string(cards.size()) + (cards.size() == 1 ? " card" : " cards") +
+                      ".\n";
+    for (auto const column : kColumns) {
+        std::string section;
+        std::size_t count = 0;
+        for (auto const& card : cards) {
+            if (card.column == column) {
+                append_card(section, card);
+                ++count;
+            }
+        }
+        out += "\n## " + std::string(column) + " (" + std::to_string(count) + ")\n" + section;
+    }
+    // Cards in a column the board does not show are listed too, under their own column.
+    for (auto const& card : cards) {
+        bool const known = std::ranges::find(kColumns, card.column) != kColumns.end();
+        if (!known) {
+            out += "\n## " + card.column + " (not shown on the board)\n";
+            append_card(out, card);
+        }
+    }
+    return out;
+}
+
+ToolOutput create_task_tool(const Json& arguments) {
+    auto const project = TRY(project_of(arguments));
+    std::string const title(platform::trim(text_argument(arguments, "title").value_or("")));
+    if (title.empty())
+        return fail("The title is blank: give the card a short title");
+    auto const card =
+        TRY(create_task(project.name, title, text_argument(arguments, "description").value_or(""),
+                        text_argument(arguments, "tag").value_or(std::string(kDefaultTag)),
+                        std::string(kNewCardColumn)));
+    return "Created a card on the task board of project " + project.name + ".\n" +
+           describe_card(card, project.name);
+}
+
+ToolOutput move_task_tool(const Json& arguments) {
+    auto const project = TRY(project_of(arguments));
+    std::string const id = text_argument(arguments, "id").value_or("");
+    std::string const column = text_argument(arguments, "column").value_or("");
+    auto const moved = move_task(project.name, id, column);
+    if (!moved)
+        return fail(with_hint(moved.error()));
+    auto const card = TRY(find_card(project.name, id));
+    return "Moved the card to " + column + ".\n" + describe_card(card, project.name);
+}
+
+ToolOutput update_task_tool(const Json& arguments) {
+    auto const project = TRY(project_of(arguments));
+    std::string const id = text_argument(arguments, "id").value_or("");
+    auto const title = text_argument(arguments, "title");
+    auto const description = text_argument(arguments, "description");
+    auto const tag = text_argument(arguments, "tag");
+    if (!title && !description && !tag)
+        return fail("Nothing to change: give \"title\", \"description\" or \"tag\"");
+    if (title && platform::trim(*title).empty())
+        return fail("The title is blank: give the card a short title");
+
+    // The store sets all three members at once; those not given keep the values read here.
+    auto const current = TRY(find_card(project.name, id));
+    auto const updated =
+        update_task(project.name, id, title ? std::string(platform::trim(*title)) : current.title,
+                    description.value_or(current.description), tag.value_or(current.tag));
+    if (!updated)
+        return fail(with_hint(updated.error()));
+    auto const card = TRY(find_card(project.name, id));
+    return "Updated the card.\n" + describe_card(card, project.name);
+}
+
+} // namespace quietpad::mcp

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/result.h"
+#include "platform/json.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quietpad::mcp {
+
+/// What a tool body answers: the text the agent reads, or the tool's own failure as text (sent
+/// as a result with "isError": true, so the agent can correct itself).
+using ToolOutput = Result<std::string>;
+
+/// One tool the server offers.
+struct Tool {
+    std::string_view name;
+    std::string_view title;
+    std::string_view description; ///< written for the agent that chooses the tool
+    OrderedJson input_schema;     ///< JSON Schema of the arguments, "type": "object"
+    bool read_only = true;        ///< changes nothing
+    bool destructive = false;     ///< may overwrite or remove what is there
+    bool idempotent = true;       ///< a repeat with the same arguments changes nothing more
+    std::function<ToolOutput(const Json& arguments)> run; ///< called with checked arguments
+};
+
+/// Every tool, in the order tools/list shows them.
+const std::vector<Tool>& tool_table();
+
+/// The tool of that name; none when there is no such tool.
+const Tool* find_tool(std::string_view name);
+
+/// The tools/list item of a tool: name, title, description, inputSchema and annotations.
+OrderedJson describe_tool(const Tool& tool);
+
+} // namespace quietpad::mcp

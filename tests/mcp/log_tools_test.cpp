@@ -1,0 +1,201 @@
+// The log tools (list_projects, search_log, read_log, add_note) against the real executable.
+#include "mcp/mcp_fixture.h"
+#include "platform/clock.h"
+#include "storage/sessions.h"
+
+namespace quietpad {
+namespace {
+
+class McpLogToolsTest : public testing::McpTest {
+protected:
+    static std::string today() { return platform::local_date(std::chrono::system_clock::now()); }
+
+    static storage::SessionEntry entry(const std::string& project, const std::string& date,
+                                       const std::string& session, const std::string& tag,
+                                       const std::string& title, const std::string& summary) {
+        auto written =
+            storage::write_entry(project, date, session, tag, title, summary, std::nullopt);
+        EXPECT_TRUE(written) << written.error();
+        return written.value_or(storage::SessionEntry{});
+    }
+
+    static bool holds(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
+};
+
+TEST_F(McpLogToolsTest, ListProjectsNamesTheWatchedFoldersAndTheDefault) {
+    auto server = start(other);
+    std::string const text = ok_text(*server, "list_projects", Json::object());
+    EXPECT_TRUE(holds(text, "- demo: " + demo.string() + "\n")) << text;
+    EXPECT_TRUE(holds(text, "- other: " + other.string() + "\n")) << text;
+    EXPECT_TRUE(holds(text, "the tools use other.")) << text;
+}
+
+TEST_F(McpLogToolsTest, WithoutAProjectTheWatchedFolderHoldingTheCwdIsUsedElseTheFirst) {
+    entry("demo", "2026-01-05", "session-01", "note", "in demo", "marker");
+    entry("other", "2026-01-05", "session-01", "note", "in other", "marker");
+    fs::create_directories(other / "deep" / "er");
+    struct Case {
+        fs::path cwd;
+        std::string want;
+    };
+    const Case kCases[] = {
+        {demo, "in demo"},
+        {other / "deep" / "er", "in other"},
+        {home(), "in demo"}, // in no watched folder: the first one
+    };
+    for (auto const& c : kCases) {
+        SCOPED_TRACE(c.cwd);
+        auto server = start(c.cwd);
+        std::string const text = ok_text(*server, "search_log", {{"query", "marker"}});
+        EXPECT_TRUE(holds(text, c.want)) << text;
+        EXPECT_TRUE(holds(text, "1 entry ")) << text;
+    }
+}
+
+TEST_F(McpLogToolsTest, SearchLogAnswersTheReviewSearchAsText) {
+    entry("demo", "2026-01-04", "session-01", "bugfix", "Fix the flaky parser test",
+          "The **parser** test was Flaky on CI.");
+    entry("demo", "2026-01-05", "session-02", "feature", "Export to PDF", "No match here.");
+    entry("demo", "2026-01-06", "session-01", "note", "Flaky again", "Retry added.");
+    auto server = start();
+
+    std::string const text = ok_text(*server, "search_log", {{"query", "FLAKY"}});
+    EXPECT_TRUE(holds(text, "2 entries in project demo match \"FLAKY\"")) << text;
+    EXPECT_TRUE(holds(text, "## 2026-01-04 · session-01 · entry-001-bugfix\n"
+                            "[bugfix] Fix the flaky parser test\n\n"
+                            "The **parser** test was Flaky on CI.\n"))
+        << text;
+    EXPECT_FALSE(holds(text, "Export to PDF")) << text;
+    // Newest day first.
+    EXPECT_LT(text.find("2026-01-06"), text.find("2026-01-04")) << text;
+
+    std::string const limited = ok_text(*server, "search_log", {{"query", "flaky"}, {"limit", 1}});
+    EXPECT_TRUE(holds(limited, "1 entry in project demo matches")) << limited;
+    EXPECT_TRUE(holds(limited, "There are more")) << limited;
+    EXPECT_FALSE(holds(limited, "2026-01-04")) << limited;
+
+    EXPECT_EQ(ok_text(*server, "search_log", {{"query", "zebracorn"}}),
+              "No entries in project demo match \"zebracorn\".");
+    EXPECT_TRUE(
+        holds(ok_text(*server, "search_log", {{"query", "PDF"}, {"limit", 100}}), "Export to PDF"));
+}
+
+TEST_F(McpLogToolsTest, SearchLogStopsAtTheReviewViewsCap) {
+    for (int i = 0; i < 101; ++i)
+        entry("demo", "2026-02-01", "session-01", "note", "hit " + std::to_string(i), "same");
+    auto server = start();
+    std::string const text = ok_text(*server, "search_log", {{"query", "same"}, {"limit", 100}});
+    EXPECT_TRUE(holds(text, "100 entries in project demo match")) << text.substr(0, 300);
+    EXPECT_TRUE(holds(text, "The search stops at 100 hits")) << text.substr(0, 300);
+    EXPECT_TRUE(holds(ok_text(*server, "search_log", {{"query", "same"}}), "There are more"));
+}
+
+TEST_F(McpLogToolsTest, ToolFailuresAreResultsTheAgentCanActOn) {
+    fs::create_directories(default_root() / "retired");
+    auto server = start();
+    struct Case {
+        std::string tool;
+        Json arguments;
+        std::string want; // a part of the message
+    };
+    const Case kCases[] = {
+        {"search_log", {{"query", "x"}, {"project", "nope"}}, "Unknown project \"nope\""},
+        {"search_log", {{"query", "x"}, {"project", "../demo"}}, "Invalid project name"},
+        {"search_log", {{"query", "x"}, {"project", ".."}}, "Invalid project name"},
+        {"search_log", {{"query", "   "}}, "The query is blank"},
+        {"read_log", {{"date", "2026-02-30"}}, "Invalid date \"2026-02-30\""},
+        {"read_log", {{"date", "yesterday"}}, "write it as YYYY-MM-DD"},
+        {"read_log", {{"session", "../../etc"}}, "Invalid session id"},
+        {"read_log", {{"project", "a/b"}}, "Invalid project name"},
+        {"add_note", {{"note", "x"}, {"project", "nope"}}, "Unknown project \"nope\""},
+        {"add_note",
+         {{"note", "x"}, {"project", "retired"}},
+         "\"retired\" is not a watched project"},
+    };
+    for (auto const& c : kCases) {
+        SCOPED_TRACE(c.tool + " " + c.arguments.dump());
+        std::string const text = error_text(*server, c.tool, c.arguments);
+        EXPECT_TRUE(holds(text, c.want)) << text;
+    }
+    // Nothing was written outside the data root, nor a project made inside it.
+    EXPECT_FALSE(fs::exists(default_root() / "nope"));
+    EXPECT_FALSE(fs::exists(default_root() / "demo"));
+}
+
+TEST_F(McpLogToolsTest, ReadLogShowsADayOrOneSessionAsMarkdown) {
+    auto const first = entry("demo", "2026-03-01", "session-01", "bugfix", "First", "One.");
+    auto const second = entry("demo", "2026-03-01", "session-01", "note", "Second", "Two.");
+    entry("demo", "2026-03-01", "session-02", "feature", "Third", "Three.");
+    entry("demo", "2026-02-27", "session-01", "note", "Older", "Before.");
+    auto server = start();
+
+    std::string const day = ok_text(*server, "read_log", {{"date", "2026-03-01"}});
+    std::string const want_first =
+        "### " + first.id + " · bugfix · First · " + first.timestamp + "\n\nOne.\n\n";
+    EXPECT_TRUE(day.starts_with("# demo · 2026-03-01\n\n## session-01\n\n" + want_first)) << day;
+    EXPECT_TRUE(holds(day, "### " + second.id + " · note · Second")) << day;
+    EXPECT_LT(day.find("Second"), day.find("## session-02")) << day;
+    EXPECT_TRUE(holds(day, "Three.")) << day;
+    EXPECT_FALSE(holds(day, "Older")) << day;
+
+    std::string const one =
+        ok_text(*server, "read_log", {{"date", "2026-03-01"}, {"session", "session-02"}});
+    EXPECT_TRUE(holds(one, "Third")) << one;
+    EXPECT_FALSE(holds(one, "First")) << one;
+
+    std::string const missing =
+        error_text(*server, "read_log", {{"date", "2026-03-01"}, {"session", "session-09"}});
+    EXPECT_TRUE(holds(missing, "Sessions that day: session-01, session-02.")) << missing;
+
+    EXPECT_EQ(ok_text(*server, "read_log", {{"date", "2026-03-02"}}),
+              "No entries on 2026-03-02 in project demo. Latest days with entries: 2026-03-01, "
+              "2026-02-27.");
+    EXPECT_EQ(ok_text(*server, "read_log", {{"project", "other"}}),
+              "No entries on " + today() + " in project other. The project's log is empty.");
+}
+
+TEST_F(McpLogToolsTest, AddNoteDraftsTheNoteAndTheDiffIntoTodaysSession) {
+    configure(server.base_url(), {demo, other});
+    server.push_reply(draft_reply("bugfix", "Parser accepts empty input", "**Fix:** a guard."));
+    write(demo / "README", "hello\nempty input guard\n");
+    auto mcp = start();
+
+    std::string const text =
+        ok_text(*mcp, "add_note", {{"note", "Fixed the crash on empty input"}});
+    auto const written = entries("demo");
+    ASSERT_EQ(written.size(), 1u) << text;
+    auto const stored = entry_at(written[0]);
+    EXPECT_EQ(stored.tag, "bugfix");
+    EXPECT_EQ(stored.title, "Parser accepts empty input");
+    EXPECT_EQ(stored.summary, "**Fix:** a guard.");
+    EXPECT_EQ(written[0].parent_path(), default_root() / "demo" / today() / "session-01");
+    EXPECT_EQ(text, "Added an entry to today's log of project demo.\nid: " + stored.id +
+                        "\ntitle: Parser accepts empty input\ntag: bugfix\ntime: " +
+                        stored.timestamp + "\npath: " + written[0].string() + "\n");
+
+    std::string const message = user_message(0);
+    EXPECT_TRUE(holds(message, "Fixed the crash on empty input")) << message;
+    EXPECT_TRUE(holds(message, "+empty input guard")) << message;
+}
+
+TEST_F(McpLogToolsTest, AddNoteWithoutAModelKeepsTheNote) {
+    auto server = start(home());
+    std::string const text =
+        ok_text(*server, "add_note", {{"note", "Chose SQLite over files"}, {"project", "other"}});
+    auto const written = entries("other");
+    ASSERT_EQ(written.size(), 1u) << text;
+    auto const stored = entry_at(written[0]);
+    EXPECT_EQ(stored.tag, "update");
+    EXPECT_EQ(stored.title, "Chose SQLite over files");
+    // A second note goes to the same session of today.
+    ok_text(*server, "add_note", {{"note", "Second thought"}, {"project", "other"}});
+    auto const both = entries("other");
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[1].parent_path(), written[0].parent_path());
+    EXPECT_TRUE(holds(ok_text(*server, "read_log", {{"project", "other"}}), "Second thought"));
+}
+
+} // namespace
+} // namespace quietpad
