@@ -4,7 +4,8 @@
 
 namespace quietpad::commands {
 
-Dispatcher::Dispatcher(state::Application& app, std::size_t workers) : m_app(app), m_pool(workers) {}
+Dispatcher::Dispatcher(state::Application& app, std::size_t workers)
+    : m_app(app), m_pool(workers) {}
 
 void Dispatcher::dispatch(std::string_view name, OrderedJson args, Reply reply) {
     auto const& table = command_table();
