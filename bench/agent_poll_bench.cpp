@@ -6,8 +6,8 @@
 //   agent_poll_bench [--megabytes M] [--runs R]
 #include "commands/agent_commands.h"
 #include "platform/files.h"
-#include "storage/config.h"
 #include "platform/json.h"
+#include "storage/config.h"
 
 #include <algorithm>
 #include <chrono>

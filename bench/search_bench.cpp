@@ -57,9 +57,12 @@ void generate(int entries, int days) {
             std::string summary = paragraph(rng, 900);
             if (e % 10 == 0)
                 summary += "\nThe Flaky test is fixed.";
-            auto written = quietpad::storage::write_entry("bench", date, "session-01", "bugfix",
-                                                          "Fix the " + paragraph(rng, 30), summary,
-                                                          std::nullopt);
+            auto written = quietpad::storage::write_entry(
+                {"bench",
+                 date,
+                 "session-01",
+                 {"bugfix", "Fix the " + paragraph(rng, 30), summary},
+                 std::nullopt});
             if (!written) {
                 std::fprintf(stderr, "generate: %s\n", written.error().c_str());
                 std::exit(1);

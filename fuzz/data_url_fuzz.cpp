@@ -3,9 +3,9 @@
 // string, so whatever decodes must be what the encoder makes of the result.
 
 #include "ai/screenshot.h"
+#include "capture/data_url.h"
 #include "fuzz_support.h"
 #include "platform/base64.h"
-#include "capture/data_url.h"
 
 #include <array>
 

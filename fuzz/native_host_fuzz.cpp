@@ -3,11 +3,12 @@
 // sends. The frames it should give are worked out here independently, and the host's reading,
 // the messages it hands on and the replies it writes are checked against them.
 
+#include "capture/data_url.h"
+#include "capture/native_host.h"
+#include "capture/native_host_frame.h"
 #include "fuzz_support.h"
 #include "platform/files.h"
 #include "platform/json.h"
-#include "capture/native_host.h"
-#include "capture/native_host_frame.h"
 
 #include <cstring>
 #include <sys/mman.h>

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "storage/config.h"
 #include "storage/projects.h"
+#include "storage/settings.h"
 
 #include <algorithm>
 
@@ -120,7 +121,7 @@ void check_folders(const Json& settings) {
         FUZZ_CHECK(std::find(listed.begin(), listed.end(), folder.native()) != listed.end());
     }
 
-    auto const output = storage::load_output_folder();
+    auto const output = storage::settings::output_folder();
     if (output) {
         std::error_code ec;
         FUZZ_CHECK(fs::is_directory(*output, ec));
@@ -133,11 +134,11 @@ void check_typed(const Json& settings) {
         FUZZ_CHECK(storage::read_config_string(key) == text_member(settings, key));
     for (const char* key : {"runInBackground", "gitHookEnabled"})
         FUZZ_CHECK(storage::read_config_bool(key) == bool_member(settings, key));
-    FUZZ_CHECK(storage::agent_capture_source() ==
+    FUZZ_CHECK(storage::settings::agent_capture_source() ==
                text_member(settings, "agentCaptureSource").value_or("none"));
-    FUZZ_CHECK(storage::run_in_background_setting() ==
+    FUZZ_CHECK(storage::settings::run_in_background() ==
                bool_member(settings, "runInBackground").value_or(true));
-    FUZZ_CHECK(storage::is_git_hook_enabled_setting() ==
+    FUZZ_CHECK(storage::settings::git_hook_enabled() ==
                bool_member(settings, "gitHookEnabled").value_or(false));
 
     auto const position = agents::read_position("codex", "app");

@@ -16,7 +16,8 @@ inline constexpr std::chrono::milliseconds kVisionRequestTimeout{60'000};
 /// body is abandoned as a decode failure instead of filling the memory until the time limit.
 inline constexpr std::size_t kMaxReplyBytes = 32u * 1024u * 1024u;
 
-/// How one model request is made. The defaults are the Parts' values; tests shorten the limits.
+/// How one model request is made. The defaults are the limits the application runs with (long
+/// enough for a local model on a laptop to answer); tests shorten them.
 struct CallOptions {
     /// Total time limit of the request (connect, send, wait for and read the reply). None: the
     /// operation's own limit (`kTextRequestTimeout` for text, `kVisionRequestTimeout` for

@@ -24,9 +24,9 @@ struct TaskMatchResult {
 /// fails: no endpoint configured, no open card, an unreachable server, an error status, a time-out,
 /// an unreadable reply, an empty or unknown id and an invalid column all give nothing.
 ///
-/// Unlike the Part, which leaves it unchecked, a reply that would move a card backward (a card
-/// in "doing" to "todo") or to the column it is already in is no match either: the prompt allows
-/// only forward moves, and a sync must not count a card as moved when it stays where it was. A
+/// A reply that would move a card backward (a card in "doing" to "todo") or to the column it is
+/// already in is no match either: the prompt allows only forward moves, a model may still answer
+/// otherwise, and a sync must not count a card as moved when it stays where it was. A
 /// card in a column other than the three board columns may go to any of them.
 ///
 /// `open_cards` are offered in the order given; a card whose column is exactly "done" is not

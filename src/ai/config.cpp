@@ -1,6 +1,7 @@
 #include "ai/config.h"
 
 #include "storage/config.h"
+#include "storage/settings_keys.h"
 
 #include <optional>
 
@@ -18,7 +19,7 @@ OrderedJson to_json(const AiConfig& config) {
 AiConfig ai_config_from_settings(const Json& settings) {
     if (!settings.is_object())
         return {};
-    auto const ai = settings.find("ai");
+    auto const ai = settings.find(storage::settings::kAi);
     if (ai == settings.end() || !ai->is_object())
         return {};
 

@@ -3,8 +3,8 @@
 #include "ai/config.h"
 #include "ai/llama_client.h"
 #include "ai/text_util.h"
-#include "platform/utf8.h"
 #include "platform/json.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 

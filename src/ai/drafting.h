@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/call_options.h"
+#include "storage/records.h"
 
 #include <array>
 #include <optional>
@@ -9,14 +10,8 @@
 
 namespace quietpad::ai {
 
-/// A drafted log entry: what `write_entry` stores.
-struct EntryDraft {
-    std::string tag;     ///< one of `kEntryTags`
-    std::string title;   ///< one line by intent; not enforced
-    std::string summary; ///< markdown
-
-    bool operator==(const EntryDraft&) const = default;
-};
+/// A drafted log entry (tag one of `kEntryTags`): what `storage::write_entry` stores.
+using EntryDraft = storage::EntryDraft;
 
 /// The eleven entry tags, in the order the drafting prompt lists them.
 inline constexpr std::array<std::string_view, 11> kEntryTags = {

@@ -15,7 +15,7 @@ Result<std::string> call_llama_cpp(const AiConfig& config, std::string_view syst
     std::string const url = chat_completions_url(config.endpoint);
     std::string const body = chat_request_body(config.model, system, user, format);
     auto reply = post_json(url, body, options.timeout.value_or(kTextRequestTimeout),
-                                   options.max_reply_bytes);
+                           options.max_reply_bytes);
     if (!reply) {
         auto& error = reply.error();
         switch (error.kind) {

@@ -38,8 +38,8 @@ std::string compile_document(const std::vector<std::string>& entries, const Call
     std::string const joined = join_entries(entries);
     if (text::trim(config.endpoint).empty())
         return mock_document(entries.size());
-    auto reply = call_llama_cpp(config, kPostmortemSystemPrompt, joined, ReplyFormat::Text,
-                                options);
+    auto reply =
+        call_llama_cpp(config, kPostmortemSystemPrompt, joined, ReplyFormat::Text, options);
     if (!reply)
         return fallback_document(reply.error(), joined);
     return std::move(*reply);

@@ -3,14 +3,14 @@
 #include "agents/claude_code.h"
 #include "agents/codex.h"
 #include "capture/pipeline.h"
-#include "storage/config.h"
+#include "storage/settings.h"
 
 #include <vector>
 
 namespace quietpad::capture {
 
 Result<std::uint64_t> poll_agent_prompts(state::AppState& state, const std::string& project) {
-    std::string const source = storage::agent_capture_source();
+    std::string const source = storage::settings::agent_capture_source();
     auto const folder = TRY(state::repo_for_project(state, project));
 
     std::vector<std::string> prompts;

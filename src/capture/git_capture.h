@@ -4,6 +4,7 @@
 #include "platform/result.h"
 
 #include <filesystem>
+#include <string_view>
 
 namespace quietpad::capture {
 

@@ -2,8 +2,8 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "storage/config.h"
 #include "platform/shell_quote.h"
+#include "storage/settings.h"
 
 namespace quietpad::capture {
 
@@ -14,8 +14,8 @@ fs::path hook_path(const fs::path& repo) {
 std::string git_hook_text(const fs::path& executable) {
     // The path is quoted for the shell so that blanks, quotes or "$" in it start this program
     // and nothing else.
-    return "#!/bin/sh\n" + std::string(kGitHookMarker) + "\n" + platform::shell_quote(executable.native()) +
-           " --qtpd-git-commit \"$(pwd)\" &\n";
+    return "#!/bin/sh\n" + std::string(kGitHookMarker) + "\n" +
+           platform::shell_quote(executable.native()) + " --qtpd-git-commit \"$(pwd)\" &\n";
 }
 
 Result<void> install_git_hook(const fs::path& repo, const fs::path& executable) {
@@ -65,14 +65,14 @@ Result<void> remove_git_hooks(const std::vector<fs::path>& folders) {
 }
 
 void refresh_git_hooks(const std::vector<fs::path>& folders) {
-    if (storage::read_config_bool("gitHookEnabled") != true)
+    if (!storage::settings::git_hook_enabled())
         return;
     if (auto executable = platform::executable_path())
         refresh_git_hooks(folders, *executable);
 }
 
 void refresh_git_hooks(const std::vector<fs::path>& folders, const fs::path& executable) {
-    if (storage::read_config_bool("gitHookEnabled") != true)
+    if (!storage::settings::git_hook_enabled())
         return;
     for (auto const& folder : folders)
         (void)install_git_hook(folder, executable);

@@ -2,7 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "storage/config.h"
+#include "storage/settings.h"
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@ bool is_extension_id(std::string_view id) {
 }
 
 Result<std::string> native_host_extension_id() {
-    auto const stored = storage::read_config_string(std::string(kExtensionIdSetting));
+    auto const stored = storage::settings::browser_extension_id();
     if (!stored)
         return std::string(kDefaultExtensionId);
     if (!is_extension_id(*stored))

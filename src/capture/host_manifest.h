@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/result.h"
 #include "platform/json.h"
+#include "platform/result.h"
 
 #include <filesystem>
 #include <string>
@@ -14,9 +14,6 @@ namespace fs = std::filesystem;
 
 /// The name the extension connects to.
 inline constexpr std::string_view kNativeHostName = "com.quietpad.native";
-
-/// The settings member naming the companion extension allowed to start the host.
-inline constexpr std::string_view kExtensionIdSetting = "browserExtensionId";
 
 /// The extension id used when the settings name none: the id of the extension in extension/,
 /// fixed by the public key in its manifest.json.

@@ -27,8 +27,8 @@ ai::EntryDraft draft_entry(const std::string& note, std::optional<std::string_vi
         return ai::EntryDraft{"note", ai::note_title(note), note};
     ai::EntryDraft draft = ai::summarize_capture(note, evidence, options);
     if (spec.screenshot) {
-        auto const description = ai::describe_screenshot(spec.screenshot->media_type,
-                                                         spec.screenshot->base64, options);
+        auto const description =
+            ai::describe_screenshot(spec.screenshot->media_type, spec.screenshot->base64, options);
         if (description)
             draft.summary += "\n\n**Screen at capture:** " + *description;
     }
@@ -48,11 +48,11 @@ Result<storage::SessionEntry> run_capture(CaptureSpec spec, const ai::CallOption
     auto const draft = draft_entry(note, evidence, spec, options);
     auto const session =
         TRY(spec.session ? spec.session(project) : storage::create_session(project));
-    std::optional<storage::Screenshot> image;
+    storage::NewEntry written{project, session.date, session.session_id, draft, std::nullopt};
     if (spec.screenshot)
-        image = storage::Screenshot{std::move(spec.screenshot->bytes), spec.screenshot->extension};
-    auto entry = TRY(storage::write_entry(project, session.date, session.session_id, draft.tag,
-                                          draft.title, draft.summary, image));
+        written.screenshot =
+            storage::Screenshot{std::move(spec.screenshot->bytes), spec.screenshot->extension};
+    auto entry = TRY(storage::write_entry(written));
     if (spec.after) {
         std::optional<std::string> shown;
         if (evidence)

@@ -2,8 +2,8 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/utf8.h"
 #include "platform/shell_quote.h"
+#include "platform/utf8.h"
 
 namespace quietpad::capture {
 

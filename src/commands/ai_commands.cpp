@@ -2,6 +2,7 @@
 
 #include "ai/postmortem.h"
 #include "storage/config.h"
+#include "storage/settings_keys.h"
 
 namespace quietpad::commands {
 
@@ -11,7 +12,7 @@ ai::AiConfig get_ai_config() {
 
 Result<void> set_ai_config(const ai::AiConfig& config) {
     return storage::update_config([&](Json& settings) {
-        settings["ai"] = Json{
+        settings[storage::settings::kAi] = Json{
             {"endpoint", config.endpoint},
             {"model", config.model},
             {"visionEndpoint", config.vision_endpoint},

@@ -4,7 +4,7 @@
 #include "capture/manual_capture.h"
 #include "capture/shell_hook.h"
 #include "platform/paths.h"
-#include "storage/config.h"
+#include "storage/settings.h"
 
 namespace quietpad::commands {
 
@@ -21,7 +21,7 @@ namespace {
 
 Result<void> switch_git_hooks(state::AppState& state, bool enabled,
                               const std::function<Result<fs::path>()>& executable) {
-    TRY(storage::write_config_bool("gitHookEnabled", enabled));
+    TRY(storage::settings::set_git_hook_enabled(enabled));
     // A copy, so that no hook is written while the folder list is locked.
     auto const folders =
         state.watched_folders.with([](const std::vector<fs::path>& list) { return list; });

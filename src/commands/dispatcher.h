@@ -1,10 +1,10 @@
 #pragma once
 
-#include "state/application.h"
 #include "commands/args.h"
 #include "commands/worker_pool.h"
-#include "platform/result.h"
 #include "platform/json.h"
+#include "platform/result.h"
+#include "state/application.h"
 
 #include <functional>
 #include <map>

@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "storage/config.h"
 #include "storage/projects.h"
+#include "storage/settings.h"
 #include "watcher/project_watcher.h"
 
 namespace quietpad::commands {
@@ -62,7 +63,7 @@ Result<void> add_watched_folder(state::Application& app, const std::string& path
         return fail(saved.error());
 
     TRY(storage::save_config(*saved));
-    if (storage::is_git_hook_enabled_setting()) {
+    if (storage::settings::git_hook_enabled()) {
         auto executable = TRY(platform::executable_path());
         TRY(capture::install_git_hook(folder, executable));
     }

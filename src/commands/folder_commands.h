@@ -1,8 +1,8 @@
 #pragma once
 
-#include "state/application.h"
-#include "platform/result.h"
 #include "platform/json.h"
+#include "platform/result.h"
+#include "state/application.h"
 
 #include <string>
 #include <vector>

@@ -8,6 +8,7 @@
 #include "storage/data_root.h"
 #include "storage/entry_file.h"
 #include "storage/sessions.h"
+#include "storage/settings.h"
 
 namespace quietpad::commands {
 
@@ -172,7 +173,7 @@ std::string safe_export_name(std::string_view filename) {
 }
 
 Result<std::string> export_document(const std::string& filename, const std::string& content) {
-    auto folder = storage::load_output_folder();
+    auto folder = storage::settings::output_folder();
     if (!folder)
         return fail("No output folder configured (Settings > Output folder)");
     std::string const name = safe_export_name(filename);

@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 #include "storage/config.h"
 #include "storage/data_root.h"
+#include "storage/settings.h"
 
 namespace quietpad::commands {
 namespace {
@@ -35,7 +36,7 @@ Result<void> set_data_root(const state::AppContext& app, const std::string& path
 }
 
 std::optional<std::string> get_output_folder() {
-    auto folder = storage::load_output_folder();
+    auto folder = storage::settings::output_folder();
     if (!folder)
         return std::nullopt;
     return platform::display(*folder);
@@ -43,27 +44,27 @@ std::optional<std::string> get_output_folder() {
 
 Result<void> set_output_folder(const std::string& path) {
     auto target = TRY(chosen_directory(path));
-    return storage::write_config_string("outputFolder", target.native());
+    return storage::settings::set_output_folder(target);
 }
 
 bool get_run_in_background() {
-    return storage::run_in_background_setting();
+    return storage::settings::run_in_background();
 }
 
 Result<void> set_run_in_background(bool enabled) {
-    return storage::write_config_bool("runInBackground", enabled);
+    return storage::settings::set_run_in_background(enabled);
 }
 
 std::string get_agent_capture_source() {
-    return storage::agent_capture_source();
+    return storage::settings::agent_capture_source();
 }
 
 Result<void> set_agent_capture_source(const std::string& source) {
-    return storage::write_config_string("agentCaptureSource", source);
+    return storage::settings::set_agent_capture_source(source);
 }
 
 bool is_git_hook_enabled() {
-    return storage::is_git_hook_enabled_setting();
+    return storage::settings::git_hook_enabled();
 }
 
 } // namespace quietpad::commands

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/app_context.h"
 #include "platform/result.h"
+#include "state/app_context.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ai/commit_match.h"
-#include "platform/result.h"
 #include "platform/json.h"
+#include "platform/result.h"
 #include "tasks/task_card.h"
 
 #include <cstddef>

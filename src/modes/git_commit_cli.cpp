@@ -1,6 +1,6 @@
+#include "capture/git_capture.h"
 #include "modes/modes.h"
 #include "platform/paths.h"
-#include "capture/git_capture.h"
 
 namespace quietpad::modes {
 

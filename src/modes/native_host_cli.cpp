@@ -1,6 +1,6 @@
-#include "modes/modes.h"
-#include "capture/extension_status.h"
 #include "capture/browser_capture.h"
+#include "capture/extension_status.h"
+#include "modes/modes.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,5 +1,5 @@
-#include "modes/modes.h"
 #include "capture/shell_capture.h"
+#include "modes/modes.h"
 
 namespace quietpad::modes {
 

@@ -2,8 +2,8 @@
 
 #include "commands/args.h"
 #include "platform/login_item.h"
-#include "shell/window_commands.h"
 #include "shell/main_thread.h"
+#include "shell/window_commands.h"
 
 #include <memory>
 
@@ -30,9 +30,8 @@ public:
             return;
         if (result) {
             std::string json = compact_json(*result);
-            JSCValue* value = jsc_value_new_from_json(m_context, json.c_str());
-            webkit_script_message_reply_return_value(m_reply, value);
-            g_object_unref(value);
+            platform::GPtr<JSCValue> value(jsc_value_new_from_json(m_context.get(), json.c_str()));
+            webkit_script_message_reply_return_value(m_reply, value.get());
         } else {
             webkit_script_message_reply_return_error_message(m_reply, result.error().c_str());
         }
@@ -43,14 +42,12 @@ private:
     void release() {
         if (m_reply)
             webkit_script_message_reply_unref(m_reply);
-        if (m_context)
-            g_object_unref(m_context);
         m_reply = nullptr;
-        m_context = nullptr;
+        m_context.reset();
     }
 
-    WebKitScriptMessageReply* m_reply;
-    JSCContext* m_context;
+    WebKitScriptMessageReply* m_reply; // a boxed type, not a GObject
+    platform::GPtr<JSCContext> m_context;
 };
 
 } // namespace
@@ -61,16 +58,15 @@ Bridge::Bridge(commands::Dispatcher& dispatcher, const state::AppContext& contex
 
 Bridge::~Bridge() {
     if (m_content_manager) {
-        g_signal_handlers_disconnect_by_data(m_content_manager, this);
-        webkit_user_content_manager_unregister_script_message_handler(m_content_manager,
+        g_signal_handlers_disconnect_by_data(m_content_manager.get(), this);
+        webkit_user_content_manager_unregister_script_message_handler(m_content_manager.get(),
                                                                       kBridgeHandler);
-        g_object_unref(m_content_manager);
     }
 }
 
 void Bridge::attach(WebKitUserContentManager* content_manager) {
     // The view owns the content manager and may go first (a close with background mode off).
-    m_content_manager = WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content_manager));
+    m_content_manager.reset(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content_manager)));
     webkit_user_content_manager_register_script_message_handler_with_reply(content_manager,
                                                                            kBridgeHandler, nullptr);
     g_signal_connect(content_manager, "script-message-with-reply-received::qtpd",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/dispatcher.h"
+#include "platform/gptr.h"
 #include "platform/json.h"
 
 #include <functional>
@@ -50,7 +51,7 @@ private:
     commands::Dispatcher& m_dispatcher;
     const state::AppContext& m_context;
     PickFolder m_pick_folder;
-    WebKitUserContentManager* m_content_manager = nullptr;
+    platform::GPtr<WebKitUserContentManager> m_content_manager;
 };
 
 } // namespace quietpad::shell

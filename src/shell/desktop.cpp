@@ -3,11 +3,13 @@
 #include "capture/git_hook.h"
 #include "platform/login_item.h"
 #include "platform/paths.h"
+#include "platform/version.h"
 #include "shell/folder_picker.h"
 #include "shell/main_thread.h"
 #include "storage/config.h"
 #include "storage/data_root.h"
 #include "storage/projects.h"
+#include "storage/settings.h"
 #include "tray/tray.h"
 #include "watcher/project_watcher.h"
 
@@ -54,15 +56,13 @@ Desktop::~Desktop() {
         g_signal_handlers_disconnect_by_data(m_window, this);
     if (m_context)
         g_signal_handlers_disconnect_by_data(m_context, this);
-    if (m_gtk_app) {
-        g_signal_handlers_disconnect_by_data(m_gtk_app, this);
-        g_object_unref(m_gtk_app);
-    }
+    if (m_gtk_app)
+        g_signal_handlers_disconnect_by_data(m_gtk_app.get(), this);
 }
 
 void Desktop::install_facilities() {
     auto& shell = m_app.shell;
-    shell.version = kVersion;
+    shell.version = std::string(platform::kVersion);
     shell.allow_readable_folder = [this](const std::filesystem::path& folder) {
         m_allowed.add(folder);
     };
@@ -99,19 +99,18 @@ void Desktop::install_facilities() {
 int Desktop::run(const char* program) {
     // Test automation runs many instances side by side; each must stay on its own.
     auto flags = automation_enabled() ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
-    m_gtk_app = gtk_application_new(kApplicationId, flags);
-    g_signal_connect(m_gtk_app, "startup", G_CALLBACK(on_startup), this);
-    g_signal_connect(m_gtk_app, "activate", G_CALLBACK(on_activate), this);
+    m_gtk_app.reset(gtk_application_new(kApplicationId, flags));
+    g_signal_connect(m_gtk_app.get(), "startup", G_CALLBACK(on_startup), this);
+    g_signal_connect(m_gtk_app.get(), "activate", G_CALLBACK(on_activate), this);
     char* argv[] = {const_cast<char*>(program), nullptr};
-    int status = g_application_run(G_APPLICATION(m_gtk_app), 1, argv);
+    int status = g_application_run(G_APPLICATION(m_gtk_app.get()), 1, argv);
     return m_status ? m_status : status;
 }
 
 void Desktop::on_startup(GApplication* app, gpointer) {
-    GSimpleAction* quit = g_simple_action_new("quit", nullptr);
-    g_signal_connect_swapped(quit, "activate", G_CALLBACK(g_application_quit), app);
-    g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(quit));
-    g_object_unref(quit);
+    platform::GPtr<GSimpleAction> quit(g_simple_action_new("quit", nullptr));
+    g_signal_connect_swapped(quit.get(), "activate", G_CALLBACK(g_application_quit), app);
+    g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(quit.get()));
     const char* accels[] = {"<Primary>q", nullptr};
     gtk_application_set_accels_for_action(GTK_APPLICATION(app), "app.quit", accels);
 }
@@ -145,7 +144,7 @@ Result<void> Desktop::setup() {
             print_line("Quietpad: start watching failed: " + started.error());
     };
     actions.stop_watching = [this] { watcher::stop(m_app); };
-    actions.quit = [this] { g_application_quit(G_APPLICATION(m_gtk_app)); };
+    actions.quit = [this] { g_application_quit(G_APPLICATION(m_gtk_app.get())); };
     TRY(tray::init(std::move(actions)));
 
     auto root = TRY(storage::data_root());
@@ -179,19 +178,18 @@ void Desktop::create_window() {
         g_signal_connect(m_context, "automation-started", G_CALLBACK(on_automation_started), this);
     }
 
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
-    m_bridge->attach(content);
-    WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
-    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
-    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context,
-                                          "user-content-manager", content, "settings", settings,
-                                          "is-controlled-by-automation", automation, nullptr));
-    g_object_unref(content);
-    g_object_unref(settings);
+    platform::GPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+    m_bridge->attach(content.get());
+    platform::GPtr<WebKitSettings> settings(webkit_settings_new());
+    webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+    webkit_settings_set_allow_file_access_from_file_urls(settings.get(), FALSE);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings.get(), FALSE);
+    // The view takes its own references to the content manager and the settings.
+    m_view = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", m_context, "user-content-manager", content.get(),
+        "settings", settings.get(), "is-controlled-by-automation", automation, nullptr));
 
-    GtkWidget* window = gtk_application_window_new(m_gtk_app);
+    GtkWidget* window = gtk_application_window_new(m_gtk_app.get());
     m_window = GTK_WINDOW(window);
     gtk_window_set_title(m_window, kWindowTitle);
     gtk_window_set_default_size(m_window, kWindowWidth, kWindowHeight);
@@ -214,7 +212,7 @@ void Desktop::create_window() {
 }
 
 gboolean Desktop::on_delete(GtkWidget* window, GdkEvent*, gpointer) {
-    if (!storage::run_in_background_setting())
+    if (!storage::settings::run_in_background())
         return FALSE;
     // Hiding the window without an icon in a tray would leave a process nobody can reach.
     if (!tray::shown()) {
@@ -273,7 +271,8 @@ void Desktop::on_automation_started(WebKitWebContext*, WebKitAutomationSession* 
                                     gpointer self) {
     WebKitApplicationInfo* info = webkit_application_info_new();
     webkit_application_info_set_name(info, "Quietpad");
-    webkit_application_info_set_version(info, 1, 1, 0);
+    webkit_application_info_set_version(info, platform::kVersionMajor, platform::kVersionMinor,
+                                        platform::kVersionPatch);
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view",

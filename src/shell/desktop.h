@@ -1,9 +1,10 @@
 #pragma once
 
-#include "state/application.h"
 #include "commands/dispatcher.h"
+#include "platform/gptr.h"
 #include "shell/bridge.h"
 #include "shell/schemes.h"
+#include "state/application.h"
 
 #include <gtk/gtk.h>
 #include <memory>
@@ -14,8 +15,6 @@ namespace quietpad::shell {
 
 /// The application identifier: a second launch shows the running window instead.
 inline constexpr const char* kApplicationId = "com.quietpad.Quietpad";
-/// The version the page shows.
-inline constexpr const char* kVersion = "1.1.0";
 /// The one window's label, title and size.
 inline constexpr std::string_view kWindowLabel = "main";
 inline constexpr const char* kWindowTitle = "Quietpad — Review";
@@ -68,7 +67,7 @@ private:
     AllowedFolders m_allowed;
     std::unique_ptr<commands::Dispatcher> m_dispatcher;
     std::unique_ptr<Bridge> m_bridge;
-    GtkApplication* m_gtk_app = nullptr;
+    platform::GPtr<GtkApplication> m_gtk_app;
     WebKitWebContext* m_context = nullptr;
     GtkWindow* m_window = nullptr;
     WebKitWebView* m_view = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/folder_picker.h"
 
+#include "platform/gptr.h"
 #include "shell/main_thread.h"
 
 #include <cstdlib>
@@ -34,7 +35,7 @@ std::optional<std::string> automation_answer(const std::string& title) {
 }
 
 struct PendingPick {
-    GtkFileChooserNative* dialog;
+    platform::GPtr<GtkFileChooserNative> dialog;
     PickedFolder done;
 };
 
@@ -49,8 +50,7 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     }
     g_signal_handlers_disconnect_by_data(dialog, pending);
     auto done = std::move(pending->done);
-    // The dialog holds our only reference; drop it once it has answered.
-    g_object_unref(pending->dialog);
+    // The pending pick holds our only reference to the dialog; it goes once it has answered.
     delete pending;
     done(std::move(folder));
 }
@@ -67,7 +67,7 @@ void pick_folder(GtkWindow* parent, const std::string& title, PickedFolder done)
         title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select", "_Cancel");
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-    auto* pending = new PendingPick{dialog, std::move(done)};
+    auto* pending = new PendingPick{platform::GPtr<GtkFileChooserNative>(dialog), std::move(done)};
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }

@@ -1,9 +1,9 @@
 #include "shell/schemes.h"
 
 #include "platform/files.h"
+#include "platform/gptr.h"
 #include "shell/asset_path.h"
 #include "shell/content_type.h"
-#include "shell/gptr.h"
 #include "shell/page_files.h"
 
 #include <string>
@@ -17,8 +17,8 @@ using Headers = std::initializer_list<std::pair<const char*, const char*>>;
 
 void respond(WebKitURISchemeRequest* request, guint status, std::string_view type, GBytes* body,
              Headers headers) {
-    GPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
-    GPtr<WebKitURISchemeResponse> response(
+    platform::GPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
+    platform::GPtr<WebKitURISchemeResponse> response(
         webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(body))));
     webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
     std::string content_type(type);

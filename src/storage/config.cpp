@@ -106,26 +106,4 @@ Result<void> write_config_bool(const std::string& key, bool value) {
     return update_config([&](Json& config) { config[key] = value; });
 }
 
-std::optional<fs::path> load_output_folder() {
-    auto folder = read_config_string("outputFolder");
-    if (!folder)
-        return std::nullopt;
-    std::error_code ec;
-    if (!fs::is_directory(*folder, ec))
-        return std::nullopt;
-    return fs::path(*folder);
-}
-
-std::string agent_capture_source() {
-    return read_config_string("agentCaptureSource").value_or("none");
-}
-
-bool is_git_hook_enabled_setting() {
-    return read_config_bool("gitHookEnabled").value_or(false);
-}
-
-bool run_in_background_setting() {
-    return read_config_bool("runInBackground").value_or(true);
-}
-
 } // namespace quietpad::storage

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/result.h"
 #include "platform/json.h"
+#include "platform/result.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -48,17 +48,5 @@ std::optional<bool> read_config_bool(const std::string& key);
 [[nodiscard]] Result<void> write_config_string(const std::string& key, const std::string& text);
 [[nodiscard]] Result<void> write_config_u64(const std::string& key, std::uint64_t value);
 [[nodiscard]] Result<void> write_config_bool(const std::string& key, bool value);
-
-/// "outputFolder" when it is a string naming an existing directory.
-std::optional<fs::path> load_output_folder();
-
-/// "agentCaptureSource", or "none".
-std::string agent_capture_source();
-
-/// "gitHookEnabled", or false.
-bool is_git_hook_enabled_setting();
-
-/// "runInBackground", or true.
-bool run_in_background_setting();
 
 } // namespace quietpad::storage

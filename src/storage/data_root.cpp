@@ -3,17 +3,17 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "storage/config.h"
+#include "storage/settings_keys.h"
 
 namespace quietpad::storage {
 namespace {
 
-constexpr const char* kDataRootKey = "dataRoot";
 constexpr const char* kDefaultFolder = "Quietpad Data";
 
 std::optional<fs::path> stored_root(const Json& config) {
     if (!config.is_object())
         return std::nullopt;
-    auto it = config.find(kDataRootKey);
+    auto it = config.find(settings::kDataRoot);
     if (it == config.end() || !it->is_string())
         return std::nullopt;
     return fs::path(it->get<std::string>());
@@ -43,13 +43,13 @@ Result<fs::path> data_root() {
         if (auto existing = stored_root(config))
             chosen = *existing;
         else
-            config[kDataRootKey] = root.native();
+            config[settings::kDataRoot] = root.native();
     }));
     return chosen;
 }
 
 Result<void> set_data_root_setting(const fs::path& path) {
-    return write_config_string(kDataRootKey, path.native());
+    return write_config_string(std::string(settings::kDataRoot), path.native());
 }
 
 Result<void> relocate_project_dirs(const fs::path& old_root, const fs::path& new_root) {

@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "storage/config.h"
+#include "storage/settings_keys.h"
 
 namespace quietpad::storage {
 
@@ -32,14 +33,16 @@ std::vector<fs::path> load_watched_folders() {
     Json const config = read_config();
     std::vector<fs::path> folders;
     if (config.is_object()) {
-        if (auto it = config.find("watchedFolders"); it != config.end() && it->is_array()) {
+        if (auto it = config.find(settings::kWatchedFolders);
+            it != config.end() && it->is_array()) {
             for (auto const& item : *it) {
                 if (item.is_string())
                     folders.emplace_back(item.get<std::string>());
             }
         }
         if (folders.empty()) {
-            if (auto it = config.find("watchedFolder"); it != config.end() && it->is_string())
+            if (auto it = config.find(settings::kWatchedFolder);
+                it != config.end() && it->is_string())
                 folders.emplace_back(it->get<std::string>());
         }
     }
@@ -55,8 +58,8 @@ Result<void> save_config(const std::vector<fs::path>& folders) {
         Json list = Json::array();
         for (auto const& folder : folders)
             list.push_back(folder.native());
-        config["watchedFolders"] = std::move(list);
-        config.erase("watchedFolder");
+        config[settings::kWatchedFolders] = std::move(list);
+        config.erase(std::string(settings::kWatchedFolder));
     });
 }
 

@@ -11,6 +11,15 @@ namespace quietpad::storage {
 
 namespace fs = std::filesystem;
 
+/// The text of a log entry: what the model drafts and the store writes.
+struct EntryDraft {
+    std::string tag;     ///< one of the entry tags by intent; any text is stored
+    std::string title;   ///< one line by intent; not enforced
+    std::string summary; ///< markdown
+
+    bool operator==(const EntryDraft&) const = default;
+};
+
 /// One log entry as the store reads it back.
 struct SessionEntry {
     std::string id;

@@ -99,10 +99,15 @@ Result<SessionRef> create_session(std::string_view project) {
     return SessionRef{std::move(date), kFirstSession};
 }
 
-Result<SessionEntry> write_entry(std::string_view project, std::string_view date,
-                                 std::string_view session_id, std::string_view tag,
-                                 std::string_view title, std::string_view summary,
-                                 const std::optional<Screenshot>& screenshot) {
+Result<SessionEntry> write_entry(const NewEntry& entry) {
+    std::string_view const project = entry.project;
+    std::string_view const date = entry.date;
+    std::string_view const session_id = entry.session_id;
+    std::string_view const tag = entry.draft.tag;
+    std::string_view const title = entry.draft.title;
+    std::string_view const summary = entry.draft.summary;
+    auto const& screenshot = entry.screenshot;
+
     auto root = TRY(data_root());
     auto dir = TRY(session_dir_in(root, project, date, session_id));
     TRY(make_folders(dir));
@@ -110,8 +115,8 @@ Result<SessionEntry> write_entry(std::string_view project, std::string_view date
 
     auto existing = TRY(read_session_in(root, project, date, session_id));
     std::uint64_t number = 1;
-    for (auto const& entry : existing) {
-        if (auto n = entry_number(entry.id))
+    for (auto const& written : existing) {
+        if (auto n = entry_number(written.id))
             number = std::max<std::uint64_t>(number, std::uint64_t{*n} + 1);
     }
 

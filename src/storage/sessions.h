@@ -38,13 +38,20 @@ bool is_valid_session_id(std::string_view session_id);
 /// Today's session of the project ("session-01"), its folder created when missing.
 [[nodiscard]] Result<SessionRef> create_session(std::string_view project);
 
+/// A new entry: where it goes, its text and the image stored beside it.
+struct NewEntry {
+    std::string project;
+    std::string date;
+    std::string session_id;
+    EntryDraft draft;
+    std::optional<Screenshot> screenshot;
+};
+
 /// Writes a new entry numbered one above the highest in the session. The entry file and the
 /// screenshot are created exclusively under a lock of the session folder, so writers in other
-/// processes never share a number; a number found taken anyway is skipped.
-[[nodiscard]] Result<SessionEntry> write_entry(std::string_view project, std::string_view date,
-                                               std::string_view session_id, std::string_view tag,
-                                               std::string_view title, std::string_view summary,
-                                               const std::optional<Screenshot>& screenshot);
+/// processes never share a number; a number found taken anyway is skipped. Fails with
+/// "Invalid date or session id", the project name's error or the system's text.
+[[nodiscard]] Result<SessionEntry> write_entry(const NewEntry& entry);
 
 /// The session's entries sorted by id (byte order); empty when the folder does not exist.
 /// Unreadable and non-UTF-8 files are skipped.

@@ -14,18 +14,22 @@ namespace quietpad::storage::settings {
 
 /// "outputFolder" when it is a string naming an existing directory.
 std::optional<std::filesystem::path> output_folder();
+/// Stores "outputFolder" as the folder's path.
 [[nodiscard]] Result<void> set_output_folder(const std::filesystem::path& folder);
 
 /// "agentCaptureSource", or "none".
 std::string agent_capture_source();
+/// Stores "agentCaptureSource" as given.
 [[nodiscard]] Result<void> set_agent_capture_source(const std::string& source);
 
 /// "gitHookEnabled", or false.
 bool git_hook_enabled();
+/// Stores "gitHookEnabled"; the hooks themselves are the caller's business.
 [[nodiscard]] Result<void> set_git_hook_enabled(bool enabled);
 
 /// "runInBackground", or true.
 bool run_in_background();
+/// Stores "runInBackground".
 [[nodiscard]] Result<void> set_run_in_background(bool enabled);
 
 /// "browserExtensionId" when it is a string (checked by the manifest writer, not here).

@@ -56,13 +56,13 @@ StatusNotifierItem::create(std::string id, std::string title, std::string menu_p
     if (!connection)
         return fail(take_error(error));
     std::unique_ptr<StatusNotifierItem> item(new StatusNotifierItem());
-    item->m_connection = connection;
+    item->m_connection.reset(connection);
     item->m_id = std::move(id);
     item->m_title = std::move(title);
     item->m_menu_path = std::move(menu_path);
     item->m_activate = std::move(activate);
     item->m_icon = icon_argb(false);
-    item->m_cancellable = g_cancellable_new();
+    item->m_cancellable.reset(g_cancellable_new());
 
     static const GDBusInterfaceVTable kVTable = {on_method, on_property, nullptr, {}};
     item->m_object_id =
@@ -85,15 +85,13 @@ StatusNotifierItem::create(std::string id, std::string title, std::string menu_p
 StatusNotifierItem::~StatusNotifierItem() {
     // Pending registration calls hold a pointer to this item; cancelling them first makes
     // their callbacks see the cancellation and leave the item alone.
-    g_cancellable_cancel(m_cancellable);
+    g_cancellable_cancel(m_cancellable.get());
     if (m_watch_id)
         g_bus_unwatch_name(m_watch_id);
     if (m_name_id)
         g_bus_unown_name(m_name_id);
     if (m_object_id)
-        g_dbus_connection_unregister_object(m_connection, m_object_id);
-    g_object_unref(m_cancellable);
-    g_object_unref(m_connection);
+        g_dbus_connection_unregister_object(m_connection.get(), m_object_id);
 }
 
 void StatusNotifierItem::set_icon(std::vector<std::uint8_t> argb) {
@@ -111,8 +109,8 @@ void StatusNotifierItem::set_tooltip(std::string text) {
 }
 
 void StatusNotifierItem::emit(const char* signal) {
-    g_dbus_connection_emit_signal(m_connection, nullptr, kItemPath, kItemInterface, signal, nullptr,
-                                  nullptr);
+    g_dbus_connection_emit_signal(m_connection.get(), nullptr, kItemPath, kItemInterface, signal,
+                                  nullptr, nullptr);
 }
 
 GVariant* StatusNotifierItem::pixmap() const {
@@ -180,9 +178,9 @@ void StatusNotifierItem::on_watcher_vanished(GDBusConnection*, const gchar*, gpo
 
 void StatusNotifierItem::register_with_watcher() {
     g_dbus_connection_call(
-        m_connection, kWatcherName, "/StatusNotifierWatcher", kWatcherName,
+        m_connection.get(), kWatcherName, "/StatusNotifierWatcher", kWatcherName,
         "RegisterStatusNotifierItem", g_variant_new("(s)", m_bus_name.c_str()), nullptr,
-        G_DBUS_CALL_FLAGS_NONE, -1, m_cancellable,
+        G_DBUS_CALL_FLAGS_NONE, -1, m_cancellable.get(),
         [](GObject* source, GAsyncResult* result, gpointer self) {
             GError* error = nullptr;
             GVariant* reply =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gptr.h"
 #include "platform/result.h"
 
 #include <cstdint>
@@ -63,8 +64,8 @@ private:
     std::string m_id, m_title, m_menu_path, m_bus_name, m_tooltip;
     std::vector<std::uint8_t> m_icon;
     std::function<void()> m_activate, m_registration_changed;
-    GDBusConnection* m_connection = nullptr;
-    GCancellable* m_cancellable = nullptr;
+    platform::GPtr<GDBusConnection> m_connection;
+    platform::GPtr<GCancellable> m_cancellable;
     guint m_object_id = 0, m_name_id = 0, m_watch_id = 0;
     bool m_registered = false;
 };

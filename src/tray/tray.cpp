@@ -1,5 +1,6 @@
 #include "tray/tray.h"
 
+#include "platform/gptr.h"
 #include "tray/icon.h"
 #include "tray/status_notifier.h"
 
@@ -34,21 +35,14 @@ public:
     explicit Tray(Actions actions) : m_actions(std::move(actions)) {}
 
     ~Tray() {
-        if (m_status_icon) {
-            g_signal_handlers_disconnect_by_data(m_status_icon, this);
-            g_object_unref(m_status_icon);
-        }
+        if (m_status_icon)
+            g_signal_handlers_disconnect_by_data(m_status_icon.get(), this);
         if (m_fallback_menu) {
-            g_signal_handlers_disconnect_by_data(m_fallback_menu, this);
-            gtk_widget_destroy(m_fallback_menu);
-            g_object_unref(m_fallback_menu);
+            g_signal_handlers_disconnect_by_data(m_fallback_menu.get(), this);
+            gtk_widget_destroy(m_fallback_menu.get());
         }
         for (DbusmenuMenuitem* item : m_items)
             g_signal_handlers_disconnect_by_data(item, this);
-        if (m_root)
-            g_object_unref(m_root);
-        if (m_server)
-            g_object_unref(m_server);
     }
 
     Tray(const Tray&) = delete;
@@ -62,21 +56,22 @@ public:
         m_item = std::move(*item);
         m_item->set_tooltip("Quietpad — idle");
 
-        m_server = dbusmenu_server_new(kMenuPath);
-        m_root = dbusmenu_menuitem_new();
+        m_server.reset(dbusmenu_server_new(kMenuPath));
+        m_root.reset(dbusmenu_menuitem_new());
         for (const auto& entry : kMenu) {
-            DbusmenuMenuitem* item = dbusmenu_menuitem_new();
+            platform::GPtr<DbusmenuMenuitem> owned(dbusmenu_menuitem_new());
+            DbusmenuMenuitem* item = owned.get();
             dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_LABEL, entry.label);
             dbusmenu_menuitem_property_set_bool(item, DBUSMENU_MENUITEM_PROP_ENABLED, TRUE);
             dbusmenu_menuitem_property_set_bool(item, DBUSMENU_MENUITEM_PROP_VISIBLE, TRUE);
             g_object_set_data(G_OBJECT(item), kItemKey, const_cast<char*>(entry.id));
             g_signal_connect(item, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
                              G_CALLBACK(on_item_activated), this);
-            dbusmenu_menuitem_child_append(m_root, item);
+            // The root holds the item from here on; m_items only names it.
+            dbusmenu_menuitem_child_append(m_root.get(), item);
             m_items.push_back(item);
-            g_object_unref(item);
         }
-        dbusmenu_server_set_root(m_server, m_root);
+        dbusmenu_server_set_root(m_server.get(), m_root.get());
 
         m_item->on_registration_changed([this] { update_fallback(); });
         update_fallback();
@@ -99,7 +94,7 @@ public:
     bool shown() const {
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         return m_item->registered() ||
-               (m_status_icon && gtk_status_icon_is_embedded(m_status_icon));
+               (m_status_icon && gtk_status_icon_is_embedded(m_status_icon.get()));
         G_GNUC_END_IGNORE_DEPRECATIONS
     }
 
@@ -120,15 +115,16 @@ private:
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         bool wanted = !m_item->registered();
         if (wanted && !m_status_icon) {
-            m_status_icon = gtk_status_icon_new();
-            gtk_status_icon_set_title(m_status_icon, "Quietpad");
-            gtk_status_icon_set_name(m_status_icon, kTrayId);
-            g_signal_connect(m_status_icon, "activate", G_CALLBACK(on_fallback_activate), this);
-            g_signal_connect(m_status_icon, "popup-menu", G_CALLBACK(on_fallback_menu), this);
+            m_status_icon.reset(gtk_status_icon_new());
+            gtk_status_icon_set_title(m_status_icon.get(), "Quietpad");
+            gtk_status_icon_set_name(m_status_icon.get(), kTrayId);
+            g_signal_connect(m_status_icon.get(), "activate", G_CALLBACK(on_fallback_activate),
+                             this);
+            g_signal_connect(m_status_icon.get(), "popup-menu", G_CALLBACK(on_fallback_menu), this);
             paint_fallback();
         }
         if (m_status_icon)
-            gtk_status_icon_set_visible(m_status_icon, wanted);
+            gtk_status_icon_set_visible(m_status_icon.get(), wanted);
         G_GNUC_END_IGNORE_DEPRECATIONS
     }
 
@@ -143,12 +139,11 @@ private:
             rgba[i + 3] = argb[i];
         }
         GBytes* bytes = g_bytes_new(rgba.data(), rgba.size());
-        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, kIconSize,
-                                                      kIconSize, kIconSize * 4);
-        gtk_status_icon_set_from_pixbuf(m_status_icon, pixbuf);
-        gtk_status_icon_set_tooltip_text(m_status_icon,
+        platform::GPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(
+            bytes, GDK_COLORSPACE_RGB, TRUE, 8, kIconSize, kIconSize, kIconSize * 4));
+        gtk_status_icon_set_from_pixbuf(m_status_icon.get(), pixbuf.get());
+        gtk_status_icon_set_tooltip_text(m_status_icon.get(),
                                          m_watching ? "Quietpad — watching" : "Quietpad — idle");
-        g_object_unref(pixbuf);
         g_bytes_unref(bytes);
         G_GNUC_END_IGNORE_DEPRECATIONS
     }
@@ -160,17 +155,16 @@ private:
     static void on_fallback_menu(GtkStatusIcon*, guint, guint, gpointer self) {
         auto* tray = static_cast<Tray*>(self);
         if (!tray->m_fallback_menu) {
-            tray->m_fallback_menu = gtk_menu_new();
-            g_object_ref_sink(tray->m_fallback_menu);
+            tray->m_fallback_menu = platform::adopt_sunk(gtk_menu_new());
             for (const auto& entry : kMenu) {
                 GtkWidget* item = gtk_menu_item_new_with_label(entry.label);
                 g_object_set_data(G_OBJECT(item), kItemKey, const_cast<char*>(entry.id));
                 g_signal_connect(item, "activate", G_CALLBACK(on_fallback_item), tray);
-                gtk_menu_shell_append(GTK_MENU_SHELL(tray->m_fallback_menu), item);
+                gtk_menu_shell_append(GTK_MENU_SHELL(tray->m_fallback_menu.get()), item);
             }
-            gtk_widget_show_all(tray->m_fallback_menu);
+            gtk_widget_show_all(tray->m_fallback_menu.get());
         }
-        gtk_menu_popup_at_pointer(GTK_MENU(tray->m_fallback_menu), nullptr);
+        gtk_menu_popup_at_pointer(GTK_MENU(tray->m_fallback_menu.get()), nullptr);
     }
 
     static void on_fallback_item(GtkMenuItem* item, gpointer self) {
@@ -191,11 +185,11 @@ private:
 
     Actions m_actions;
     bool m_watching = false;
-    GtkStatusIcon* m_status_icon = nullptr;
-    GtkWidget* m_fallback_menu = nullptr;
+    platform::GPtr<GtkStatusIcon> m_status_icon;
+    platform::GPtr<GtkWidget> m_fallback_menu;
     std::unique_ptr<StatusNotifierItem> m_item;
-    DbusmenuServer* m_server = nullptr;
-    DbusmenuMenuitem* m_root = nullptr;
+    platform::GPtr<DbusmenuServer> m_server;
+    platform::GPtr<DbusmenuMenuitem> m_root;
     std::vector<DbusmenuMenuitem*> m_items;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/application.h"
 #include "platform/result.h"
+#include "state/application.h"
 
 #include <filesystem>
 #include <string>

@@ -1,8 +1,8 @@
 #include "watcher/watch_tree.h"
 
+#include "platform/inotify.h"
 #include "platform/paths.h"
 #include "watcher/ignore_rule.h"
-#include "platform/inotify.h"
 
 #include <array>
 #include <cerrno>
@@ -99,7 +99,8 @@ void WatchTree::apply(int wd, std::uint32_t mask, std::string_view name, Pass& p
     if (mask & (IN_CREATE | IN_MOVED_TO)) {
         // Watch first, then list: whatever is written in between shows up in the listing or
         // as an event, so nothing written into a brand-new folder is missed.
-        if (!is_ignored_path(path) && watch_folder(path, platform::Links::DontFollow, pass, nullptr))
+        if (!is_ignored_path(path) &&
+            watch_folder(path, platform::Links::DontFollow, pass, nullptr))
             scan(path, pass, true, nullptr);
     } else if (mask & (IN_MOVED_FROM | IN_DELETE)) {
         // A folder moved elsewhere keeps its watches in the kernel, under paths that no longer

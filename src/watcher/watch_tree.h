@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/files.h"
-#include "platform/result.h"
 #include "platform/inotify.h"
+#include "platform/result.h"
 #include "watcher/watch_table.h"
 
 #include <cstddef>

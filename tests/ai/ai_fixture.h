@@ -81,7 +81,7 @@ protected:
         write_config_text(settings.dump(2));
     }
 
-    /// Short limits so that no test waits the Parts' 45 or 60 seconds.
+    /// Short limits so that no test waits the real 45 or 60 seconds.
     static ai::CallOptions limit(std::chrono::milliseconds timeout) {
         ai::CallOptions options;
         options.timeout = timeout;

@@ -28,7 +28,7 @@ std::string repeat(std::string_view unit, int times) {
 
 // --- prompts and drafts without the model ------------------------------------------------------
 
-TEST(DraftingPrompt, IsTheTwelveLinesOfThePart) {
+TEST(DraftingPrompt, IsTwelveLinesWithoutAFinalLineFeed) {
     EXPECT_EQ(ai::kDraftingSystemPrompt, testing::kDraftingPrompt);
     EXPECT_EQ(std::count(ai::kDraftingSystemPrompt.begin(), ai::kDraftingSystemPrompt.end(), '\n'),
               11);

@@ -33,8 +33,8 @@ protected:
 
 TEST_F(LlamaClientTest, SendsOnePostWithTheExactCompactBodyToTheCompletionsPath) {
     server.set_reply(FakeReply::content("the reply"));
-    auto const reply =
-        call_llama_cpp(config(), "You are terse.", "say \"hi\"\nthen stop", ai::ReplyFormat::JsonObject, quick());
+    auto const reply = call_llama_cpp(config(), "You are terse.", "say \"hi\"\nthen stop",
+                                      ai::ReplyFormat::JsonObject, quick());
     ASSERT_TRUE(reply) << reply.error();
     EXPECT_EQ(*reply, "the reply");
 
@@ -403,7 +403,8 @@ TEST_F(LlamaClientTest, CallsRunAtTheSameTimeEachOnItsOwnConnection) {
     std::vector<std::future<Result<std::string>>> calls;
     for (int i = 0; i < 4; ++i)
         calls.push_back(std::async(std::launch::async, [&, i] {
-            return call_llama_cpp(config(), "s", "user " + std::to_string(i), ai::ReplyFormat::JsonObject, limit(10s));
+            return call_llama_cpp(config(), "s", "user " + std::to_string(i),
+                                  ai::ReplyFormat::JsonObject, limit(10s));
         }));
     for (auto& c : calls) {
         auto const reply = c.get();

@@ -109,8 +109,9 @@ TEST_F(DescribeScreenshotTest, EveryFailureIsNothing) {
     EXPECT_EQ(ai::describe_screenshot("image/png", kPng, quick()), std::nullopt);
 }
 
-// The Part: 50 seconds still gives a description under the 60-second limit, 70 seconds none.
-// Scaled down to a 2-second limit: an answer after 1 second is described, one after 4 is not.
+// A slow vision model still describes the screen as long as it answers within the limit (50
+// seconds under the real 60 does, 70 does not). Scaled down to a 2-second limit: an answer after
+// 1 second is described, one after 4 is not.
 TEST_F(DescribeScreenshotTest, TheLimitDecidesBetweenASlowAndATooSlowAnswer) {
     configure("", "", server.base_url(), "v");
     FakeReply slow = FakeReply::content("slow but fine");

@@ -3,8 +3,8 @@
 // Shared by the capture tests: a temporary HOME, real git repositories inside it, a fake model
 // server, and helpers that read back what a capture wrote under the data root.
 
-#include "storage/entry_file.h"
 #include "platform/json.h"
+#include "storage/entry_file.h"
 #include "support/fake_model_server.h"
 #include "support/process.h"
 #include "support/temp_home.h"

@@ -1,7 +1,7 @@
 // The extension's connection status: the native host records when a message arrived, and the
 // window reads "connected" for ten minutes after it.
-#include "native_host_fixture.h"
 #include "capture/extension_status.h"
+#include "native_host_fixture.h"
 
 #include <chrono>
 

@@ -1,9 +1,8 @@
 #include "ai/drafting.h"
-#include "capture_fixture.h"
-#include "commands/capture_commands.h"
-#include "platform/text.h"
 #include "capture/git_capture.h"
 #include "capture/git_hook.h"
+#include "capture_fixture.h"
+#include "platform/text.h"
 #include "tasks/task_store.h"
 
 #include <optional>
@@ -171,8 +170,9 @@ TEST_F(GitCaptureTest, TheCommandLineReportsWhatEndsACapture) {
     EXPECT_EQ(entries("api").size(), 1u);
 }
 
-// The real road: the trigger installs the hook, a real commit runs it, and the commit comes back
-// while the capture still waits for the model.
+// The real road: the installed hook, run by a real commit, and the commit comes back while the
+// capture still waits for the model. (Switching the hooks on from the window is the commands'
+// business and tested there.)
 TEST_F(GitCaptureTest, ACommitReturnsAtOnceAndItsCaptureLandsLater) {
     auto const repo = make_repo("api");
     std::optional<testing::FakeModelServer> slow(std::in_place);
@@ -180,9 +180,7 @@ TEST_F(GitCaptureTest, ACommitReturnsAtOnceAndItsCaptureLandsLater) {
     held.delay_before = std::chrono::minutes(5);
     slow->set_reply(held);
     configure(slow->base_url(), {repo});
-    state::AppState app;
-    app.watched_folders.with([&](auto& folders) { folders = {repo}; });
-    ASSERT_TRUE(commands::set_git_hook_enabled(app, true, testing::quietpad_exe()));
+    ASSERT_TRUE(capture::install_git_hook(repo, testing::quietpad_exe()));
 
     write(repo / "README", "hello\nworld\n");
     testing::ProcessOptions options;

@@ -1,6 +1,6 @@
+#include "capture/git_hook.h"
 #include "capture_fixture.h"
 #include "storage/config.h"
-#include "capture/git_hook.h"
 
 #include <sys/stat.h>
 

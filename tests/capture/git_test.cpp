@@ -1,6 +1,6 @@
+#include "capture/git.h"
 #include "capture_fixture.h"
 #include "platform/utf8.h"
-#include "capture/git.h"
 
 namespace quietpad {
 namespace {

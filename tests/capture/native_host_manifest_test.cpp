@@ -1,5 +1,5 @@
-#include "storage/config.h"
 #include "capture/host_manifest.h"
+#include "storage/config.h"
 #include "support/temp_home.h"
 
 namespace quietpad {

@@ -1,8 +1,8 @@
 // The real executable as the browser starts it: frames on standard input, replies on standard
 // output, entries under the data root of the temporary HOME.
+#include "capture/host_manifest.h"
 #include "native_host_fixture.h"
 #include "platform/base64.h"
-#include "capture/host_manifest.h"
 
 namespace quietpad {
 namespace {

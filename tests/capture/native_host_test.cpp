@@ -1,7 +1,7 @@
-#include "native_host_fixture.h"
-#include "platform/base64.h"
 #include "capture/browser_capture.h"
 #include "capture/data_url.h"
+#include "native_host_fixture.h"
+#include "platform/base64.h"
 
 #include <csignal>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 #include "ai/drafting.h"
-#include "capture_fixture.h"
-#include "platform/text.h"
 #include "capture/shell_capture.h"
 #include "capture/shell_hook.h"
+#include "capture_fixture.h"
+#include "platform/text.h"
 #include "support/terminal.h"
 
 #include <regex>

@@ -1,5 +1,5 @@
-#include "capture_fixture.h"
 #include "capture/shell_hook.h"
+#include "capture_fixture.h"
 
 #include <sys/stat.h>
 

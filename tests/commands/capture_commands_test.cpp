@@ -1,11 +1,11 @@
 #include "ai/drafting.h"
+#include "capture/capture_fixture.h"
+#include "capture/git_hook.h"
+#include "capture/shell_hook.h"
 #include "commands/capture_commands.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "capture/capture_fixture.h"
 #include "storage/config.h"
-#include "capture/git_hook.h"
-#include "capture/shell_hook.h"
 
 namespace quietpad {
 namespace {

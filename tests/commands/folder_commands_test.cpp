@@ -1,6 +1,6 @@
+#include "capture/git_hook.h"
 #include "commands/dispatcher.h"
 #include "storage/config.h"
-#include "capture/git_hook.h"
 #include "support/process.h"
 #include "support/temp_home.h"
 

@@ -1,7 +1,7 @@
-#include "commands/host_commands.h"
-#include "platform/paths.h"
 #include "capture/extension_status.h"
 #include "capture/host_manifest.h"
+#include "commands/host_commands.h"
+#include "platform/paths.h"
 #include "support/temp_home.h"
 
 #include <nlohmann/json.hpp>

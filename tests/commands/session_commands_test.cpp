@@ -20,7 +20,7 @@ protected:
                               const std::string& summary = "body", const std::string& tag = "note",
                               std::optional<storage::Screenshot> shot = std::nullopt,
                               const std::string& session = "session-01") const {
-        auto entry = storage::write_entry("api", date, session, tag, title, summary, shot);
+        auto entry = storage::write_entry({"api", date, session, {tag, title, summary}, shot});
         EXPECT_TRUE(entry) << entry.error();
         return entry.value_or(storage::SessionEntry{});
     }

@@ -28,8 +28,8 @@ protected:
         return cards.value_or(std::vector<TaskCard>{});
     }
     void log(const std::string& date, const std::string& title, const std::string& summary = "") {
-        auto entry =
-            storage::write_entry("demo", date, "session-01", "note", title, summary, std::nullopt);
+        auto entry = storage::write_entry(
+            {"demo", date, "session-01", {"note", title, summary}, std::nullopt});
         ASSERT_TRUE(entry) << entry.error();
     }
 };

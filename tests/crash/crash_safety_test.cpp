@@ -395,8 +395,8 @@ TEST_F(CrashSafetyTest, AWriteThatFailsHalfwayLeavesEveryFileAsItWas) {
     ASSERT_TRUE(tasks::create_task("api", "first", "", "task", "todo", "cli"));
     auto const session = storage::session_dir("api", "2026-02-03", "session-01").value();
     fs::create_directories(session);
-    ASSERT_TRUE(
-        storage::write_entry("api", "2026-02-03", "session-01", "note", "t", "s", std::nullopt));
+    ASSERT_TRUE(storage::write_entry(
+        {"api", "2026-02-03", "session-01", {"note", "t", "s"}, std::nullopt}));
 
     struct Case {
         char const* what;

@@ -39,7 +39,8 @@ std::set<std::string> page_command_names(const std::string& source) {
             char const c = line[k];
             if (c == '{' || c == '<' || c == '(' || c == '[')
                 ++depth;
-            else if ((c == '}' || c == ')' || c == ']') || (c == '>' && (k == 0 || line[k - 1] != '=')))
+            else if ((c == '}' || c == ')' || c == ']') ||
+                     (c == '>' && (k == 0 || line[k - 1] != '=')))
                 --depth;
         }
     }

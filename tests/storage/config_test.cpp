@@ -1,5 +1,6 @@
 #include "storage/config.h"
 #include "storage/projects.h"
+#include "storage/settings.h"
 #include "support/process.h"
 #include "support/temp_home.h"
 
@@ -26,10 +27,10 @@ TEST_F(ConfigTest, MissingOrBrokenFileGivesDefaults) {
         std::filesystem::remove(app_data() / "config.json");
         if (c.file)
             write_config_text(*c.file);
-        EXPECT_TRUE(storage::run_in_background_setting());
-        EXPECT_FALSE(storage::is_git_hook_enabled_setting());
-        EXPECT_EQ(storage::agent_capture_source(), "none");
-        EXPECT_EQ(storage::load_output_folder(), std::nullopt);
+        EXPECT_TRUE(storage::settings::run_in_background());
+        EXPECT_FALSE(storage::settings::git_hook_enabled());
+        EXPECT_EQ(storage::settings::agent_capture_source(), "none");
+        EXPECT_EQ(storage::settings::output_folder(), std::nullopt);
     }
 }
 
@@ -45,7 +46,7 @@ TEST_F(ConfigTest, FileNestedTooDeeplyReadsAsNotJson) {
         std::string const deep = std::string(static_cast<std::size_t>(c.arrays), '[') +
                                  std::string(static_cast<std::size_t>(c.arrays), ']');
         write_config_text(R"({"agentCaptureSource": "codex", "deep": )" + deep + "}");
-        EXPECT_EQ(storage::agent_capture_source(), c.readable ? "codex" : "none");
+        EXPECT_EQ(storage::settings::agent_capture_source(), c.readable ? "codex" : "none");
     }
     ASSERT_TRUE(storage::write_config_bool("runInBackground", false));
     EXPECT_EQ(storage::read_config(), Json::parse(R"({"runInBackground": false})"));
@@ -62,7 +63,7 @@ TEST_F(ConfigTest, WritesSortedPrettyJsonWithoutFinalNewline) {
 TEST_F(ConfigTest, ChangeKeepsUnknownMembersAndReplacesOnlyOne) {
     write_config_text(R"({"custom": {"nested": [1, 2]}, "agentCaptureSource": "codex"})");
     ASSERT_TRUE(storage::write_config_string("agentCaptureSource", "mystery-agent"));
-    EXPECT_EQ(storage::agent_capture_source(), "mystery-agent");
+    EXPECT_EQ(storage::settings::agent_capture_source(), "mystery-agent");
     auto const config = storage::read_config();
     EXPECT_EQ(config["custom"]["nested"], Json::parse("[1, 2]"));
 }
@@ -107,9 +108,9 @@ TEST_F(ConfigTest, OutputFolderMustStillBeADirectory) {
     auto const folder = home() / "out";
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(storage::write_config_string("outputFolder", folder.string()));
-    EXPECT_EQ(storage::load_output_folder(), folder);
+    EXPECT_EQ(storage::settings::output_folder(), folder);
     std::filesystem::remove(folder);
-    EXPECT_EQ(storage::load_output_folder(), std::nullopt);
+    EXPECT_EQ(storage::settings::output_folder(), std::nullopt);
 }
 
 } // namespace quietpad

@@ -22,8 +22,8 @@ protected:
         return root / "api" / date / "session-01";
     }
     storage::SessionEntry add(const std::string& tag = "note") const {
-        auto entry =
-            storage::write_entry("api", "2026-03-04", "session-01", tag, "T", "S", std::nullopt);
+        auto entry = storage::write_entry(
+            {"api", "2026-03-04", "session-01", {tag, "T", "S"}, std::nullopt});
         EXPECT_TRUE(entry) << entry.error();
         return entry.value_or(storage::SessionEntry{});
     }
@@ -76,9 +76,11 @@ TEST_F(SessionsTest, NumbersPastNineNinetyNineAreWrittenInFull) {
 }
 
 TEST_F(SessionsTest, EntryRoundTripsThroughTheFile) {
-    auto const written =
-        storage::write_entry("api", "2026-03-04", "session-01", "bugfix", "Fix: cache",
-                             "## What\n\nIt broke.", storage::Screenshot{"\x89PNG", "png"});
+    auto const written = storage::write_entry({"api",
+                                               "2026-03-04",
+                                               "session-01",
+                                               {"bugfix", "Fix: cache", "## What\n\nIt broke."},
+                                               storage::Screenshot{"\x89PNG", "png"}});
     ASSERT_TRUE(written) << written.error();
     EXPECT_EQ(written->screenshot_path, session() / "screenshot-001.png");
     EXPECT_EQ(read(session() / "screenshot-001.png"), "\x89PNG");
@@ -126,7 +128,8 @@ TEST_F(SessionsTest, InvalidAddressesAreRefused) {
         auto read = storage::read_session("api", c.date, c.session);
         ASSERT_FALSE(read);
         EXPECT_EQ(read.error(), "Invalid date or session id");
-        auto written = storage::write_entry("api", c.date, c.session, "t", "t", "s", std::nullopt);
+        auto written =
+            storage::write_entry({"api", c.date, c.session, {"t", "t", "s"}, std::nullopt});
         ASSERT_FALSE(written);
         EXPECT_EQ(written.error(), "Invalid date or session id");
     }
@@ -168,7 +171,7 @@ TEST_F(SessionsTest, ProjectNamesFromOutsideCannotLeaveTheRoot) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(storage::list_dates(bad));
         EXPECT_FALSE(
-            storage::write_entry(bad, "2026-03-04", "session-01", "t", "t", "s", std::nullopt));
+            storage::write_entry({bad, "2026-03-04", "session-01", {"t", "t", "s"}, std::nullopt}));
     }
 }
 

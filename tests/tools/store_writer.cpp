@@ -87,9 +87,12 @@ std::uint64_t number(const char* text) {
         std::optional<storage::Screenshot> shot;
         if (n % 3 == 0)
             shot = storage::Screenshot{testing::numbered_value(n, bytes / 4), "png"};
-        auto const entry = must(storage::write_entry(project, date, session, n % 2 ? "note" : "fix",
-                                                     "e" + std::to_string(n),
-                                                     testing::numbered_value(n, bytes), shot));
+        auto const entry = must(storage::write_entry(
+            {project,
+             date,
+             session,
+             {n % 2 ? "note" : "fix", "e" + std::to_string(n), testing::numbered_value(n, bytes)},
+             shot}));
         say(std::to_string(n) + " " + entry.id);
     }
 }
@@ -110,8 +113,11 @@ int main(int argc, char** argv) {
     }
     std::string const what = args.empty() ? "" : args[0];
     if (what == "entry" && (args.size() == 5 || args.size() == 6)) {
-        must(storage::write_entry(args[1], args[2], args[3], args[4], "title",
-                                  args.size() == 6 ? args[5] : "summary", std::nullopt));
+        must(storage::write_entry({args[1],
+                                   args[2],
+                                   args[3],
+                                   {args[4], "title", args.size() == 6 ? args[5] : "summary"},
+                                   std::nullopt}));
         return 0;
     }
     if (what == "config" && args.size() == 3) {

@@ -3,7 +3,10 @@
 #include <glib-object.h>
 #include <memory>
 
-namespace quietpad::shell {
+// GObject ownership for the window module and the tray, which link GLib; the core never includes
+// this header.
+
+namespace quietpad::platform {
 
 /// Drops one reference of a GObject; nothing for null.
 struct GObjectUnref {
@@ -21,4 +24,4 @@ template <class T> GPtr<T> adopt_sunk(T* object) {
     return GPtr<T>(static_cast<T*>(g_object_ref_sink(object)));
 }
 
-} // namespace quietpad::shell
+} // namespace quietpad::platform
