@@ -15,6 +15,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace quietpad::shell {
@@ -25,6 +27,21 @@ void print_line(const std::string& line) {
     std::string text = line + "\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
+}
+
+// GLib would try to start a bus with dbus-launch when none is announced, and print its own
+// failure to do so; without a bus there is no tray, no single instance and no notification.
+// Answers the line to print when the session has no bus GLib could reach.
+std::optional<std::string> missing_session_bus() {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+        return std::nullopt;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        std::error_code ec;
+        if (std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", ec))
+            return std::nullopt;
+    }
+    return "Quietpad: no D-Bus session bus is running (DBUS_SESSION_BUS_ADDRESS is unset); start "
+           "Quietpad from your desktop session, or run it as: dbus-run-session quietpad";
 }
 
 bool on_main_thread() {
@@ -97,6 +114,10 @@ void Desktop::install_facilities() {
 }
 
 int Desktop::run(const char* program) {
+    if (auto problem = missing_session_bus()) {
+        print_line(*problem);
+        return 1;
+    }
     // Test automation runs many instances side by side; each must stay on its own.
     auto flags = automation_enabled() ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
     m_gtk_app.reset(gtk_application_new(kApplicationId, flags));
@@ -211,16 +232,25 @@ void Desktop::create_window() {
     gtk_widget_grab_focus(GTK_WIDGET(m_view));
 }
 
-gboolean Desktop::on_delete(GtkWidget* window, GdkEvent*, gpointer) {
+gboolean Desktop::on_delete(GtkWidget* window, GdkEvent*, gpointer self) {
     if (!storage::settings::run_in_background())
         return FALSE;
-    // Hiding the window without an icon in a tray would leave a process nobody can reach.
-    if (!tray::shown()) {
-        print_line("Quietpad: no tray shows the Quietpad icon, so closing the window quits");
-        return FALSE;
-    }
     gtk_widget_hide(window);
+    // Watching and the captures go on. Without an icon in a tray nothing shows that, so the user
+    // is told once how to get the window back and how to quit.
+    auto* desktop = static_cast<Desktop*>(self);
+    if (!tray::shown() && !desktop->m_told_about_background)
+        desktop->tell_about_background();
     return TRUE;
+}
+
+void Desktop::tell_about_background() {
+    m_told_about_background = true;
+    print_line(std::string("Quietpad: no tray shows the Quietpad icon; ") + kBackgroundNote);
+    platform::GPtr<GNotification> note(g_notification_new(kBackgroundTitle));
+    g_notification_set_body(note.get(), kBackgroundNote);
+    g_notification_set_priority(note.get(), G_NOTIFICATION_PRIORITY_NORMAL);
+    g_application_send_notification(G_APPLICATION(m_gtk_app.get()), "background", note.get());
 }
 
 void Desktop::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {

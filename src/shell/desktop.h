@@ -20,6 +20,11 @@ inline constexpr std::string_view kWindowLabel = "main";
 inline constexpr const char* kWindowTitle = "Quietpad — Review";
 inline constexpr int kWindowWidth = 1080;
 inline constexpr int kWindowHeight = 720;
+/// What the user is told the first time the window closes with no tray showing the icon.
+inline constexpr const char* kBackgroundTitle = "Quietpad keeps running";
+inline constexpr const char* kBackgroundNote =
+    "Quietpad keeps logging in the background. Open Quietpad again from the applications menu "
+    "to show its window; Ctrl+Q in the window quits.";
 
 /// The desktop application: the shared state and the dispatcher, the window with the page, the
 /// tray, and the GTK main loop they run on.
@@ -39,7 +44,8 @@ private:
     static void on_startup(GApplication*, gpointer self);
     /// First launch: the window, then the setup step. Later launches: shows the window.
     static void on_activate(GApplication*, gpointer self);
-    /// The close request: hides the window in background mode, else lets it close.
+    /// The close request: hides the window in background mode (telling the user once a run when
+    /// no tray shows the icon), else lets it close.
     static gboolean on_delete(GtkWidget* window, GdkEvent*, gpointer self);
     /// Forgets the window and view once GTK destroys them.
     static void on_destroy(GtkWidget*, gpointer self);
@@ -62,6 +68,9 @@ private:
     GtkWindow* find_window(std::string_view label) const;
     /// Fills in the window facilities the commands may use, and the event sink.
     void install_facilities();
+    /// Says on standard error and in a desktop notification that Quietpad keeps running
+    /// with its window closed, how to show it again and how to quit.
+    void tell_about_background();
 
     state::Application m_app;
     AllowedFolders m_allowed;
@@ -72,6 +81,7 @@ private:
     GtkWindow* m_window = nullptr;
     WebKitWebView* m_view = nullptr;
     int m_status = 0;
+    bool m_told_about_background = false;
 };
 
 } // namespace quietpad::shell

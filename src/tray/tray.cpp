@@ -4,6 +4,10 @@
 #include "tray/icon.h"
 #include "tray/status_notifier.h"
 
+#include <gdk/gdk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 #include <libdbusmenu-glib/client.h>
 #include <libdbusmenu-glib/menuitem.h>
 #include <libdbusmenu-glib/server.h>
@@ -99,6 +103,15 @@ public:
     }
 
 private:
+    static bool on_x11() {
+#ifdef GDK_WINDOWING_X11
+        GdkDisplay* display = gdk_display_get_default();
+        return display && GDK_IS_X11_DISPLAY(display);
+#else
+        return false;
+#endif
+    }
+
     static void run(const std::function<void()>& action) {
         if (action)
             action();
@@ -110,10 +123,11 @@ private:
     }
 
     // Desktops without a StatusNotifierWatcher may still have an XEmbed tray; the old
-    // GtkStatusIcon serves there until a watcher takes the D-Bus item.
+    // GtkStatusIcon serves there until a watcher takes the D-Bus item. XEmbed exists only on
+    // X11: under Wayland the status icon cannot be made at all (GTK complains on every try).
     void update_fallback() {
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        bool wanted = !m_item->registered();
+        bool wanted = !m_item->registered() && on_x11();
         if (wanted && !m_status_icon) {
             m_status_icon.reset(gtk_status_icon_new());
             gtk_status_icon_set_title(m_status_icon.get(), "Quietpad");

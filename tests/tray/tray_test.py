@@ -161,13 +161,14 @@ def registers_again_when_a_tray_host_appears():
         home.remove()
 
 
-def without_a_tray_host_closing_quits():
+def without_a_tray_host_closing_hides():
     home = Home()
     app = start(home, None)
     try:
         close_window(X11, app.pid)
-        check_eq(app.wait_exit(), 0, "exit status")
-        check("closing the window quits" in app.stderr(), f"no notice: {app.stderr()}")
+        wait_until("the window to hide", lambda: window_state(X11, app.pid) == "unmapped")
+        check(app.alive(), "closing the window quit")
+        wait_until("the note", lambda: "no tray shows the Quietpad icon" in app.stderr())
     finally:
         app.kill()
         home.remove()
@@ -186,7 +187,7 @@ try:
          with_app(start_and_stop_turn_the_icon, repo=True)),
         ("Quit Quietpad ends with status 0", with_app(quit_ends_with_status_zero)),
         ("registers again whenever a tray host appears", registers_again_when_a_tray_host_appears),
-        ("without a tray host closing the window quits", without_a_tray_host_closing_quits),
+        ("without a tray host closing the window hides", without_a_tray_host_closing_hides),
     ])
 except Failure as e:
     print(f"FAIL {e}")
