@@ -6,6 +6,7 @@
 #include "fuzz_support.h"
 #include "platform/files.h"
 #include "platform/json.h"
+#include "capture/data_url.h"
 #include "capture/native_host.h"
 #include "capture/native_host_frame.h"
 

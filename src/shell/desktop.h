@@ -4,6 +4,7 @@
 #include "commands/dispatcher.h"
 #include "shell/bridge.h"
 #include "shell/schemes.h"
+#include "watcher/entry_announcer.h"
 
 #include <gtk/gtk.h>
 #include <memory>
@@ -57,6 +58,9 @@ private:
     /// The setup step: tray, data root, watched folders, hooks, watching. Fails with the tray's
     /// or the data root's error text.
     [[nodiscard]] Result<void> setup();
+    /// (Re)starts announcing the entries other processes write under the data root; a failure
+    /// is one line on standard error and leaves them unannounced.
+    void announce_new_entries();
     /// Replaces the watched folders of the state with those of the settings file.
     void load_config();
     /// The window with that label, or null.
@@ -73,6 +77,8 @@ private:
     GtkWindow* m_window = nullptr;
     WebKitWebView* m_view = nullptr;
     int m_status = 0;
+    /// Last, so it stops first: its events reach the state and the view.
+    watcher::EntryAnnouncer m_announcer{m_app};
 };
 
 } // namespace quietpad::shell
