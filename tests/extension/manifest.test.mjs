@@ -11,7 +11,7 @@ import { kHostName, kMaxReportChars, kReportType } from "../../extension/lib/cap
 const root = new URL("../../", import.meta.url);
 const read = (path) => readFileSync(new URL(path, root), "utf8");
 const manifest = JSON.parse(read("extension/manifest.json"));
-const hostHeader = read("src/storage/host_manifest.h");
+const hostHeader = read("src/capture/host_manifest.h");
 
 function cppConstant(name) {
   const match = new RegExp(`${name} = "([^"]*)"`).exec(hostHeader);
