@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# Installs every system package the build, the app and the tests need.
-# Safe to run again: apt-get skips what is already there.
+# Installs the system packages Quietpad needs: with --app only those that build and run the
+# application (scripts/run.sh), else also those of the tests, the benchmarks and fuzzing
+# (scripts/test.sh). Safe to run again: only missing packages are installed. Run by another user
+# than root, it says so in one line and installs them with sudo.
 set -euo pipefail
 
-packages=(
+# Building and running the application.
+app_packages=(
   # toolchain
-  build-essential g++ cmake ninja-build pkg-config git clang-format
+  build-essential g++ cmake ninja-build pkg-config git
   # libraries of the core
   nlohmann-json3-dev libcurl4-openssl-dev libicu-dev
+  # the desktop window and its tray (WebKitGTK 2.40 or later)
+  libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev
+)
+
+# Developing it.
+dev_packages=(
+  clang-format
   # tests
   googletest libgtest-dev libgmock-dev libcpp-httplib-dev zsh
   # benchmarks
   ripgrep taskwarrior hyperfine jq
-  # the desktop window and its tray (WebKitGTK 2.40 or later)
-  libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev
   # the window's end-to-end tests: a virtual display, a private session bus, the WebDriver
   xvfb xauth dbus webkit2gtk-driver python3 libx11-dev libxtst-dev
   # the same window under a Wayland compositor (headless)
@@ -27,6 +35,11 @@ packages=(
   librsvg2-bin lintian desktop-file-utils appstream man-db
 )
 
+packages=("${app_packages[@]}")
+if [[ "${1:-}" != --app ]]; then
+  packages+=("${dev_packages[@]}")
+fi
+
 # The page is built with npm (Vite needs Node 18 or later). Debian's own packages serve unless a
 # newer Node, which brings its own npm, is installed already.
 if ! command -v npm >/dev/null 2>&1; then
@@ -37,9 +50,17 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+((${#missing[@]})) || exit 0
 
-if ((${#missing[@]})); then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+as_root=()
+if ((EUID != 0)); then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "Quietpad needs these packages; install them as root and run this again: ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing the missing packages with sudo, which may ask for your password: ${missing[*]}"
+  as_root=(sudo)
 fi
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"

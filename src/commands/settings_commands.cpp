@@ -32,6 +32,8 @@ Result<void> set_data_root(const state::AppContext& app, const std::string& path
     TRY(storage::set_data_root_setting(target));
     if (app.allow_readable_folder)
         app.allow_readable_folder(target);
+    if (app.data_root_changed)
+        app.data_root_changed();
     return {};
 }
 

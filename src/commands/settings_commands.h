@@ -12,8 +12,8 @@ namespace quietpad::commands {
 [[nodiscard]] Result<std::string> get_data_root();
 
 /// Moves the project folders to the canonical form of `path` and stores it as the data root,
-/// then lets the window read below it. Fails with "Cannot access folder: …",
-/// "Selected path is not a directory" or the error of the move or the write.
+/// then lets the window read below it and tells it the root changed. Fails with "Cannot access
+/// folder: …", "Selected path is not a directory" or the error of the move or the write.
 [[nodiscard]] Result<void> set_data_root(const state::AppContext& app, const std::string& path);
 
 /// The output folder, or none when unset or no longer a directory.

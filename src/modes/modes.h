@@ -7,7 +7,10 @@
 
 namespace quietpad::modes {
 
-/// The desktop application; returns the process's exit status.
+/// The desktop application; returns the process's exit status. Without a graphical session
+/// (DISPLAY and WAYLAND_DISPLAY unset or empty) it loads nothing and returns 1 after one line on
+/// standard error: "Quietpad: no graphical session: set DISPLAY or WAYLAND_DISPLAY, or start
+/// Quietpad from your desktop".
 int run();
 
 /// "--qtpd-git-commit": captures the last commit of the repository at `path`.

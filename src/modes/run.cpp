@@ -2,6 +2,7 @@
 #include "platform/paths.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,20 @@ constexpr const char* kShellModule = "quietpad-shell.so";
 constexpr const char* kInstallLibDir = QUIETPAD_INSTALL_LIBDIR;
 constexpr const char* kShellEntry = "quietpad_shell_main";
 
+// Said when neither display variable names a display: GTK would only fail after WebKit had been
+// loaded, and with a text that does not say what to do.
+constexpr const char* kNoGraphicalSession =
+    "no graphical session: set DISPLAY or WAYLAND_DISPLAY, or start Quietpad from your desktop";
+
+bool has_graphical_session() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+            return true;
+    }
+    return false;
+}
+
 int report(const std::string& text) {
     std::string line = "Quietpad: " + text + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
@@ -30,6 +45,8 @@ int report(const std::string& text) {
 // modes start without mapping them. The module is never closed: GTK and WebKit leave threads
 // and exit handlers behind that point into it.
 int run() {
+    if (!has_graphical_session())
+        return report(kNoGraphicalSession);
     auto executable = platform::executable_path();
     if (!executable)
         return report(executable.error());

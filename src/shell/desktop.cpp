@@ -107,6 +107,7 @@ void Desktop::install_facilities() {
         auto executable = TRY(platform::executable_path());
         return platform::set_login_item(enabled, executable);
     };
+    shell.data_root_changed = [this] { announce_new_entries(); };
     m_app.emit = [this](const std::string& name, const OrderedJson& payload) {
         post_to_main(
             [this, name, json = compact_json(payload)] { Bridge::send_event(m_view, name, json); });
@@ -178,7 +179,15 @@ Result<void> Desktop::setup() {
     auto started = watcher::start(m_app);
     if (!started)
         print_line("Quietpad: auto-start watching skipped: " + started.error());
+    announce_new_entries();
     return {};
+}
+
+void Desktop::announce_new_entries() {
+    auto announcing = m_announcer.restart();
+    if (!announcing)
+        print_line("Quietpad: entries written by other programs are not shown as they come: " +
+                   announcing.error());
 }
 
 void Desktop::load_config() {

@@ -5,6 +5,7 @@
 #include "shell/bridge.h"
 #include "shell/schemes.h"
 #include "state/application.h"
+#include "watcher/entry_announcer.h"
 
 #include <gtk/gtk.h>
 #include <memory>
@@ -62,6 +63,9 @@ private:
     /// The setup step: tray, data root, watched folders, hooks, watching. Fails with the tray's
     /// or the data root's error text.
     [[nodiscard]] Result<void> setup();
+    /// (Re)starts announcing the entries other processes write under the data root; a failure
+    /// is one line on standard error and leaves them unannounced.
+    void announce_new_entries();
     /// Replaces the watched folders of the state with those of the settings file.
     void load_config();
     /// The window with that label, or null.
@@ -82,6 +86,8 @@ private:
     WebKitWebView* m_view = nullptr;
     int m_status = 0;
     bool m_told_about_background = false;
+    /// Last, so it stops first: its events reach the state and the view.
+    watcher::EntryAnnouncer m_announcer{m_app};
 };
 
 } // namespace quietpad::shell

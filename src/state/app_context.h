@@ -14,6 +14,8 @@ namespace quietpad::state {
 struct AppContext {
     /// Lets the window read files below a folder, recursively (screenshots in the data root).
     std::function<void(const std::filesystem::path&)> allow_readable_folder;
+    /// Follows a change of the data root setting (the entries of the new root are watched).
+    std::function<void()> data_root_changed;
     /// Brings the tray icon and menu in step with the watch state.
     std::function<void()> tray_sync;
     /// Asks the user for one folder; none when cancelled.

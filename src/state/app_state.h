@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/json.h"
+#include "state/own_entries.h"
 #include "state/running_watcher.h"
 #include "state/watch_state.h"
 #include "storage/sessions.h"
@@ -27,7 +28,7 @@ struct WatchStateHolder {
 /// The most recent capture event of the desktop process.
 struct LastEvent {
     std::string timestamp; ///< local RFC 3339 with a numeric offset
-    std::string kind;      ///< "file-change" or "manual"
+    std::string kind;      ///< "file-change", "manual", or the tag of an entry written elsewhere
     std::string detail;    ///< "changed: <path>" or the note
     std::string project;
 };
@@ -60,6 +61,8 @@ struct AppState {
     Locked<std::vector<std::filesystem::path>> watched_folders;
     Locked<std::optional<LastEvent>> last_event;
     Locked<std::map<std::string, storage::SessionRef>> active_sessions;
+    /// The entry files this process's own captures wrote (they record their own event).
+    OwnEntries own_entries;
 };
 
 /// Delivers an application event (name, payload) to every listener of the window. Failures are

@@ -61,9 +61,10 @@ void Notifier::Loop::run(Pass initial) {
 }
 
 Result<std::unique_ptr<Notifier>> Notifier::create(const std::filesystem::path& root,
-                                                   Callback callback, NotifierOptions options) {
+                                                   Callback callback, NotifierOptions options,
+                                                   FolderFilter watch_folder) {
     Pass initial;
-    auto tree = TRY(WatchTree::open(root, options.max_watches, initial));
+    auto tree = TRY(WatchTree::open(root, options.max_watches, initial, std::move(watch_folder)));
     auto wakeup = TRY(platform::open_wakeup());
     std::filesystem::path absolute = tree.root();
     auto loop = std::make_shared<Loop>(std::move(tree), std::move(wakeup), std::move(callback));

@@ -32,7 +32,8 @@ void Pass::changed(fs::path path) {
         m_paths.push_back(std::move(path));
 }
 
-Result<WatchTree> WatchTree::open(const fs::path& root, std::size_t max_watches, Pass& initial) {
+Result<WatchTree> WatchTree::open(const fs::path& root, std::size_t max_watches, Pass& initial,
+                                  std::function<bool(const fs::path&)> filter) {
     auto inotify = TRY(platform::open_inotify());
     std::error_code ec;
     fs::path absolute = root.empty() ? root : fs::absolute(root, ec);
@@ -45,6 +46,7 @@ Result<WatchTree> WatchTree::open(const fs::path& root, std::size_t max_watches,
         return fail(platform::errno_text(wd.error().code));
 
     WatchTree tree(std::move(inotify), std::move(absolute), max_watches);
+    tree.m_filter = std::move(filter);
     tree.m_root_wd = *wd;
     tree.m_table.insert(*wd, tree.m_root);
     tree.scan(tree.m_root, initial, false, nullptr);
@@ -99,14 +101,17 @@ void WatchTree::apply(int wd, std::uint32_t mask, std::string_view name, Pass& p
     if (mask & (IN_CREATE | IN_MOVED_TO)) {
         // Watch first, then list: whatever is written in between shows up in the listing or
         // as an event, so nothing written into a brand-new folder is missed.
-        if (!is_ignored_path(path) &&
-            watch_folder(path, platform::Links::DontFollow, pass, nullptr))
+        if (wanted(path) && watch_folder(path, platform::Links::DontFollow, pass, nullptr))
             scan(path, pass, true, nullptr);
     } else if (mask & (IN_MOVED_FROM | IN_DELETE)) {
         // A folder moved elsewhere keeps its watches in the kernel, under paths that no longer
         // hold. If it moved within the root, its IN_MOVED_TO watches it afresh.
         forget(path);
     }
+}
+
+bool WatchTree::wanted(const fs::path& folder) const {
+    return m_filter ? m_filter(folder) : !is_ignored_path(folder);
 }
 
 bool WatchTree::watch_folder(const fs::path& folder, platform::Links links, Pass& pass,
@@ -146,7 +151,7 @@ void WatchTree::scan(const fs::path& folder, Pass& pass, bool report,
             // platform::Links are never followed below the root: a link back up would loop.
             if (entry.is_symlink(type_ec) || !entry.is_directory(type_ec))
                 continue;
-            if (is_ignored_path(entry.path()))
+            if (!wanted(entry.path()))
                 continue;
             if (watch_folder(entry.path(), platform::Links::DontFollow, pass, seen))
                 pending.push_back(entry.path());

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -44,9 +45,11 @@ public:
     /// root itself cannot be watched: the system's error text ("No such file or directory",
     /// "Not a directory", ...). Errors below the root go to `initial` and do not fail the call.
     /// `max_watches` caps this tree's watches; a folder past the cap fails as the kernel does
-    /// when the user's watches run out.
-    [[nodiscard]] static Result<WatchTree> open(const std::filesystem::path& root,
-                                                std::size_t max_watches, Pass& initial);
+    /// when the user's watches run out. `filter`, when given, picks the folders below the root
+    /// that are watched in place of the ignore rule.
+    [[nodiscard]] static Result<WatchTree>
+    open(const std::filesystem::path& root, std::size_t max_watches, Pass& initial,
+         std::function<bool(const std::filesystem::path&)> filter = {});
 
     /// The inotify descriptor to wait on; readable when `read_events` has work.
     int fd() const { return m_inotify.get(); }
@@ -68,6 +71,7 @@ private:
         : m_inotify(std::move(inotify)), m_root(std::move(root)), m_max_watches(max_watches) {}
 
     void apply(int wd, std::uint32_t mask, std::string_view name, Pass& pass);
+    bool wanted(const std::filesystem::path& folder) const;
     bool watch_folder(const std::filesystem::path& folder, platform::Links links, Pass& pass,
                       std::unordered_set<int>* seen);
     void scan(const std::filesystem::path& folder, Pass& pass, bool report,
@@ -78,6 +82,7 @@ private:
     platform::UniqueFd m_inotify;
     std::filesystem::path m_root;
     std::size_t m_max_watches;
+    std::function<bool(const std::filesystem::path&)> m_filter;
     int m_root_wd = -1;
     WatchTable m_table;
 };

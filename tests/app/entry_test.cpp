@@ -50,6 +50,31 @@ TEST_F(EntryTest, OnlyAnExactFirstArgumentPicksAToolMode) {
     }
 }
 
+// Started outside a graphical session (over ssh, from a service), the desktop application says
+// what is missing in one line instead of loading the window, whether the display variables are
+// missing or empty.
+TEST_F(EntryTest, DesktopStartWithoutAGraphicalSessionIsOneLineAndStatusOne) {
+    for (std::vector<std::string> unset :
+         {std::vector<std::string>{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"},
+          {"DISPLAY=", "WAYLAND_DISPLAY="}}) {
+        SCOPED_TRACE(unset.front());
+        std::vector<std::string> argv{"env"};
+        argv.insert(argv.end(), unset.begin(), unset.end());
+        argv.push_back(testing::quietpad_exe().string());
+        testing::ProcessOptions options;
+        options.env = {{"HOME", home().string()},
+                       {"XDG_CONFIG_HOME", config_dir().string()},
+                       {"XDG_DESKTOP_DIR", desktop().string()}};
+        auto const result = testing::run_process(argv, options);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "Quietpad: no graphical session: set DISPLAY or WAYLAND_DISPLAY, or "
+                              "start Quietpad from your desktop\n");
+    }
+    // Nothing was set up on the way out.
+    EXPECT_FALSE(std::filesystem::exists(default_root()));
+}
+
 TEST_F(EntryTest, BytesThatAreNotUtf8NeverCrashIt) {
     for (std::vector<std::string> args :
          {std::vector<std::string>{"--qtpd-shell-error", "ls \xFF\xFE", "\xC0"},

@@ -41,7 +41,11 @@ TEST_F(SettingsCommandsTest, SetDataRootMovesProjectsAndAllowsTheFolder) {
     std::vector<fs::path> allowed;
     state::AppContext app;
     app.allow_readable_folder = [&](const fs::path& p) { allowed.push_back(p); };
+    // Told once the new root is in place, so whatever follows the root finds it there.
+    std::vector<std::string> roots_when_told;
+    app.data_root_changed = [&] { roots_when_told.push_back(commands::get_data_root().value()); };
     ASSERT_TRUE(commands::set_data_root(app, (home() / "link-parent" / "link").string()));
+    EXPECT_EQ(roots_when_told, std::vector<std::string>{target.string()});
 
     EXPECT_EQ(commands::get_data_root().value(), target.string());
     EXPECT_TRUE(fs::exists(target / "api" / "2026-01-01" / "session-01" / "entry-001-x.md"));

@@ -6,11 +6,13 @@ usage: home_test.py QUIETPAD WEBKIT_WEBDRIVER FAKE_MODEL
 
 import datetime
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from e2e import ELEMENT_KEY, check, check_eq, main, wait_until  # noqa: E402
+from quietpad_testkit.terminal import Terminal  # noqa: E402
 
 ACCENT = "rgb(239, 35, 60)"
 WATCH_STATE = "const e = document.getElementById('watch-state'); return e && e.dataset.state"
@@ -200,6 +202,43 @@ def cases_for(app):
         wait_card_text("gamma", "1 entry today")
         check_eq(entries("gamma")[0]["title"], "manual capture", "the entry")
 
+    def entries_of_the_hooks_show_up_without_navigating():
+        # The hooks' captures run as processes of their own; the view learns of their entries
+        # from the data root, whether or not the projects are being watched. Watching is off here
+        # so that no change in the repository takes the place of the last event.
+        app.click_text("Stop watching")
+        wait_status("idle")
+        app.ok("set_git_hook_enabled", {"enabled": True})
+        app.ok("install_shell_hook")
+        wait_card_text("beta", "1 entry today")
+        repo = paths["beta"]
+        with open(os.path.join(repo, "parser.c"), "w") as f:
+            f.write("int parse(void);\n")
+        subprocess.run(["git", "-C", repo, "add", "parser.c"], check=True, env=app.home.env)
+        subprocess.run(["git", "-C", repo, "commit", "-qm", "Add the parser"], check=True,
+                       env=app.home.env)
+        wait_card_text("beta", "2 entries today")
+        wait_until("the commit as the last event", lambda: "Add the parser" in last_event_text())
+        check("beta" in last_event_text(), f"the last event: {last_event_text()}")
+        app.screenshot("home-after-commit")
+
+        prompt = "qtpd-prompt> "
+        env = dict(app.home.env, ZDOTDIR=app.home.home, PS1=prompt, TERM="dumb")
+        with Terminal(["zsh", "-d", "-i"], env, repo) as zsh:
+            zsh.wait_shown(prompt)
+            zsh.type("ls /qtpd-no-such-dir")
+            zsh.wait_shown(prompt, 2)
+            zsh.type("exit 0")
+            check_eq(zsh.wait_exit(), 0, f"zsh's status; it showed {zsh.shown!r}")
+        wait_card_text("beta", "3 entries today")
+        wait_until("the failed command as the last event",
+                   lambda: "ls /qtpd-no-such-dir" in last_event_text())
+        check_eq(app.js("return document.getElementById('view').dataset.view"), "home",
+                 "the view")
+        check_eq(len(entries("beta")), 3, "beta's entries")
+        app.click_text("Start watching")
+        wait_status("capturing across 3 projects")
+
     def the_sidebar_collapses_and_stays_so():
         check_eq(app.attribute(app.find("#sidebar"), "data-collapsed"), "0", "expanded at first")
         app.click(app.find("button[title='Hide sidebar']"))
@@ -293,6 +332,8 @@ def cases_for(app):
         ("clicking a card selects it", clicking_a_card_selects_it),
         ("file changes show as the last event", file_changes_show_as_the_last_event),
         ("counts follow capture events", counts_follow_capture_events),
+        ("entries of the hooks show up without navigating",
+         entries_of_the_hooks_show_up_without_navigating),
         ("the sidebar collapses and stays so", the_sidebar_collapses_and_stays_so),
         ("navigation between the views", navigation_between_the_views),
         ("the theme comes from storage", the_theme_comes_from_storage),

@@ -1,9 +1,12 @@
 // The core's named commands: each one's arguments and its result as the page sees them.
+import type { EntryTag } from "./components/tags";
 
 /** The most recent capture event of the desktop process. */
 export interface LastEvent {
   timestamp: string;
-  kind: "file-change" | "manual";
+  /** A change in a watched folder, a capture from this window, or the tag of a new entry that
+   * another program wrote (a commit, a failed shell command, the browser extension). */
+  kind: "file-change" | "manual" | EntryTag;
   detail: string;
   project: string;
 }

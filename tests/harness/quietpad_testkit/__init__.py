@@ -4,6 +4,7 @@
 - `checks`: `check`, `check_eq`, `run_cases` and `skip_if_unusable`.
 - `scratch`: `Home`, a temporary HOME with the XDG folders inside it.
 - `processes`: `Process`, a child in a process group of its own, killed by that group's id.
+- `terminal`: `Terminal`, a program (an interactive shell) on a pseudo-terminal of its own.
 - `fake_model`: `FakeModel`, the fake OpenAI-compatible model server on 127.0.0.1.
 - `display`: which display the windows appear on: the X display given by the caller, or a
   headless Weston started here (`QTPD_TEST_DISPLAY=wayland`).

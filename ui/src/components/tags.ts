@@ -15,6 +15,9 @@ export const kTags = [
   "update",
 ] as const;
 
+/** One of the entry tags. */
+export type EntryTag = (typeof kTags)[number];
+
 /** The classes of a tag's badge (see theme.css); tags outside the list look like "update". */
 export function badgeClass(tag: string): string {
   const known = (kTags as readonly string[]).includes(tag) ? tag : "update";
