@@ -16,6 +16,8 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev
   # the window's end-to-end tests: a virtual display, a private session bus, the WebDriver
   xvfb xauth dbus webkit2gtk-driver python3 libx11-dev libxtst-dev
+  # the same window under a Wayland compositor (headless)
+  weston
   # the browser extension's tests: a real Chromium
   chromium
   # fuzzing: clang with libFuzzer and its sanitizer runtimes

@@ -22,17 +22,19 @@ import os
 import re
 import select
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 
-import harness  # noqa: E402
-from harness import Failure, check  # noqa: E402
+from quietpad_testkit import waits  # noqa: E402
+from quietpad_testkit.checks import check  # noqa: E402
+from quietpad_testkit.fake_model import FakeModel  # noqa: E402
+from quietpad_testkit.processes import Process  # noqa: E402
+from quietpad_testkit.scratch import Home  # noqa: E402
+from quietpad_testkit.waits import Failure  # noqa: E402
 
 MODEL_REPLY = json.dumps(
     {"tag": "bugfix", "title": "Checkout reads a missing cart", "summary": "The cart was undefined."}
@@ -41,7 +43,7 @@ MODEL_REPLY = json.dumps(
 
 def wait_until(what, condition, deadline=60.0):
     """The harness's wait, with the longer deadline a browser start can need."""
-    return harness.wait_until(what, condition, deadline, interval=0.1)
+    return waits.wait_until(what, condition, deadline, interval=0.1)
 
 
 def extension_id(extension_dir):
@@ -95,7 +97,7 @@ class Pages(http.server.ThreadingHTTPServer):
 class Browser:
     """Chromium with the extension, driven over the DevTools pipe (file descriptors 3 and 4)."""
 
-    def __init__(self, chromium, profile, extension_dir, env, start_url, log_path):
+    def __init__(self, chromium, profile, extension_dir, env, start_url):
         to_browser_r, self._to_browser = os.pipe()
         self._from_browser, from_browser_w = os.pipe()
 
@@ -124,18 +126,11 @@ class Browser:
         ]
         if os.geteuid() == 0:
             args.insert(2, "--no-sandbox")  # Chromium refuses to run its sandbox as root.
-        self._log = open(log_path, "wb")
-        self.process = subprocess.Popen(
-            args,
-            env=env,
-            stdout=self._log,
-            stderr=subprocess.STDOUT,
-            close_fds=False,
-            preexec_fn=wire_pipes,
-            start_new_session=True,
-        )
-        os.close(to_browser_r)
-        os.close(from_browser_w)
+        try:
+            self.process = Process(args, env, "chromium", setup=wire_pipes, keep_fds=True)
+        finally:
+            os.close(to_browser_r)
+            os.close(from_browser_w)
         self._buffer = b""
         self._next_id = 0
 
@@ -156,7 +151,7 @@ class Browser:
                     raise Failure(f"{method}: {answer['error'].get('message')}")
                 return answer["result"]
             left = end - time.monotonic()
-            if left <= 0 or self.process.poll() is not None:
+            if left <= 0 or not self.process.alive():
                 raise Failure(f"no answer to {method}")
             ready, _, _ = select.select([self._from_browser], [], [], left)
             if ready:
@@ -182,47 +177,37 @@ class Browser:
             raise Failure(f"{expression}: {result['exceptionDetails']}")
         return result["result"].get("value")
 
+    def log_lines(self, limit=30):
+        """The last console messages and errors in the browser's log (D-Bus noise left out)."""
+        text = self.process.stderr() + self.process.stdout()
+        lines = [line for line in text.splitlines(keepends=True)
+                 if "CONSOLE" in line or "ERROR" in line and "dbus" not in line]
+        return "".join(lines[-limit:])
+
     def stop(self):
         try:
             self.call("Browser.close", deadline=5.0)
         except Failure:
             pass
         try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
+            self.process.wait_exit(deadline=10.0)
+        except Failure:
             pass
         # Helpers left behind in the browser's own group, and only those.
-        try:
-            os.killpg(self.process.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        self.process.wait()
+        self.process.kill()
         os.close(self._to_browser)
         os.close(self._from_browser)
-        self._log.close()
 
 
 class Scratch:
     """The scratch HOME: settings, a watched repository with a change, the data root."""
 
-    def __init__(self, root, model_url):
-        self.home = os.path.join(root, "home")
-        self.config = os.path.join(self.home, ".config")
-        self.desktop = os.path.join(self.home, "Desktop")
-        self.project = os.path.join(self.home, "work", "webapp")
-        self.profile = os.path.join(self.config, "chromium")
-        self.data_root = os.path.join(self.desktop, "Quietpad Data")
+    def __init__(self, home, model_url):
+        self.env = home.env
+        self.data_root = home.data_root
+        self.project = os.path.join(home.home, "work", "webapp")
+        self.profile = os.path.join(home.config, "chromium")
         os.makedirs(self.project)
-        os.makedirs(self.desktop)
-        self.env = dict(os.environ)
-        self.env.update(
-            HOME=self.home,
-            XDG_CONFIG_HOME=self.config,
-            XDG_DESKTOP_DIR=self.desktop,
-            XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
-            XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
-            GIT_CONFIG_NOSYSTEM="1",
-        )
         for args in (
             ["init", "-q"],
             ["-c", "user.name=Dev", "-c", "user.email=dev@example.invalid", "commit", "-q",
@@ -231,17 +216,14 @@ class Scratch:
             subprocess.run(["git", "-C", self.project, *args], env=self.env, check=True)
         with open(os.path.join(self.project, "cart.js"), "w") as f:
             f.write("export const total = (cart) => cart.total;\n")
-        os.makedirs(os.path.join(self.config, "QTPD"))
-        with open(os.path.join(self.config, "QTPD", "config.json"), "w") as f:
-            json.dump(
-                {
-                    "watchedFolders": [self.project],
-                    "ai": {"endpoint": model_url, "model": "m", "visionEndpoint": model_url,
-                           "visionModel": "v"},
-                },
-                f,
-                indent=2,
-            )
+        home.write_config(json.dumps(
+            {
+                "watchedFolders": [self.project],
+                "ai": {"endpoint": model_url, "model": "m", "visionEndpoint": model_url,
+                       "visionModel": "v"},
+            },
+            indent=2,
+        ))
 
     def entries(self):
         """Entry files of the project, oldest first, as (header dict, folder)."""
@@ -257,36 +239,11 @@ class Scratch:
         return found
 
 
-class FakeModel:
-    def __init__(self, exe, root):
-        reply = os.path.join(root, "model-reply.txt")
-        self.requests_file = os.path.join(root, "model-requests.jsonl")
-        with open(reply, "w") as f:
-            f.write(MODEL_REPLY)
-        self.process = subprocess.Popen(
-            [exe, reply, self.requests_file], stdout=subprocess.PIPE, start_new_session=True
-        )
-        line = self.process.stdout.readline().decode()
-        check(line.startswith("PORT "), f"the fake model said {line!r}")
-        self.url = f"http://127.0.0.1:{int(line.split()[1])}"
-
-    def requests(self):
-        try:
-            with open(self.requests_file) as f:
-                return [line for line in f if line.strip()]
-        except FileNotFoundError:
-            return []
-
-    def stop(self):
-        os.killpg(self.process.pid, signal.SIGKILL)
-        self.process.wait()
-
-
-def run(quietpad, installer, fake_model, extension_dir, chromium, root):
-    model = FakeModel(fake_model, root)
+def run(quietpad, installer, fake_model, extension_dir, chromium, home):
+    model = FakeModel(fake_model, home.root, MODEL_REPLY, home.env)
     browser = None
     try:
-        scratch = Scratch(root, model.url)
+        scratch = Scratch(home, model.url)
         want_id = extension_id(extension_dir)
 
         # The app's own install code, pointed at the real executable.
@@ -301,8 +258,7 @@ def run(quietpad, installer, fake_model, extension_dir, chromium, root):
 
         pages = Pages()
         local = f"http://127.0.0.1:{pages.port}"
-        browser = Browser(chromium, scratch.profile, extension_dir, scratch.env, f"{local}/app",
-                          os.path.join(root, "chromium.log"))
+        browser = Browser(chromium, scratch.profile, extension_dir, scratch.env, f"{local}/app")
         loaded = wait_until("the extension", lambda: browser.call("Extensions.getExtensions")
                             ["extensions"])
         check([e["id"] for e in loaded] == [want_id], f"loaded {loaded}")
@@ -347,7 +303,7 @@ def run(quietpad, installer, fake_model, extension_dir, chromium, root):
 
         # The fake model records requests a moment after answering them.
         notes = wait_until("a model request carrying the note", lambda: [
-            r for r in model.requests() if "Cannot read properties of undefined" in r])
+            r for r in model.request_lines() if "Cannot read properties of undefined" in r])
         note = json.loads(notes[0])["messages"][-1]["content"]
         if isinstance(note, list):
             note = " ".join(part.get("text", "") for part in note)
@@ -360,7 +316,7 @@ def run(quietpad, installer, fake_model, extension_dir, chromium, root):
             check(re.search(pattern, note), f"the note lacks {pattern!r}:\n{note}")
         check("secret" not in note, f"the note carries the query:\n{note}")
         wait_until("the screenshot to reach the vision model",
-                   lambda: any("data:image/png;base64," in r for r in model.requests()))
+                   lambda: any("data:image/png;base64," in r for r in model.request_lines()))
 
         # 2. The same error again within the minute, then a page on another host name: neither
         # may write. A rejection on localhost follows as a marker: the extension handles reports
@@ -399,16 +355,20 @@ def run(quietpad, installer, fake_model, extension_dir, chromium, root):
         ], f"recent captures: {summary}")
         check("screenshot" not in entries[1][0], f"the marker has a screenshot: {entries[1][0]}")
         rejections = wait_until("the model request for the rejection", lambda: [
-            r for r in model.requests() if "Unhandled promise rejection" in r])
+            r for r in model.request_lines() if "Unhandled promise rejection" in r])
         check(len(rejections) == 1 and "Error: session expired" in rejections[0],
               f"model requests for the rejection: {rejections}")
-        check(not any("other.test" in r for r in model.requests()),
+        check(not any("other.test" in r for r in model.request_lines()),
               "a capture came from the other host name")
 
         # 3. The badge tells how the last capture went.
         badge = browser.evaluate(wait_until("the service worker", worker),
                                  "chrome.action.getBadgeText({})")
         check(badge == "OK", f"badge {badge!r}")
+    except Failure as failure:
+        if browser:
+            raise Failure(f"{failure}\n{browser.log_lines()}") from None
+        raise
     finally:
         if browser:
             browser.stop()
@@ -424,19 +384,14 @@ def main():
     if not chromium:
         print("SKIP: no chromium", file=sys.stderr)
         return 77
-    root = tempfile.mkdtemp(prefix="qtpd-extension-")
+    home = Home(prefix="qtpd-extension-")
     try:
-        run(quietpad, installer, fake_model, extension_dir, chromium, root)
+        run(quietpad, installer, fake_model, extension_dir, chromium, home)
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
-        log = os.path.join(root, "chromium.log")
-        if os.path.exists(log):
-            with open(log, errors="replace") as f:
-                lines = [l for l in f if "CONSOLE" in l or "ERROR" in l and "dbus" not in l]
-            sys.stderr.writelines(lines[-30:])
         return 1
     finally:
-        shutil.rmtree(root, ignore_errors=True)
+        home.remove()
     print("ok")
     return 0
 

@@ -3,10 +3,16 @@
 usage: background_test.py QUIETPAD X11_HELPER FAKE_WATCHER
 """
 
+import os
 import sys
 
-from harness import (Failure, Home, Process, activate, check, check_eq, click_menu, close_window,
-                     run_cases, skip_if_unusable, wait_until, window_state, x11)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+
+from desktop_probe import activate, click_menu, close_window, window_state, x11  # noqa: E402
+from quietpad_testkit.checks import check, check_eq, run_cases, skip_if_unusable  # noqa: E402
+from quietpad_testkit.processes import Process  # noqa: E402
+from quietpad_testkit.scratch import Home  # noqa: E402
+from quietpad_testkit.waits import Failure, wait_until  # noqa: E402
 
 skip_if_unusable()
 EXE, X11, WATCHER = sys.argv[1:4]

@@ -3,6 +3,8 @@
 # server picks a free display number itself (-displayfd), which two tests starting at the same
 # moment cannot both take; the bus socket and every temporary file of the test live in a folder
 # of their own below the current directory (the build tree), not in the shared /tmp.
+# With QTPD_TEST_DISPLAY=wayland no X display is started: the test starts a Wayland compositor
+# of its own (tests/harness/quietpad_testkit/display.py) and only the bus comes from here.
 set -u
 dir=$(mktemp -d "$PWD/display.XXXXXX") || exit 1
 cat >"$dir/session.conf" <<CONF
@@ -20,27 +22,35 @@ cat >"$dir/session.conf" <<CONF
 </busconfig>
 CONF
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
-xvfb=$!
-tries=0
-while [ ! -s "$dir/display" ]; do
-  if ! kill -0 "$xvfb" 2>/dev/null || [ "$tries" -ge 300 ]; then
-    echo "in_display.sh: the virtual display did not start:" >&2
-    cat "$dir/xvfb.log" >&2
-    kill "$xvfb" 2>/dev/null
-    rm -rf "$dir"
-    exit 1
-  fi
-  tries=$((tries + 1))
-  sleep 0.1
-done
-DISPLAY=:$(head -n 1 "$dir/display")
-export DISPLAY
-unset XAUTHORITY
+xvfb=
+if [ "${QTPD_TEST_DISPLAY:-x11}" = wayland ]; then
+  # Nothing may reach an X display by accident.
+  unset DISPLAY XAUTHORITY
+else
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  xvfb=$!
+  tries=0
+  while [ ! -s "$dir/display" ]; do
+    if ! kill -0 "$xvfb" 2>/dev/null || [ "$tries" -ge 300 ]; then
+      echo "in_display.sh: the virtual display did not start:" >&2
+      cat "$dir/xvfb.log" >&2
+      kill "$xvfb" 2>/dev/null
+      rm -rf "$dir"
+      exit 1
+    fi
+    tries=$((tries + 1))
+    sleep 0.1
+  done
+  DISPLAY=:$(head -n 1 "$dir/display")
+  export DISPLAY
+  unset XAUTHORITY
+fi
 
 TMPDIR=$dir dbus-run-session --config-file="$dir/session.conf" -- "$@"
 status=$?
-kill "$xvfb" 2>/dev/null
-wait "$xvfb" 2>/dev/null
+if [ -n "$xvfb" ]; then
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+fi
 rm -rf "$dir"
 exit $status

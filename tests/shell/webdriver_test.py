@@ -1,5 +1,6 @@
 """The real window driven through WebKitWebDriver: the page, the call bridge, capture events, the
-screenshot scheme, the Content-Security-Policy and a window screenshot.
+screenshot scheme, the Content-Security-Policy and a window screenshot. Under X11 by default;
+QTPD_TEST_DISPLAY=wayland runs it under a headless Weston instead.
 
 usage: webdriver_test.py QUIETPAD WEBKIT_WEBDRIVER
 """
@@ -8,26 +9,21 @@ import base64
 import os
 import struct
 import sys
-import time
 import urllib.parse
 
-from harness import (Failure, Home, Process, check, check_eq, run_cases, skip_if_unusable,
-                     wait_until)
-from webdriver import WebDriver, free_port
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+
+from quietpad_testkit.checks import check, check_eq, run_cases, skip_if_unusable  # noqa: E402
+from quietpad_testkit.display import open_display  # noqa: E402
+from quietpad_testkit.scratch import Home  # noqa: E402
+from quietpad_testkit.waits import Failure, wait_until  # noqa: E402
+from quietpad_testkit.webdriver import PAGE_URL, DrivenApp  # noqa: E402
 
 skip_if_unusable()
 EXE, DRIVER = os.path.realpath(sys.argv[1]), sys.argv[2]
-PAGE_URL = "quietpad://app/index.html"
 # A 1x1 PNG.
 PNG = base64.b64decode(
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==")
-
-
-CALL = """
-const [cmd, args, done] = arguments;
-window.webkit.messageHandlers.qtpd.postMessage({cmd, args}).then(
-    (value) => done({ok: true, value}), (e) => done({ok: false, error: e.message}));
-"""
 
 RAW_CALL = """
 const [message, done] = arguments;
@@ -55,23 +51,20 @@ def asset_url(path):
     return "qtpd-asset://localhost/" + urllib.parse.quote(path, safe="")
 
 
-home = Home()
+display = open_display()
+home = Home(display)
 pick = os.path.join(home.root, "picked folder")
 os.makedirs(pick)
 env = dict(home.env, QUIETPAD_AUTOMATION="1", QUIETPAD_TEST_PICK_FOLDER=pick)
-port = free_port()
-driver_process = Process([DRIVER, f"--port={port}"], env, "webdriver")
-wd = WebDriver(port)
+wd = None
 
 
 def call(cmd, args=None):
-    return wd.run_async(CALL, cmd, {} if args is None else args)
+    return wd.call(cmd, args)
 
 
 def ok(cmd, args=None):
-    result = call(cmd, args)
-    check(result["ok"], f"{cmd} failed: {result.get('error')}")
-    return result.get("value")
+    return wd.ok(cmd, args)
 
 
 def page_and_window():
@@ -152,9 +145,7 @@ def capture_events():
     check_eq(manual["payload"]["project"], "alpha", "project")
     check_eq(ok("get_last_event"), manual["payload"], "the last event")
     # The page reads its folder list at start; reloaded, it shows the home view and the event.
-    wd.run("location.reload(); return true;")
-    time.sleep(0.3)
-    wait_until("the reloaded page", lambda: wd.run("return document.readyState") == "complete")
+    wd.reload()
     wait_until("the page to show the event", lambda: "alpha" in wd.run(
         "const e = document.getElementById('last-event'); return e ? e.textContent : ''"))
     wait_until("the page's watch state", lambda: wd.run(
@@ -237,10 +228,10 @@ def window_screenshot():
     check_eq((width, height), (1080, 720), "screenshot size")
 
 
+app = None
 try:
-    wait_until("the WebDriver", wd.ready)
-    wd.start(EXE)
-    wait_until("the page", lambda: wd.run("return document.readyState") == "complete")
+    app = DrivenApp(DRIVER, EXE, env)
+    wd = app.wd
     run_cases([
         ("page and window", page_and_window),
         ("commands through the bridge", commands_through_the_bridge),
@@ -255,5 +246,7 @@ except Failure as e:
     print(f"FAIL {e}")
     sys.exit(1)
 finally:
-    driver_process.kill()
+    if app:
+        app.close()
     home.remove()
+    display.close()

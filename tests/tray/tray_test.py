@@ -10,10 +10,14 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 
-from harness import (Failure, Home, Process, activate, check, check_eq, click_menu,  # noqa: E402
-                     close_window, gdbus, item_property, menu_layout, menu_label, run_cases,
-                     skip_if_unusable, wait_until, window_state)
+from desktop_probe import (activate, click_menu, close_window, gdbus,  # noqa: E402
+                           item_property, menu_layout, menu_label, window_state)
+from quietpad_testkit.checks import check, check_eq, run_cases, skip_if_unusable  # noqa: E402
+from quietpad_testkit.processes import Process  # noqa: E402
+from quietpad_testkit.scratch import Home  # noqa: E402
+from quietpad_testkit.waits import Failure, wait_until  # noqa: E402
 
 skip_if_unusable()
 EXE, X11, WATCHER = sys.argv[1:4]

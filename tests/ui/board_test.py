@@ -10,7 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e import ENTER, FakeModel, check, check_eq, main, wait_until  # noqa: E402
+from e2e import ENTER, check, check_eq, main, wait_until  # noqa: E402
 
 # Drags the first element matching arguments[0] onto the first matching arguments[1] the way a
 # browser does, with one DataTransfer carried from dragstart to drop. Answers whether the target
@@ -216,7 +216,7 @@ def cases_for(app):
         # The log needs an entry for the sync to replay; without a model it is a mock draft.
         app.ok("manual_capture", {"project": "alpha", "note": "Added the CI workflow"})
         reply = json.dumps({"taskId": c["id"], "column": "done"})
-        model = FakeModel(app.fake_model_exe, app.home, reply)
+        model = app.fake_model(reply)
         try:
             app.ok("set_ai_config", {"endpoint": model.url, "model": "", "visionEndpoint": "",
                                      "visionModel": ""})

@@ -1,8 +1,10 @@
-"""The page's end-to-end tests: the real window and core under Xvfb, a scratch HOME, driven
-through WebKitWebDriver. Every test script starts one `App` and runs its cases against it.
+"""The page's end-to-end tests: the real window and core under Xvfb (or, with
+QTPD_TEST_DISPLAY=wayland, a headless Weston), a scratch HOME, driven through WebKitWebDriver.
+Every test script starts one `App` and runs its cases against it.
 
 Screenshots go to $QTPD_UI_SCREENSHOTS, else to ./ui-screenshots (the build tree when run by
-CTest), so a person can look at each view after a run.
+CTest), so a person can look at each view after a run; those taken under Wayland go to its
+subfolder wayland/.
 """
 
 import base64
@@ -10,25 +12,26 @@ import json
 import os
 import subprocess
 import sys
-import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 
-from harness import (DEADLINE, Failure, Home, Process, check, check_eq,  # noqa: E402,F401
-                     run_cases, skip_if_unusable, wait_until)
-from webdriver import WebDriver, free_port  # noqa: E402
+from quietpad_testkit.checks import check, check_eq, run_cases, skip_if_unusable  # noqa: E402,F401
+from quietpad_testkit.display import WAYLAND, open_display  # noqa: E402
+from quietpad_testkit.fake_model import FakeModel  # noqa: E402
+from quietpad_testkit.scratch import Home  # noqa: E402
+from quietpad_testkit.waits import DEADLINE, wait_until  # noqa: E402
+from quietpad_testkit.webdriver import ELEMENT_KEY, DrivenApp  # noqa: E402
 
-PAGE_URL = "quietpad://app/index.html"
 ENTER = "\ue007"
 
-
-CALL = """
-const [cmd, args, done] = arguments;
-window.webkit.messageHandlers.qtpd.postMessage({cmd, args}).then(
-    (value) => done({ok: true, value}), (e) => done({ok: false, error: e.message}));
+# The page has settled for a screenshot once its fonts and images have loaded and no transition
+# or finite animation is still running (the pulsing markers run forever and are left out).
+SETTLED = """
+return document.fonts.status === 'loaded'
+    && [...document.images].every((i) => i.complete)
+    && document.getAnimations().every((a) => a.playState !== 'running'
+        || a.effect.getComputedTiming().iterations === Infinity);
 """
-
-ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf"
 
 
 def xpath_literal(text):
@@ -40,40 +43,15 @@ def xpath_literal(text):
     return "concat(" + ", \"'\", ".join(f"'{p}'" for p in parts) + ")"
 
 
-class FakeModel:
-    """The fake OpenAI-compatible model server (tests/tools/fake_model_main.cpp) on 127.0.0.1,
-    answering every request with `reply` as the message content."""
-
-    def __init__(self, exe, home, reply):
-        self.reply_file = os.path.join(home.root, "model-reply.txt")
-        self.requests_file = os.path.join(home.root, "model-requests.jsonl")
-        with open(self.reply_file, "w") as f:
-            f.write(reply)
-        self.process = Process([exe, self.reply_file, self.requests_file], home.env, "model")
-        line = wait_until("the fake model's port", lambda: self.process.stdout().strip())
-        self.port = int(line.split()[1])
-        self.url = f"http://127.0.0.1:{self.port}"
-
-    def requests(self):
-        try:
-            with open(self.requests_file) as f:
-                return [json.loads(line) for line in f if line.strip()]
-        except FileNotFoundError:
-            return []
-
-    def stop(self):
-        self.process.kill()
-
-
 class App:
     """The desktop app in a scratch HOME, its window driven through WebKitWebDriver.
 
     `pick(path)` sets what the next folder picker answers (None: the dialog is cancelled);
     `picker_titles()` lists the titles the picker was opened with."""
 
-    def __init__(self, exe, driver, config=None, before_start=None):
+    def __init__(self, exe, driver, display, config=None, before_start=None):
         self.exe = os.path.realpath(exe)
-        self.home = Home()
+        self.home = Home(display)
         self.pick_file = os.path.join(self.home.root, "pick-answer")
         open(self.pick_file, "w").close()
         if config is not None:
@@ -84,21 +62,25 @@ class App:
                         QUIETPAD_TEST_PICK_FILE=self.pick_file)
         self.shots = os.environ.get("QTPD_UI_SCREENSHOTS") or os.path.join(
             os.getcwd(), "ui-screenshots")
+        if display.mode == WAYLAND:
+            self.shots = os.path.join(self.shots, "wayland")
         os.makedirs(self.shots, exist_ok=True)
-        port = free_port()
-        self.driver_process = Process([driver, f"--port={port}"], self.env, "webdriver")
-        self.wd = WebDriver(port)
+        self.fake_model_exe = None
         try:
-            wait_until("the WebDriver", self.wd.ready)
-            self.wd.start(self.exe)
-            wait_until("the page", lambda: self.js("return document.readyState") == "complete")
+            self.driven = DrivenApp(driver, self.exe, self.env)
         except BaseException:
-            self.close()
+            self.home.remove()
             raise
+        self.wd = self.driven.wd
 
     def close(self):
-        self.driver_process.kill()
+        self.driven.close()
         self.home.remove()
+
+    def fake_model(self, reply):
+        """The fake model server answering `reply`, its files in the scratch folder; the caller
+        stops it."""
+        return FakeModel(self.fake_model_exe, self.home.root, reply, self.home.env)
 
     # Files and folders of the scratch HOME.
     def git_repo(self, name, files=None, commit=True):
@@ -132,13 +114,10 @@ class App:
 
     # The core, through the page's own bridge.
     def call(self, cmd, args=None):
-        return self.wd.s("POST", "/execute/async",
-                         {"script": CALL, "args": [cmd, {} if args is None else args]})
+        return self.wd.call(cmd, args)
 
     def ok(self, cmd, args=None):
-        result = self.call(cmd, args)
-        check(result["ok"], f"{cmd} failed: {result.get('error')}")
-        return result.get("value")
+        return self.wd.ok(cmd, args)
 
     # The page.
     def js(self, script, *args):
@@ -148,10 +127,7 @@ class App:
         return self.wd.run_async(script, *args)
 
     def reload(self):
-        self.js("location.reload(); return true;")
-        time.sleep(0.3)
-        wait_until("the page after a reload",
-                   lambda: self.js("return document.readyState") == "complete")
+        self.wd.reload()
 
     def text(self):
         """The page's visible text."""
@@ -230,7 +206,9 @@ class App:
         return wait_until(what, lambda: self.js(script, *args), deadline)
 
     def screenshot(self, name):
-        """Saves the window as <name>.png among the screenshots and returns its path."""
+        """Saves the window as <name>.png among the screenshots, once the page has settled, and
+        returns its path."""
+        self.wait_js("the page to settle for a screenshot", SETTLED)
         # The window's snapshot can lag the page by a frame or two: let two frames pass first.
         self.js_async("const done = arguments[0];"
                       "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
@@ -250,7 +228,6 @@ class App:
         for theme in ("light", "dark"):
             self.set_theme(theme)
             show()
-            time.sleep(0.3)
             self.screenshot(f"{name}-{theme}")
         self.set_theme("light")
 
@@ -261,9 +238,13 @@ def main(cases_for):
     usage: <script> QUIETPAD WEBKIT_WEBDRIVER FAKE_MODEL"""
     skip_if_unusable()
     exe, driver, fake_model = sys.argv[1], sys.argv[2], sys.argv[3]
-    app = App(exe, driver)
-    app.fake_model_exe = fake_model
+    display = open_display()
     try:
-        run_cases(cases_for(app))
+        app = App(exe, driver, display)
+        app.fake_model_exe = fake_model
+        try:
+            run_cases(cases_for(app))
+        finally:
+            app.close()
     finally:
-        app.close()
+        display.close()

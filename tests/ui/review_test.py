@@ -11,13 +11,12 @@ usage: review_test.py QUIETPAD WEBKIT_WEBDRIVER FAKE_MODEL
 
 import os
 import struct
-import time
 import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e import (ELEMENT_KEY, ENTER, FakeModel, check, check_eq, main,  # noqa: E402
+from e2e import (ELEMENT_KEY, ENTER, check, check_eq, main,  # noqa: E402
                  wait_until)
 
 ACCENT = "rgb(239, 35, 60)"
@@ -135,13 +134,6 @@ def cases_for(app):
         return app.ok("read_session", {"project": project, "date": day, "sessionId": session})
 
     # ---- The page ----
-
-    def shot(name):
-        """A screenshot once the window has painted what the page shows."""
-        app.js_async("const done = arguments[0];"
-                     "requestAnimationFrame(() => requestAnimationFrame(() => done(true)))")
-        time.sleep(0.3)
-        app.screenshot(name)
 
     def absent(css):
         """Whether nothing matches `css` (asked in the page, so no element handle goes stale)."""
@@ -329,7 +321,7 @@ def cases_for(app):
             "return [...document.querySelectorAll('.rv-hit .rv-hit__title')]"
             ".map((t) => t.textContent)") == [
                 "Fixed the navbar crash on resize", "Beta login fix"])
-        shot("review-search")
+        app.screenshot("review-search")
 
         app.clear(search)
         app.type(search, "no such words")
@@ -362,7 +354,7 @@ def cases_for(app):
                  "summary white space")
         app.click(app.find(".rv-card--open .rv-thumb"))
         app.find(".rv-lightbox")
-        shot("review-screenshot-open")
+        app.screenshot("review-screenshot-open")
         app.click_css(".rv-lightbox")
         wait_until("the screenshot to close", lambda: absent(".rv-lightbox"))
 
@@ -400,7 +392,7 @@ def cases_for(app):
         check_eq(app.attribute(summary, "rows"), "5", "summary lines")
         app.clear(summary)
         app.type(summary, "Keep the last 50 searches." + ENTER + "No index on disk.")
-        shot("review-edit")
+        app.screenshot("review-edit")
         app.click_text("Save")
         wait_until("the form to close", lambda: absent(".rv-edit"))
         wait_until("the new title", lambda: "Chose an LRU cache" in app.js(
@@ -437,7 +429,7 @@ def cases_for(app):
         check(app.property(item, "disabled") is False, "enabled for one project")
         app.click(item)
         wait_until("the armed item", lambda: app.element_text(item).strip() == "Confirm delete?")
-        shot("review-delete-date")
+        app.screenshot("review-delete-date")
         app.click(item)
         wait_until("the day to go", lambda: "2026-03-15" not in days())
         check("2026-03-15" not in app.ok("list_session_dates", {"project": "alpha"}),
@@ -505,7 +497,7 @@ def cases_for(app):
         reply = ("# Session postmortem\n\n## Fixed the navbar crash\n\nGuarded the `ref` before "
                  "use. <b>not bold</b> <script>window.qtpdInjected = 1</script>\n\n"
                  "<img src=x onerror=\"window.qtpdInjected = 2\">\n\n- one\n- two\n")
-        model = FakeModel(app.fake_model_exe, app.home, reply)
+        model = app.fake_model(reply)
         try:
             use_model(model.url)
             archive_at("alpha", "2026-07-01")
@@ -595,7 +587,7 @@ def cases_for(app):
 
         app.screenshots_in_both_themes("review", review)
         app.screenshots_in_both_themes("review-curate", curate)
-        model = FakeModel(app.fake_model_exe, app.home, POSTMORTEM)
+        model = app.fake_model(POSTMORTEM)
         try:
             use_model(model.url)
             app.screenshots_in_both_themes("review-compile", compile_)
