@@ -49,7 +49,7 @@ class App:
     `pick(path)` sets what the next folder picker answers (None: the dialog is cancelled);
     `picker_titles()` lists the titles the picker was opened with."""
 
-    def __init__(self, exe, driver, display, config=None, before_start=None):
+    def __init__(self, exe, driver, display, config=None, before_start=None, env=None):
         self.exe = os.path.realpath(exe)
         self.home = Home(display)
         self.pick_file = os.path.join(self.home.root, "pick-answer")
@@ -59,7 +59,7 @@ class App:
         if before_start:
             before_start(self)
         self.env = dict(self.home.env, QUIETPAD_AUTOMATION="1",
-                        QUIETPAD_TEST_PICK_FILE=self.pick_file)
+                        QUIETPAD_TEST_PICK_FILE=self.pick_file, **(env or {}))
         self.shots = os.environ.get("QTPD_UI_SCREENSHOTS") or os.path.join(
             os.getcwd(), "ui-screenshots")
         if display.mode == WAYLAND:
@@ -232,15 +232,16 @@ class App:
         self.set_theme("light")
 
 
-def main(cases_for):
-    """Runs the test script: `cases_for(app)` answers the (name, function) cases.
+def main(cases_for, env=None):
+    """Runs the test script: `cases_for(app)` answers the (name, function) cases. `env` holds
+    variables the app is started with on top of the scratch HOME's.
 
     usage: <script> QUIETPAD WEBKIT_WEBDRIVER FAKE_MODEL"""
     skip_if_unusable()
     exe, driver, fake_model = sys.argv[1], sys.argv[2], sys.argv[3]
     display = open_display()
     try:
-        app = App(exe, driver, display)
+        app = App(exe, driver, display, env=env)
         app.fake_model_exe = fake_model
         try:
             run_cases(cases_for(app))
