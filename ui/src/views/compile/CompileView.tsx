@@ -6,6 +6,7 @@ import { errorText } from "../../lib/errors";
 import { SessionFrame } from "../session/SessionFrame";
 import type { SessionViewProps } from "../types";
 import { exportFileName, gatherTexts, type CompileRange } from "./compile_logic";
+import "../../components/markdown.css";
 import "./CompileView.css";
 
 /** A compiled document and the range it covers. */
