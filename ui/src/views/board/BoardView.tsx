@@ -17,6 +17,7 @@ import {
   splitPairs,
 } from "./board";
 import { BoardColumn } from "./BoardColumn";
+import { syncBoard } from "./board_sync";
 import type { EditForm } from "./CardEditor";
 import "./board.css";
 
@@ -111,8 +112,11 @@ export function BoardView({ project }: BoardViewProps) {
 
   const sync = async () => {
     setSyncing(true);
-    await change(() => invoke("sync_board_with_ai", { project }));
-    if (mounted.current) setSyncing(false);
+    setError(null);
+    const failure = await syncBoard(invoke, project, load);
+    if (!mounted.current) return;
+    if (failure !== null) setError(failure);
+    setSyncing(false);
   };
 
   const switchMode = (next: BoardMode) => {
