@@ -342,16 +342,28 @@ def cases_for(app):
     def cards_with_and_without_a_screenshot():
         archive_at("alpha", "2026-07-01")
         open_card("entry-001-bugfix")
-        app.wait_text("**Problem:** the navbar threw on resize.")
+        # The summary is rendered markdown; its edit form keeps the raw text.
+        summary = app.find(".rv-card--open .rv-card__summary")
+        wait_until("the rendered summary", lambda: app.js(
+            "return arguments[0].querySelector('strong')", ref(summary)))
+        rendered = app.js("return [[...arguments[0].querySelectorAll('strong')]"
+                          ".map((s) => s.textContent), [...arguments[0].children]"
+                          ".map((c) => c.tagName), arguments[0].innerText]", ref(summary))
+        check_eq(rendered[0], ["Problem:", "Fix:"], "the bold parts")
+        check_eq(rendered[1], ["P", "P"], "the paragraphs")
+        check("**" not in rendered[2], f"no raw markdown in the summary: {rendered[2]!r}")
+        check("Problem: the navbar threw on resize." in rendered[2], f"the text: {rendered[2]!r}")
+        app.click_text("Edit")
+        check_eq(app.property(app.find(".rv-edit__summary"), "value"), LOG[2][5],
+                 "the edit form's raw summary")
+        app.click_text("Cancel")
+        wait_until("the form to close", lambda: absent(".rv-edit"))
         thumb = app.find(".rv-card--open .rv-thumb__img")
         wait_until("the screenshot to load", lambda: app.js(
             "return arguments[0].complete && arguments[0].naturalWidth", ref(thumb)) == 320)
         size = app.js("const r = arguments[0].getBoundingClientRect();"
                       "return [r.width, r.height]", ref(app.find(".rv-card--open .rv-thumb")))
         check_eq(size, [128, 80], "the thumbnail is 8 rem by 5 rem")
-        # The summary keeps its line breaks.
-        check_eq(style(app.find(".rv-card--open .rv-card__summary"), "whiteSpace"), "pre-wrap",
-                 "summary white space")
         app.click(app.find(".rv-card--open .rv-thumb"))
         app.find(".rv-lightbox")
         app.screenshot("review-screenshot-open")
