@@ -8,7 +8,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e import ELEMENT_KEY, check, check_eq, main, wait_until  # noqa: E402
+from e2e import ELEMENT_KEY, check, check_eq, describe, main, wait_until  # noqa: E402
 
 PICK_TITLE = "Choose the project folder Quietpad will watch"
 NOT_GIT = ("This folder is not a git project. Quietpad watches project repositories — "
@@ -94,7 +94,7 @@ def cases_for(app):
         wait_step("pick")
         check_eq(app.element_text(app.find("#onboarding-error")), NOT_GIT, "the error")
         color = app.js("return getComputedStyle(document.getElementById('onboarding-error')).color")
-        check_eq(color, "rgb(239, 35, 60)", "the error's colour")
+        check_eq(color, "rgb(200, 15, 37)", "the error's colour (the accent's deeper shade)")
         app.find_by_text("Choose your project folder", "h2")
         check_eq(folders(), [], "folders")
 
@@ -205,26 +205,36 @@ def cases_for(app):
 
     def screenshots():
         shop = os.path.realpath(repos["shop"])
+        found = []
+
+        def shot(name):
+            """A screenshot of the step, and its accessibility violations noted."""
+            app.screenshot(name)
+            violations = app.accessibility_violations()
+            if violations:
+                found.append(f"{name}:\n{describe(violations)}")
+
         for theme in ("light", "dark"):
             app.set_theme(theme)
             wait_step("pick")
-            app.screenshot(f"onboarding-pick-{theme}")
+            shot(f"onboarding-pick-{theme}")
             choose(app.plain_folder("notes"))
             wait_step("confirm")
-            app.screenshot(f"onboarding-confirm-{theme}")
+            shot(f"onboarding-confirm-{theme}")
             app.click_text("Yes, watch this folder")
             app.find("#onboarding-error")
-            app.screenshot(f"onboarding-error-{theme}")
+            shot(f"onboarding-error-{theme}")
             choose(shop)
             wait_step("confirm")
             app.click_text("Yes, watch this folder")
             wait_step("capture")
-            app.screenshot(f"onboarding-capture-{theme}")
+            shot(f"onboarding-capture-{theme}")
             app.click_text("Continue")
             wait_step("extension")
-            app.screenshot(f"onboarding-extension-{theme}")
+            shot(f"onboarding-extension-{theme}")
             app.ok("remove_watched_folder", {"path": shop})
         app.set_theme("light")
+        check(not found, "accessibility of " + "\n".join(found))
 
     return [
         ("the first run shows onboarding", first_run_shows_onboarding),
@@ -236,7 +246,7 @@ def cases_for(app):
         ("no folders at start means onboarding again", no_folders_at_start_means_onboarding_again),
         ("a repository's own hook fails only the git trigger",
          a_repository_hook_of_its_own_fails_only_the_git_trigger),
-        ("screenshots of every step in both themes", screenshots),
+        ("screenshots and accessibility of every step in both themes", screenshots),
     ]
 
 

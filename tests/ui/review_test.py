@@ -16,10 +16,11 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e import (ELEMENT_KEY, ENTER, check, check_eq, main,  # noqa: E402
-                 wait_until)
+from e2e import (ELEMENT_KEY, ENTER, ESCAPE, SPACE, check,  # noqa: E402
+                 check_eq, main, wait_until)
 
-ACCENT = "rgb(239, 35, 60)"
+# The accent's deeper shade, which text and surfaces carrying text wear.
+ACCENT = "rgb(200, 15, 37)"
 FG = "rgb(12, 12, 14)"
 ALL = "__all__"
 
@@ -376,6 +377,27 @@ def cases_for(app):
         app.click(card_head("entry-002-feature"))
         wait_until("the card to close", lambda: not open_cards())
 
+    def keys_alone_open_an_entry_and_its_screenshot():
+        archive_at("alpha", "2026-07-01")
+        check_eq(open_cards(), [], "no card open at first")
+        head = ".rv-card[data-entry='entry-001-bugfix'] .rv-card__head"
+        app.click_css(".sidebar__item[data-nav='archive']")
+        app.tab_to(head)
+        app.press(ENTER)
+        app.find(".rv-card--open[data-entry='entry-001-bugfix']")
+        app.tab_to(".rv-card--open .rv-thumb")
+        app.press(ENTER)
+        app.find(".rv-lightbox")
+        wait_until("the focus on the screenshot's close button",
+                   lambda: app.focus_matches(".rv-lightbox__close"))
+        app.press(ESCAPE)
+        wait_until("the screenshot to close", lambda: absent(".rv-lightbox"))
+        wait_until("the focus back on the thumbnail", lambda: app.focus_matches(".rv-thumb"))
+        # Shift+Tab goes back to the card's head; Space closes the card.
+        app.tab_to(head, backwards=True)
+        app.press(SPACE)
+        wait_until("the card to close", lambda: not open_cards())
+
     def edit_and_save():
         archive_at("alpha", "2026-07-01")
         open_card("entry-003-question")
@@ -560,7 +582,10 @@ def cases_for(app):
         app.click_css(".rv-curate__row[data-entry='entry-001-refactor']")
         app.wait_text("keeping 1 / 2")
         row = app.find(".rv-curate__row[data-entry='entry-001-refactor']")
-        wait_until("the unticked row dimmed", lambda: style(row, "opacity") == "0.4")
+        wait_until("the unticked row set aside", lambda: (
+            style(row, "borderTopStyle"),
+            style(app.find(".rv-curate__row--dropped .rv-curate__title"), "textDecorationLine"),
+        ) == ("dashed", "line-through"))
         app.click_text("Keep selected, discard 1")
         app.find_by_text("Confirm: discard 1", "button")
         app.click_text("Cancel")
@@ -611,6 +636,8 @@ def cases_for(app):
         ("the day filter narrows only the list", day_filter_narrows_only_the_list),
         ("search, and a hit of another day", search_and_open_a_hit_of_another_day),
         ("cards with and without a screenshot", cards_with_and_without_a_screenshot),
+        ("keys alone open an entry and its screenshot",
+         keys_alone_open_an_entry_and_its_screenshot),
         ("edit and save", edit_and_save),
         ("delete needs two clicks and disarms", delete_needs_two_clicks_and_disarms),
         ("delete a day", delete_a_day),

@@ -23,7 +23,8 @@ NOT_GIT = ("This folder is not a git project. Quietpad watches project repositor
 NO_OUTPUT = "Not set — choose where compiled documents get exported"
 HOOK_MARKER = "# qtpd-managed-hook"
 SHELL_MARKER = "# qtpd-managed-shell-hook"
-ACCENT = "rgb(239, 35, 60)"
+# The accent's deeper shade, which text in the accent colour wears.
+ACCENT = "rgb(200, 15, 37)"
 
 SELECT = """
 const el = document.querySelector(arguments[0]);

@@ -53,7 +53,7 @@ export function Onboarding({ onFinish }: OnboardingProps) {
 
   const current = kStepIndex[step.kind];
   return (
-    <div class="onboarding" id="onboarding" data-step={step.kind}>
+    <main class="onboarding" id="onboarding" data-step={step.kind}>
       <div class="onboarding__column">
         <div class="onboarding__logo">
           <Logo size={30} />
@@ -74,7 +74,7 @@ export function Onboarding({ onFinish }: OnboardingProps) {
                 </span>
               </p>
               {step.error !== null && (
-                <p class="error-line onboarding-step__error" id="onboarding-error" role="alert">
+                <p class="error-line onboarding-step__error" id="onboarding-error" role="status">
                   {step.error}
                 </p>
               )}
@@ -132,6 +132,6 @@ export function Onboarding({ onFinish }: OnboardingProps) {
           ))}
         </ol>
       </div>
-    </div>
+    </main>
   );
 }

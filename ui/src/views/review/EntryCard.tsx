@@ -70,7 +70,7 @@ export function EntryCard(props: EntryCardProps) {
               <Trash size={14} />
               {props.deleteArmed ? "Confirm delete?" : "Delete"}
             </button>
-            {error !== null && <span class="rv-error">{error}</span>}
+            <span role="status">{error !== null && <span class="rv-error">{error}</span>}</span>
           </div>
         </div>
       )}
