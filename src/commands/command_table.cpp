@@ -3,6 +3,7 @@
 #include "commands/agent_commands.h"
 #include "commands/ai_commands.h"
 #include "commands/capture_commands.h"
+#include "commands/capture_defaults.h"
 #include "commands/dispatcher.h"
 #include "commands/extension_folder.h"
 #include "commands/folder_commands.h"
@@ -182,6 +183,15 @@ void add_state_commands(Table& t) {
         [](Application&, const Args&) -> Result<OrderedJson> {
             auto folder = TRY(get_extension_folder());
             return OrderedJson(folder);
+        });
+    add(t, "get_capture_defaults", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> {
+            return to_json(get_capture_defaults());
+        });
+    add(t, "get_executable_path", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> {
+            auto path = TRY(get_executable_path());
+            return OrderedJson(path);
         });
 }
 

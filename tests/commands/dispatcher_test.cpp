@@ -99,6 +99,8 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "uninstall_shell_hook",
                                         "get_extension_status",
                                         "get_extension_folder",
+                                        "get_capture_defaults",
+                                        "get_executable_path",
                                         "is_native_host_installed",
                                         "install_native_host",
                                         "uninstall_native_host",
@@ -112,7 +114,7 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "set_output_folder",
                                         "get_run_in_background",
                                         "set_run_in_background"};
-    ASSERT_EQ(kAll.size(), 47u);
+    ASSERT_EQ(kAll.size(), 49u);
     std::set<std::string> names;
     for (auto const& [name, command] : commands::command_table()) {
         names.insert(name);
@@ -203,8 +205,7 @@ TEST_F(DispatcherTest, AsyncCommandsOverlapAndEachGetsItsOwnAnswer) {
         ++answers;
     };
     for (int i = 0; i < kCalls; ++i)
-        dispatcher.dispatch("ai_compile", {{"entries", {"entry " + std::to_string(i)}}},
-                            on_answer);
+        dispatcher.dispatch("ai_compile", {{"entries", {"entry " + std::to_string(i)}}}, on_answer);
 
     // Every request reaches the server before any answer comes back: they ran side by side.
     auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

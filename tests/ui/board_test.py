@@ -10,7 +10,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e import ENTER, check, check_eq, main, wait_until  # noqa: E402
+from e2e import (ARROW_DOWN, ARROW_LEFT, ARROW_RIGHT, ENTER, ESCAPE, check,  # noqa: E402
+                 check_eq, main, wait_until)
 
 # Drags the first element matching arguments[0] onto the first matching arguments[1] the way a
 # browser does, with one DataTransfer carried from dragstart to drop. Answers whether the target
@@ -210,6 +211,43 @@ def cases_for(app):
         check_eq([t for t in tasks() if t["id"] == c["id"]], [], "the board after Delete")
         check_eq(error_text(), None, "the error after a change that worked")
 
+    def keys_alone_move_a_card_and_open_and_close_it():
+        c = card("Set up CI")
+        check_eq(c["column"], "todo", "the card at first")
+        # From the sidebar's Board item, Tab reaches the card.
+        app.click_css('.sidebar__item[data-nav="tasks"]')
+        app.tab_to(card_css(c["id"]))
+        ring = app.js("const s = getComputedStyle(document.activeElement);"
+                      "return [s.outlineStyle, s.outlineWidth]")
+        check(ring[0] != "none" and ring[1] != "0px", f"a focus ring on the card: {ring}")
+        # The arrows move it as a drop would, and the focus stays on it.
+        app.press(ARROW_RIGHT)
+        wait_card_in(c["id"], "doing")
+        check_eq((card("Set up CI")["column"], card("Set up CI")["source"]), ("doing", "manual"),
+                 "the card moved right")
+        wait_until("the focus on the moved card", lambda: app.focused()["card"] == c["id"])
+        app.press(ARROW_LEFT)
+        wait_card_in(c["id"], "todo")
+        wait_until("the focus on the card again", lambda: app.focused()["card"] == c["id"])
+        app.press(ARROW_LEFT)
+        check_eq(card("Set up CI")["column"], "todo", "no column left of To Do")
+        # Enter opens its editor, whose "Move to" moves it too; Escape closes the editor.
+        app.press(ENTER)
+        app.find(f'[data-editing="{c["id"]}"]')
+        wait_until("the focus on the editor's title", lambda: app.focus_matches(".board-editor-title"))
+        app.tab_to(".board-editor-move")
+        app.press(ARROW_DOWN)
+        # The editor stays open, now in the card's new column.
+        app.find(f'[data-column="doing"] [data-editing="{c["id"]}"]')
+        check_eq(card("Set up CI")["column"], "doing", "the card moved from its editor")
+        wait_until("the focus in the moved editor", lambda: app.focus_matches(".board-editor-title"))
+        app.press(ESCAPE)
+        wait_until("the editor to close", lambda: not app.find_all("[data-editing]"))
+        wait_until("the focus back on the card", lambda: app.focused()["card"] == c["id"])
+        check_eq(card("Set up CI")["title"], "Set up CI", "the card's title after Escape")
+        app.press(ARROW_LEFT)
+        wait_card_in(c["id"], "todo")
+
     def sync_with_ai_moves_a_card():
         c = card("Set up CI")
         check_eq(cards_in("todo"), [c["id"]], "the To Do column before the sync")
@@ -320,6 +358,8 @@ def cases_for(app):
         ("a failed save shows the error and keeps the form",
          a_failed_save_shows_the_error_and_keeps_the_form),
         ("delete needs one click", delete_needs_one_click),
+        ("keys alone move a card and open and close it",
+         keys_alone_move_a_card_and_open_and_close_it),
         ("sync with AI moves a card", sync_with_ai_moves_a_card),
         ("all-projects mode", all_projects_mode),
         ("a damaged board shows its error", a_damaged_board_shows_its_error),

@@ -15,14 +15,29 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 
+from quietpad_testkit.a11y import Axe, describe  # noqa: E402
 from quietpad_testkit.checks import check, check_eq, run_cases, skip_if_unusable  # noqa: E402,F401
 from quietpad_testkit.display import WAYLAND, open_display  # noqa: E402
 from quietpad_testkit.fake_model import FakeModel  # noqa: E402
 from quietpad_testkit.scratch import Home  # noqa: E402
-from quietpad_testkit.waits import DEADLINE, wait_until  # noqa: E402
+from quietpad_testkit.waits import DEADLINE, Failure, wait_until  # noqa: E402
 from quietpad_testkit.webdriver import ELEMENT_KEY, DrivenApp  # noqa: E402
 
 ENTER = "\ue007"
+TAB = "\ue004"
+ESCAPE = "\ue00c"
+SHIFT = "\ue008"
+ARROW_LEFT = "\ue012"
+ARROW_RIGHT = "\ue014"
+ARROW_DOWN = "\ue015"
+SPACE = " "
+
+# What has the keyboard focus: its tag, classes and the data attributes the tests look for.
+FOCUSED = """
+const e = document.activeElement;
+return e ? {tag: e.tagName.toLowerCase(), cls: e.className || '', card: e.dataset.cardId || null,
+            label: e.getAttribute('aria-label'), text: (e.textContent || '').trim()} : null;
+"""
 
 # The page has settled for a screenshot once its fonts and images have loaded and no transition
 # or finite animation is still running (the pulsing markers run forever and are left out).
@@ -49,7 +64,7 @@ class App:
     `pick(path)` sets what the next folder picker answers (None: the dialog is cancelled);
     `picker_titles()` lists the titles the picker was opened with."""
 
-    def __init__(self, exe, driver, display, config=None, before_start=None):
+    def __init__(self, exe, driver, display, config=None, before_start=None, env=None):
         self.exe = os.path.realpath(exe)
         self.home = Home(display)
         self.pick_file = os.path.join(self.home.root, "pick-answer")
@@ -59,7 +74,7 @@ class App:
         if before_start:
             before_start(self)
         self.env = dict(self.home.env, QUIETPAD_AUTOMATION="1",
-                        QUIETPAD_TEST_PICK_FILE=self.pick_file)
+                        QUIETPAD_TEST_PICK_FILE=self.pick_file, **(env or {}))
         self.shots = os.environ.get("QTPD_UI_SCREENSHOTS") or os.path.join(
             os.getcwd(), "ui-screenshots")
         if display.mode == WAYLAND:
@@ -72,6 +87,7 @@ class App:
             self.home.remove()
             raise
         self.wd = self.driven.wd
+        self.axe = None
 
     def close(self):
         self.driven.close()
@@ -197,6 +213,37 @@ class App:
         """Presses Enter in `element` (a text field)."""
         self.type(element, ENTER)
 
+    def press(self, *keys):
+        """Presses and releases each key in turn on the keyboard, as a person would: the page
+        gets them wherever its focus is. A tuple presses its keys together (e.g. (SHIFT, TAB))."""
+        actions = []
+        for key in keys:
+            chord = key if isinstance(key, tuple) else (key,)
+            actions += [{"type": "keyDown", "value": k} for k in chord]
+            actions += [{"type": "keyUp", "value": k} for k in reversed(chord)]
+        self.wd.s("POST", "/actions", {"actions": [
+            {"type": "key", "id": "keyboard", "actions": actions}]})
+        self.wd.s("DELETE", "/actions")
+
+    def focused(self):
+        """What has the keyboard focus (see FOCUSED)."""
+        return self.js(FOCUSED)
+
+    def focus_matches(self, css):
+        return self.js("return !!document.activeElement && document.activeElement.matches("
+                       "arguments[0])", css)
+
+    def tab_to(self, css, limit=80, backwards=False):
+        """Presses Tab (Shift+Tab when `backwards`) until the focus is on an element matching
+        `css`; Failure after `limit` presses."""
+        key = (SHIFT, TAB) if backwards else TAB
+        for _ in range(limit):
+            if self.focus_matches(css):
+                return
+            self.press(key)
+        raise Failure(f"{limit} presses of Tab did not reach {css!r}; the focus is on "
+                      f"{self.focused()!r}")
+
     def storage_get(self, key):
         """The page's local-storage value under `key`, or None."""
         return self.js("return localStorage.getItem(arguments[0])", key)
@@ -218,29 +265,51 @@ class App:
             f.write(png)
         return path
 
+    def accessibility_violations(self):
+        """The serious and critical axe-core violations of the page as it is now, once it has
+        settled."""
+        self.wait_js("the page to settle for the accessibility check", SETTLED)
+        if self.axe is None:
+            self.axe = Axe(self.wd)
+        return self.axe.violations()
+
+    def check_accessibility(self, what):
+        """Raises Failure listing the serious and critical axe-core violations of the page."""
+        violations = self.accessibility_violations()
+        if violations:
+            raise Failure(f"accessibility of {what}:\n{describe(violations)}")
+
     def set_theme(self, theme):
         """Stores `theme` as the page's preference and reloads the page so it applies."""
         self.js("localStorage.setItem('qtpd-theme', arguments[0]); return true;", theme)
         self.reload()
 
     def screenshots_in_both_themes(self, name, show):
-        """Runs `show()` (which brings the view up) in each theme and saves a screenshot."""
+        """Runs `show()` (which brings the view up) in each theme, saves a screenshot and checks
+        the view's accessibility; raises Failure for the violations once both are saved."""
+        found = []
         for theme in ("light", "dark"):
             self.set_theme(theme)
             show()
             self.screenshot(f"{name}-{theme}")
+            violations = self.accessibility_violations()
+            if violations:
+                found.append(f"{name}, {theme} theme:\n{describe(violations)}")
         self.set_theme("light")
+        if found:
+            raise Failure("accessibility of " + "\n".join(found))
 
 
-def main(cases_for):
-    """Runs the test script: `cases_for(app)` answers the (name, function) cases.
+def main(cases_for, env=None):
+    """Runs the test script: `cases_for(app)` answers the (name, function) cases. `env` holds
+    variables the app is started with on top of the scratch HOME's.
 
     usage: <script> QUIETPAD WEBKIT_WEBDRIVER FAKE_MODEL"""
     skip_if_unusable()
     exe, driver, fake_model = sys.argv[1], sys.argv[2], sys.argv[3]
     display = open_display()
     try:
-        app = App(exe, driver, display)
+        app = App(exe, driver, display, env=env)
         app.fake_model_exe = fake_model
         try:
             run_cases(cases_for(app))

@@ -15,6 +15,8 @@ from e2e import ELEMENT_KEY, check, check_eq, main, wait_until  # noqa: E402
 from quietpad_testkit.terminal import Terminal  # noqa: E402
 
 ACCENT = "rgb(239, 35, 60)"
+# The accent's deeper shade, which text in the accent colour wears.
+ACCENT_TEXT = "rgb(200, 15, 37)"
 WATCH_STATE = "const e = document.getElementById('watch-state'); return e && e.dataset.state"
 
 
@@ -91,7 +93,7 @@ def cases_for(app):
         button = app.find_by_text("Stop watching")
         wait_until("the outlined button", lambda: app.js(
             "const s = getComputedStyle(arguments[0]); return [s.color, s.borderTopColor]",
-            {ELEMENT_KEY: button}) == [ACCENT, ACCENT])
+            {ELEMENT_KEY: button}) == [ACCENT_TEXT, ACCENT])
         app.click(button)
         wait_status("idle")
         check_eq(app.ok("get_watch_state"), "idle", "the core's state")
@@ -124,7 +126,7 @@ def cases_for(app):
             error = app.find("#home-error")
             wait_until("the error text", lambda: app.element_text(error).strip())
             check_eq(app.js("return getComputedStyle(document.getElementById('home-error')).color"),
-                     ACCENT, "the error's colour")
+                     ACCENT_TEXT, "the error's colour")
             check_eq(status(), "idle", "status after the failure")
             check_eq(app.ok("get_watch_state"), "idle", "the core's state")
             app.find_by_text("Start watching")

@@ -8,7 +8,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e import check, check_eq, main, wait_until  # noqa: E402
+from e2e import ELEMENT_KEY, check, check_eq, describe, main, wait_until  # noqa: E402
 
 PICK_TITLE = "Choose the project folder Quietpad will watch"
 NOT_GIT = ("This folder is not a git project. Quietpad watches project repositories — "
@@ -18,6 +18,26 @@ EXTENSION_TEXT = (
     "are limited to localhost / 127.0.0.1 — it cannot see any other site, and it talks to "
     "Quietpad through the browser's native messaging channel, never over the network.")
 EXTENSION_LATER = "You can also connect it later from Settings."
+
+CAPTURE_TEXT = "Each source below logs on its own while you work. You can change them later in Settings."
+FOREIGN_HOOK = "A post-commit hook of your own is already in place and was left unchanged: "
+HOOK_MARKER = "# qtpd-managed-hook"
+SHELL_MARKER = "# qtpd-managed-shell-hook"
+
+# Each source row of the capture step: its switch's state, or the selector's value.
+SOURCES = """
+return Object.fromEntries([...document.querySelectorAll('.onboarding-source')].map((r) => {
+  const sw = r.querySelector('[role=switch]');
+  return [r.dataset.source, sw ? sw.getAttribute('aria-checked') === 'true'
+                               : r.querySelector('select').value];
+}));
+"""
+SELECT = """
+const el = document.querySelector(arguments[0]);
+el.value = arguments[1];
+el.dispatchEvent(new Event('change', {bubbles: true}));
+return el.value;
+"""
 
 STEP = "const o = document.getElementById('onboarding'); return o && o.dataset.step"
 BARS = ("return [...document.querySelectorAll('.onboarding__bar')]"
@@ -52,7 +72,7 @@ def cases_for(app):
         text = app.text()
         check("Quietpad only reads inside this folder. Nothing else on your machine is accessed."
               in text, f"the pick step's text: {text!r}")
-        check_eq(app.js(BARS), "100", "the step bars")
+        check_eq(app.js(BARS), "1000", "the step bars")
         check_eq(app.find_all("#sidebar"), [], "no sidebar during onboarding")
         check_eq(app.find_all("#onboarding-error"), [], "no error at first")
 
@@ -69,12 +89,12 @@ def cases_for(app):
         app.find_by_text("Confirm the watched folder", "h2")
         app.wait_text("Quietpad will watch exactly this path — and nothing outside it:")
         check_eq(app.element_text(app.find("#onboarding-path")), plain, "the path shown")
-        check_eq(app.js(BARS), "010", "the step bars")
+        check_eq(app.js(BARS), "0100", "the step bars")
         app.click_text("Yes, watch this folder")
         wait_step("pick")
         check_eq(app.element_text(app.find("#onboarding-error")), NOT_GIT, "the error")
         color = app.js("return getComputedStyle(document.getElementById('onboarding-error')).color")
-        check_eq(color, "rgb(239, 35, 60)", "the error's colour")
+        check_eq(color, "rgb(200, 15, 37)", "the error's colour (the accent's deeper shade)")
         app.find_by_text("Choose your project folder", "h2")
         check_eq(folders(), [], "folders")
 
@@ -85,16 +105,40 @@ def cases_for(app):
         check_eq(app.find_all("#onboarding-error"), [], "the earlier error is gone")
         app.click_text("Choose a different one")
         wait_step("pick")
-        check_eq(app.js(BARS), "100", "the step bars")
+        check_eq(app.js(BARS), "1000", "the step bars")
         check_eq(folders(), [], "nothing was added")
 
-    def a_git_folder_leads_to_the_shell():
+    def capture_step_turns_capture_on():
+        # Claude Code has left logs in this HOME; the app runs with zsh as its login shell.
+        os.makedirs(os.path.join(app.home.home, ".claude", "projects"))
         repos["shop"] = app.git_repo("webshop")
         choose(repos["shop"])
         wait_step("confirm")
         check_eq(app.element_text(app.find("#onboarding-path")), repos["shop"], "the path")
         app.click_text("Yes, watch this folder")
+        wait_step("capture")
+        app.find_by_text("What should Quietpad log?", "h2")
+        app.wait_text(CAPTURE_TEXT)
+        check_eq(app.js(BARS), "0010", "the step bars")
+        wait_until("the defaults", lambda: app.property(
+            app.find("#onboarding-capture-continue"), "disabled") is False)
+        check_eq(app.js(SOURCES), {"git": True, "shell": True, "agent": "claude-code"},
+                 "the sources at first")
+        check("this hook is for zsh" not in app.text(), "no shell note for a zsh login shell")
+        # Nothing is switched before the step's button is pressed.
+        check_eq(app.ok("is_git_hook_enabled"), False, "the git trigger before")
+        check_eq(app.ok("is_shell_hook_installed"), False, "the shell hook before")
+        app.click_text("Continue")
         wait_step("extension")
+        check_eq(app.ok("is_git_hook_enabled"), True, "the git trigger")
+        check_eq(app.ok("is_shell_hook_installed"), True, "the shell hook")
+        check_eq(app.ok("get_agent_capture_source"), "claude-code", "the agent source")
+        with open(os.path.join(repos["shop"], ".git", "hooks", "post-commit")) as f:
+            check(HOOK_MARKER in f.read(), "the repository's post-commit hook is Quietpad's")
+        with open(os.path.join(app.home.home, ".zshrc")) as f:
+            check(SHELL_MARKER in f.read(), ".zshrc holds the hook")
+
+    def a_git_folder_leads_to_the_shell():
         app.find_by_text("Connect the browser extension", "h2")
         text = app.text()
         check(EXTENSION_TEXT in text, f"the extension text: {text!r}")
@@ -107,7 +151,7 @@ def cases_for(app):
                        ".map((c) => [c.textContent, getComputedStyle(c).fontFamily])")
         check_eq([c[0] for c in codes], ["localhost", "localhost / 127.0.0.1"], "monospace parts")
         check(all("JetBrains Mono" in c[1] for c in codes), f"monospace fonts: {codes}")
-        check_eq(app.js(BARS), "001", "the step bars")
+        check_eq(app.js(BARS), "0001", "the step bars")
         check_eq(folders(), [{"name": "webshop", "path": os.path.realpath(repos["shop"])}],
                  "the folder list")
         app.click_text("Finish setup")
@@ -125,36 +169,86 @@ def cases_for(app):
         wait_step("pick")
         check_eq(app.find_all("#sidebar"), [], "no sidebar")
 
+    def a_repository_hook_of_its_own_fails_only_the_git_trigger():
+        # With the git trigger on, adding the folder itself would be refused for its hook.
+        app.ok("set_git_hook_enabled", {"enabled": False})
+        app.ok("set_agent_capture_source", {"source": "none"})
+        app.ok("uninstall_shell_hook")
+        repo = app.git_repo("hooked")
+        hook = os.path.join(repo, ".git", "hooks", "post-commit")
+        with open(hook, "w") as f:
+            f.write("#!/bin/sh\necho mine\n")
+        choose(repo)
+        wait_step("confirm")
+        app.click_text("Yes, watch this folder")
+        wait_step("capture")
+        wait_until("the defaults", lambda: app.property(
+            app.find("#onboarding-capture-continue"), "disabled") is False)
+        app.js(SELECT, "#onboarding-agent", "codex")
+        app.click_text("Continue")
+        error = app.find("[data-capture-error]")
+        check_eq(app.element_text(error),
+                 FOREIGN_HOOK + os.path.join(os.path.realpath(repo), ".git", "hooks", "post-commit"),
+                 "the error names the repository's hook")
+        live = app.js("return arguments[0].closest('[role=status]') !== null", {ELEMENT_KEY: error})
+        check(live, "the error is in a live region")
+        check_eq(step(), "capture", "the step after the failure")
+        check_eq(app.ok("get_agent_capture_source"), "codex", "the agent source was applied")
+        check_eq(app.ok("is_shell_hook_installed"), True, "the shell hook was applied")
+        with open(hook) as f:
+            check_eq(f.read(), "#!/bin/sh\necho mine\n", "the repository's own hook")
+        app.click_text("Continue")
+        wait_step("extension")
+        app.ok("remove_watched_folder", {"path": os.path.realpath(repo)})
+        app.reload()
+        wait_step("pick")
+
     def screenshots():
         shop = os.path.realpath(repos["shop"])
+        found = []
+
+        def shot(name):
+            """A screenshot of the step, and its accessibility violations noted."""
+            app.screenshot(name)
+            violations = app.accessibility_violations()
+            if violations:
+                found.append(f"{name}:\n{describe(violations)}")
+
         for theme in ("light", "dark"):
             app.set_theme(theme)
             wait_step("pick")
-            app.screenshot(f"onboarding-pick-{theme}")
+            shot(f"onboarding-pick-{theme}")
             choose(app.plain_folder("notes"))
             wait_step("confirm")
-            app.screenshot(f"onboarding-confirm-{theme}")
+            shot(f"onboarding-confirm-{theme}")
             app.click_text("Yes, watch this folder")
             app.find("#onboarding-error")
-            app.screenshot(f"onboarding-error-{theme}")
+            shot(f"onboarding-error-{theme}")
             choose(shop)
             wait_step("confirm")
             app.click_text("Yes, watch this folder")
+            wait_step("capture")
+            shot(f"onboarding-capture-{theme}")
+            app.click_text("Continue")
             wait_step("extension")
-            app.screenshot(f"onboarding-extension-{theme}")
+            shot(f"onboarding-extension-{theme}")
             app.ok("remove_watched_folder", {"path": shop})
         app.set_theme("light")
+        check(not found, "accessibility of " + "\n".join(found))
 
     return [
         ("the first run shows onboarding", first_run_shows_onboarding),
         ("a cancelled picker stays on the pick step", cancelled_picker_stays_on_the_pick_step),
         ("a folder that is not a git project", a_folder_that_is_not_a_git_project),
         ("Choose a different one", choose_a_different_one),
+        ("the capture step turns capture on", capture_step_turns_capture_on),
         ("a git folder leads to the shell with it selected", a_git_folder_leads_to_the_shell),
         ("no folders at start means onboarding again", no_folders_at_start_means_onboarding_again),
-        ("screenshots of every step in both themes", screenshots),
+        ("a repository's own hook fails only the git trigger",
+         a_repository_hook_of_its_own_fails_only_the_git_trigger),
+        ("screenshots and accessibility of every step in both themes", screenshots),
     ]
 
 
 if __name__ == "__main__":
-    main(cases_for)
+    main(cases_for, env={"SHELL": "/usr/bin/zsh"})

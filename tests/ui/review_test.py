@@ -16,10 +16,11 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e import (ELEMENT_KEY, ENTER, check, check_eq, main,  # noqa: E402
-                 wait_until)
+from e2e import (ELEMENT_KEY, ENTER, ESCAPE, SPACE, check,  # noqa: E402
+                 check_eq, main, wait_until)
 
-ACCENT = "rgb(239, 35, 60)"
+# The accent's deeper shade, which text and surfaces carrying text wear.
+ACCENT = "rgb(200, 15, 37)"
 FG = "rgb(12, 12, 14)"
 ALL = "__all__"
 
@@ -342,16 +343,28 @@ def cases_for(app):
     def cards_with_and_without_a_screenshot():
         archive_at("alpha", "2026-07-01")
         open_card("entry-001-bugfix")
-        app.wait_text("**Problem:** the navbar threw on resize.")
+        # The summary is rendered markdown; its edit form keeps the raw text.
+        summary = app.find(".rv-card--open .rv-card__summary")
+        wait_until("the rendered summary", lambda: app.js(
+            "return arguments[0].querySelector('strong')", ref(summary)))
+        rendered = app.js("return [[...arguments[0].querySelectorAll('strong')]"
+                          ".map((s) => s.textContent), [...arguments[0].children]"
+                          ".map((c) => c.tagName), arguments[0].innerText]", ref(summary))
+        check_eq(rendered[0], ["Problem:", "Fix:"], "the bold parts")
+        check_eq(rendered[1], ["P", "P"], "the paragraphs")
+        check("**" not in rendered[2], f"no raw markdown in the summary: {rendered[2]!r}")
+        check("Problem: the navbar threw on resize." in rendered[2], f"the text: {rendered[2]!r}")
+        app.click_text("Edit")
+        check_eq(app.property(app.find(".rv-edit__summary"), "value"), LOG[2][5],
+                 "the edit form's raw summary")
+        app.click_text("Cancel")
+        wait_until("the form to close", lambda: absent(".rv-edit"))
         thumb = app.find(".rv-card--open .rv-thumb__img")
         wait_until("the screenshot to load", lambda: app.js(
             "return arguments[0].complete && arguments[0].naturalWidth", ref(thumb)) == 320)
         size = app.js("const r = arguments[0].getBoundingClientRect();"
                       "return [r.width, r.height]", ref(app.find(".rv-card--open .rv-thumb")))
         check_eq(size, [128, 80], "the thumbnail is 8 rem by 5 rem")
-        # The summary keeps its line breaks.
-        check_eq(style(app.find(".rv-card--open .rv-card__summary"), "whiteSpace"), "pre-wrap",
-                 "summary white space")
         app.click(app.find(".rv-card--open .rv-thumb"))
         app.find(".rv-lightbox")
         app.screenshot("review-screenshot-open")
@@ -362,6 +375,27 @@ def cases_for(app):
         check(absent(".rv-thumb"), "no thumbnail without a screenshot")
         check_eq(len(open_cards()), 1, "opening one card closes the other")
         app.click(card_head("entry-002-feature"))
+        wait_until("the card to close", lambda: not open_cards())
+
+    def keys_alone_open_an_entry_and_its_screenshot():
+        archive_at("alpha", "2026-07-01")
+        check_eq(open_cards(), [], "no card open at first")
+        head = ".rv-card[data-entry='entry-001-bugfix'] .rv-card__head"
+        app.click_css(".sidebar__item[data-nav='archive']")
+        app.tab_to(head)
+        app.press(ENTER)
+        app.find(".rv-card--open[data-entry='entry-001-bugfix']")
+        app.tab_to(".rv-card--open .rv-thumb")
+        app.press(ENTER)
+        app.find(".rv-lightbox")
+        wait_until("the focus on the screenshot's close button",
+                   lambda: app.focus_matches(".rv-lightbox__close"))
+        app.press(ESCAPE)
+        wait_until("the screenshot to close", lambda: absent(".rv-lightbox"))
+        wait_until("the focus back on the thumbnail", lambda: app.focus_matches(".rv-thumb"))
+        # Shift+Tab goes back to the card's head; Space closes the card.
+        app.tab_to(head, backwards=True)
+        app.press(SPACE)
         wait_until("the card to close", lambda: not open_cards())
 
     def edit_and_save():
@@ -548,7 +582,10 @@ def cases_for(app):
         app.click_css(".rv-curate__row[data-entry='entry-001-refactor']")
         app.wait_text("keeping 1 / 2")
         row = app.find(".rv-curate__row[data-entry='entry-001-refactor']")
-        wait_until("the unticked row dimmed", lambda: style(row, "opacity") == "0.4")
+        wait_until("the unticked row set aside", lambda: (
+            style(row, "borderTopStyle"),
+            style(app.find(".rv-curate__row--dropped .rv-curate__title"), "textDecorationLine"),
+        ) == ("dashed", "line-through"))
         app.click_text("Keep selected, discard 1")
         app.find_by_text("Confirm: discard 1", "button")
         app.click_text("Cancel")
@@ -599,6 +636,8 @@ def cases_for(app):
         ("the day filter narrows only the list", day_filter_narrows_only_the_list),
         ("search, and a hit of another day", search_and_open_a_hit_of_another_day),
         ("cards with and without a screenshot", cards_with_and_without_a_screenshot),
+        ("keys alone open an entry and its screenshot",
+         keys_alone_open_an_entry_and_its_screenshot),
         ("edit and save", edit_and_save),
         ("delete needs two clicks and disarms", delete_needs_two_clicks_and_disarms),
         ("delete a day", delete_a_day),

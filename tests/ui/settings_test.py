@@ -23,7 +23,8 @@ NOT_GIT = ("This folder is not a git project. Quietpad watches project repositor
 NO_OUTPUT = "Not set — choose where compiled documents get exported"
 HOOK_MARKER = "# qtpd-managed-hook"
 SHELL_MARKER = "# qtpd-managed-shell-hook"
-ACCENT = "rgb(239, 35, 60)"
+# The accent's deeper shade, which text in the accent colour wears.
+ACCENT = "rgb(200, 15, 37)"
 
 SELECT = """
 const el = document.querySelector(arguments[0]);
@@ -40,6 +41,13 @@ return Object.fromEntries([...document.querySelectorAll('.settings-row')].map((r
                           description: part('.settings-row-description'),
                           control: part('.settings-row-control')}];
 }));
+"""
+
+
+# The registration snippets of the coding agents section, by name.
+SNIPPETS = """
+return Object.fromEntries([...document.querySelectorAll('[data-snippet]')]
+    .map((s) => [s.dataset.snippet, s.querySelector('pre').textContent]));
 """
 
 
@@ -143,7 +151,8 @@ def cases_for(app):
         sections = app.js("return [...document.querySelectorAll('.settings-section > h2')]"
                           ".map((h) => h.textContent)")
         check_eq(sections, ["Watched projects", "Capture data folder", "Output folder",
-                            "Triggers", "Browser extension", "AI provider", "General"],
+                            "Triggers", "Browser extension", "Coding agents", "AI provider",
+                            "General"],
                  "the sections")
         check_eq(sorted(config()), ["dataRoot"], "the settings file after opening the view")
 
@@ -333,6 +342,49 @@ def cases_for(app):
         wait_until("the reloaded switch", lambda: not switch_on("run-in-background"))
         app.ok("set_run_in_background", {"enabled": True})
 
+    def coding_agents_section():
+        open_settings()
+        app.find_by_text("Coding agents", "h2")
+        exe = app.exe
+        want = {
+            "claude": f"claude mcp add quietpad -- {exe} --qtpd-mcp",
+            "codex": f"codex mcp add quietpad -- {exe} --qtpd-mcp",
+            "codex-toml": f'[mcp_servers.quietpad]\ncommand = "{exe}"\nargs = ["--qtpd-mcp"]',
+        }
+        shown = wait_until("the registration commands", lambda: app.js(SNIPPETS) or None)
+        check_eq(shown, want, "the commands with the executable's path")
+        check(os.path.isfile(exe) and os.path.isabs(exe), f"the path is the executable: {exe!r}")
+
+    def copy_buttons_copy_their_command():
+        exe = app.exe
+
+        def status():
+            return app.js("return document.getElementById('settings-status').textContent")
+        # Through the asynchronous clipboard, recorded in place of the real one.
+        app.js("window.__copied = [];"
+               "Object.defineProperty(navigator, 'clipboard', {configurable: true, value: {"
+               "  writeText: (t) => { window.__copied.push(t); return Promise.resolve(); }}});"
+               "return true")
+        app.click(app.find('[data-snippet="codex"] .settings-copy'))
+        wait_until("the status", lambda: status() == "Copied")
+        check_eq(text_of('[data-snippet="codex"] .settings-copy'), "Copied", "the button")
+        check_eq(app.js("return window.__copied"),
+                 [f"codex mcp add quietpad -- {exe} --qtpd-mcp"], "the copied text")
+        wait_until("the status to clear", lambda: status() == "")
+        check_eq(text_of('[data-snippet="codex"] .settings-copy'), "Copy", "the button after")
+        # Without it, through a selected field and the copy command.
+        app.js("window.__copied = [];"
+               "Object.defineProperty(navigator, 'clipboard', {configurable: true, value: undefined});"
+               "document.execCommand = (name) => {"
+               "  window.__copied.push([name, document.activeElement.value]); return true; };"
+               "return true")
+        app.click(app.find('[data-snippet="claude"] .settings-copy'))
+        wait_until("the status", lambda: status() == "Copied")
+        check_eq(app.js("return window.__copied"),
+                 [["copy", f"claude mcp add quietpad -- {exe} --qtpd-mcp"]], "the copy command")
+        check_eq(app.find_all("textarea[aria-hidden]"), [], "the field is gone")
+        app.reload()
+
     def screenshots():
         app.ok("add_watched_folder", {"path": repos["gamma"]})
 
@@ -372,6 +424,8 @@ def cases_for(app):
         ("run in background", run_in_background),
         ("manual trigger changes only its look", manual_trigger_changes_only_its_look),
         ("leaving and entering again reloads", leaving_and_entering_again_reloads),
+        ("the coding agents section names this executable", coding_agents_section),
+        ("copy buttons copy their command", copy_buttons_copy_their_command),
         ("screenshots", screenshots),
     ]
 

@@ -150,12 +150,14 @@ interface LoadFailureProps {
 /** The rare case of a folder list that cannot be read: say why and offer to try again. */
 function LoadFailure({ error, onRetry }: LoadFailureProps) {
   return (
-    <div class="load-failure">
-      <p class="load-failure__title">Quietpad could not read its watched folders.</p>
-      <p class="error-line">{error}</p>
+    <main class="load-failure">
+      <h1 class="load-failure__title">Quietpad could not read its watched folders.</h1>
+      <p class="error-line" role="status">
+        {error}
+      </p>
       <button type="button" class="btn btn-primary" onClick={onRetry}>
         Try again
       </button>
-    </div>
+    </main>
   );
 }

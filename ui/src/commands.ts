@@ -71,6 +71,15 @@ export interface AiConfig {
 
 export type WatchState = "watching" | "idle";
 
+/** What the first run offers to switch on, from the user's login shell and home folder. */
+export interface CaptureDefaults {
+  /** The login shell's path; null when neither $SHELL nor the password entry names one. */
+  loginShell: string | null;
+  zshIsLoginShell: boolean;
+  /** The coding agent whose log folder exists; null when neither has one. */
+  agentSource: "claude-code" | "codex" | null;
+}
+
 type None = Record<string, never>;
 type Cmd<A, R> = { args: A; result: R };
 
@@ -127,6 +136,8 @@ export interface Commands {
   uninstall_shell_hook: Cmd<None, null>;
   get_extension_status: Cmd<None, ExtensionStatus>;
   get_extension_folder: Cmd<None, string>;
+  get_capture_defaults: Cmd<None, CaptureDefaults>;
+  get_executable_path: Cmd<None, string>;
   is_native_host_installed: Cmd<None, boolean>;
   install_native_host: Cmd<None, null>;
   uninstall_native_host: Cmd<None, null>;

@@ -9,6 +9,7 @@
 - `display`: which display the windows appear on: the X display given by the caller, or a
   headless Weston started here (`QTPD_TEST_DISPLAY=wayland`).
 - `webdriver`: a W3C WebDriver client and `DrivenApp`, the app started by WebKitWebDriver.
+- `a11y`: `Axe`, axe-core's accessibility rules run in a driven page.
 
 Test scripts put the folder holding this package on `sys.path` themselves, relative to their own
 file, and import the modules they use.

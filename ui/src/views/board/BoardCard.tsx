@@ -1,6 +1,6 @@
 // One card as shown on the board; a click opens its edit form.
 import type { TaskCard } from "../../commands";
-import { kCardDragType, sourceLabel } from "./board";
+import { type ColumnKey, kCardDragType, nextColumn, sourceLabel } from "./board";
 import { TagBadge } from "./TagBadge";
 
 export interface BoardCardProps {
@@ -9,9 +9,11 @@ export interface BoardCardProps {
   /** The card's project, shown in "all" mode; null otherwise. */
   project: string | null;
   onOpen(): void;
+  /** Moves the card to a neighbouring column (Left and Right arrows); null where cards stay. */
+  onMove: ((column: ColumnKey) => void) | null;
 }
 
-export function BoardCard({ card, draggable, project, onOpen }: BoardCardProps) {
+export function BoardCard({ card, draggable, project, onOpen, onMove }: BoardCardProps) {
   const onDragStart = (e: DragEvent) => {
     if (!draggable || !e.dataTransfer) return;
     e.dataTransfer.setData(kCardDragType, card.id);
@@ -24,6 +26,7 @@ export function BoardCard({ card, draggable, project, onOpen }: BoardCardProps) 
       data-card-id={card.id}
       role="button"
       tabIndex={0}
+      aria-keyshortcuts={onMove ? "ArrowLeft ArrowRight" : undefined}
       draggable={draggable}
       onDragStart={onDragStart}
       onClick={onOpen}
@@ -31,6 +34,13 @@ export function BoardCard({ card, draggable, project, onOpen }: BoardCardProps) 
         if (e.key === "Enter" || e.key === " ") {
           e.preventDefault();
           onOpen();
+          return;
+        }
+        if (onMove && (e.key === "ArrowLeft" || e.key === "ArrowRight")) {
+          const target = nextColumn(card.column, e.key === "ArrowLeft" ? -1 : 1);
+          if (target === null) return;
+          e.preventDefault();
+          onMove(target);
         }
       }}
     >

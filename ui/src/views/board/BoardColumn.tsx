@@ -2,7 +2,7 @@
 // Cards are dropped on the whole column.
 import { useState } from "preact/hooks";
 import type { TaskCard } from "../../commands";
-import { type BoardMode, type ColumnDef, countText, kCardDragType } from "./board";
+import { type BoardMode, type ColumnDef, type ColumnKey, countText, kCardDragType } from "./board";
 import { BoardCard } from "./BoardCard";
 import { CardEditor, type EditForm } from "./CardEditor";
 
@@ -17,6 +17,8 @@ export interface BoardColumnProps {
   onAdd(): void;
   /** A card (by id) was dropped on this column. */
   onDrop(cardId: string): void;
+  /** A card (by id) is to move to `column` without a drag (its editor's "Move to"). */
+  onMove(cardId: string, column: ColumnKey): void;
   editing: EditForm | null;
   onEdit(card: TaskCard): void;
   onEditChange(form: EditForm): void;
@@ -70,6 +72,8 @@ export function BoardColumn(props: BoardColumnProps) {
             <CardEditor
               key={card.id}
               form={editing}
+              column={column.key}
+              onMove={draggable ? (target) => props.onMove(card.id, target) : null}
               onChange={props.onEditChange}
               onSave={props.onSave}
               onCancel={props.onCancel}
@@ -82,6 +86,7 @@ export function BoardColumn(props: BoardColumnProps) {
               draggable={draggable}
               project={mode === "all" ? props.ownerOf(card.id) : null}
               onOpen={() => props.onEdit(card)}
+              onMove={draggable ? (target) => props.onMove(card.id, target) : null}
             />
           ),
         )}

@@ -17,6 +17,7 @@ import {
   splitPairs,
 } from "./board";
 import { BoardColumn } from "./BoardColumn";
+import { syncBoard } from "./board_sync";
 import type { EditForm } from "./CardEditor";
 import "./board.css";
 
@@ -56,6 +57,30 @@ export function BoardView({ project }: BoardViewProps) {
     setEditing(null);
     void load();
   }, [load]);
+
+  // The card the keyboard focus goes back to once it shows in this column: after a move with
+  // the keyboard (the card is drawn anew in its new column) and after its editor closes. Only a
+  // focus that was lost (back on the body) is given back; one the user moved elsewhere stays.
+  const focusAfter = useRef<{ id: string; column: string } | null>(null);
+  useEffect(() => {
+    const want = focusAfter.current;
+    if (want === null) return;
+    const lost = document.activeElement === null || document.activeElement === document.body;
+    if (!lost) {
+      focusAfter.current = null;
+      return;
+    }
+    const selector = `.board-column[data-column="${CSS.escape(want.column)}"] .board-card[data-card-id="${CSS.escape(want.id)}"]`;
+    const card = document.querySelector<HTMLElement>(selector);
+    if (card) {
+      focusAfter.current = null;
+      card.focus();
+    }
+  });
+  const refocus = (id: string, column?: string) => {
+    const at = column ?? cards.find((c) => c.id === id)?.column;
+    focusAfter.current = at === undefined ? null : { id, column: at };
+  };
 
   const ownerOf = (id: string) => projectOf(mode, id, owners, project);
 
@@ -101,7 +126,10 @@ export function BoardView({ project }: BoardViewProps) {
         tag: form.tag,
       }),
     );
-    if (ok && mounted.current) setEditing(null);
+    if (ok && mounted.current) {
+      refocus(form.id);
+      setEditing(null);
+    }
   };
 
   const remove = async (id: string) => {
@@ -111,8 +139,11 @@ export function BoardView({ project }: BoardViewProps) {
 
   const sync = async () => {
     setSyncing(true);
-    await change(() => invoke("sync_board_with_ai", { project }));
-    if (mounted.current) setSyncing(false);
+    setError(null);
+    const failure = await syncBoard(invoke, project, load);
+    if (!mounted.current) return;
+    if (failure !== null) setError(failure);
+    setSyncing(false);
   };
 
   const switchMode = (next: BoardMode) => {
@@ -160,11 +191,7 @@ export function BoardView({ project }: BoardViewProps) {
         </div>
       </header>
 
-      {error !== null && (
-        <p class="board-error" role="alert">
-          {error}
-        </p>
-      )}
+      <div role="status">{error !== null && <p class="board-error">{error}</p>}</div>
 
       <div class="board-columns">
         {kColumns.map((column) => (
@@ -178,6 +205,10 @@ export function BoardView({ project }: BoardViewProps) {
             onAddText={(text) => setTexts((t) => ({ ...t, [column.key]: text }))}
             onAdd={() => void add(column.key)}
             onDrop={(id) => drop(id, column.key)}
+            onMove={(id, target) => {
+              refocus(id, target);
+              drop(id, target);
+            }}
             editing={editing}
             onEdit={(card) =>
               setEditing({
@@ -189,7 +220,10 @@ export function BoardView({ project }: BoardViewProps) {
             }
             onEditChange={setEditing}
             onSave={(form) => void save(form)}
-            onCancel={() => setEditing(null)}
+            onCancel={() => {
+              if (editing !== null) refocus(editing.id);
+              setEditing(null);
+            }}
             onDelete={(id) => void remove(id)}
           />
         ))}

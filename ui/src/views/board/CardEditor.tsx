@@ -1,6 +1,6 @@
 // A card's edit form, shown in the card's place.
 import { useEffect, useRef } from "preact/hooks";
-import { kTags } from "./board";
+import { type ColumnKey, isColumnKey, kColumns, kTags } from "./board";
 
 /** The card being edited and the form's values. */
 export interface EditForm {
@@ -12,13 +12,25 @@ export interface EditForm {
 
 export interface CardEditorProps {
   form: EditForm;
+  /** The card's column. */
+  column: ColumnKey;
+  /** Moves the card to another column, as a drop there does; null where cards do not move. */
+  onMove: ((column: ColumnKey) => void) | null;
   onChange(form: EditForm): void;
   onSave(form: EditForm): void;
   onCancel(): void;
   onDelete(id: string): void;
 }
 
-export function CardEditor({ form, onChange, onSave, onCancel, onDelete }: CardEditorProps) {
+export function CardEditor({
+  form,
+  column,
+  onMove,
+  onChange,
+  onSave,
+  onCancel,
+  onDelete,
+}: CardEditorProps) {
   const title = useRef<HTMLInputElement>(null);
   useEffect(() => title.current?.focus(), []);
   // A tag given elsewhere (the command line takes any word) stays selectable, so saving keeps it.
@@ -66,6 +78,23 @@ export function CardEditor({ form, onChange, onSave, onCancel, onDelete }: CardE
             </option>
           ))}
         </select>
+        {onMove && (
+          <select
+            class="input board-editor-move"
+            aria-label="Move to"
+            value={column}
+            onChange={(e) => {
+              const target = value(e);
+              if (isColumnKey(target)) onMove(target);
+            }}
+          >
+            {kColumns.map((c) => (
+              <option key={c.key} value={c.key}>
+                {c.key === column ? `In ${c.label}` : `Move to ${c.label}`}
+              </option>
+            ))}
+          </select>
+        )}
         <button type="button" class="btn btn-sm board-delete" onClick={() => onDelete(form.id)}>
           Delete
         </button>

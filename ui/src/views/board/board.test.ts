@@ -5,6 +5,7 @@ import {
   dropMove,
   groupByColumn,
   newCardTitle,
+  nextColumn,
   projectOf,
   sourceLabel,
   splitPairs,
@@ -154,5 +155,20 @@ describe("labels", () => {
       "plain",
       "muted",
     ]);
+  });
+});
+
+describe("nextColumn", () => {
+  const cases: [string, 1 | -1, string | null][] = [
+    ["todo", 1, "doing"],
+    ["doing", 1, "done"],
+    ["done", 1, null],
+    ["done", -1, "doing"],
+    ["doing", -1, "todo"],
+    ["todo", -1, null],
+    ["review", 1, null],
+  ];
+  it.each(cases)("%s by %i is %s", (column, step, want) => {
+    expect(nextColumn(column, step)).toBe(want);
   });
 });

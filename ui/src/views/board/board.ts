@@ -84,6 +84,14 @@ export function dropMove(
   return { id: card.id, column: target };
 }
 
+/** The column `step` places after (1) or before (-1) `column`; null past either end or for a
+ * column that is none of the three. */
+export function nextColumn(column: string, step: 1 | -1): ColumnKey | null {
+  const i = kColumns.findIndex((c) => c.key === column);
+  if (i < 0) return null;
+  return kColumns[i + step]?.key ?? null;
+}
+
 /** The title an add field's text creates a card with, or null when it is blank. */
 export function newCardTitle(text: string): string | null {
   const title = text.trim();

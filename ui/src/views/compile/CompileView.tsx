@@ -6,6 +6,7 @@ import { errorText } from "../../lib/errors";
 import { SessionFrame } from "../session/SessionFrame";
 import type { SessionViewProps } from "../types";
 import { exportFileName, gatherTexts, type CompileRange } from "./compile_logic";
+import "../../components/markdown.css";
 import "./CompileView.css";
 
 /** A compiled document and the range it covers. */
@@ -127,14 +128,16 @@ export function CompileView({ project, date, sessionId, onBack }: SessionViewPro
               <Download size={15} />
               Export as .md
             </button>
-            {exported !== null && "path" in exported && (
-              <span class="rv-export__saved">
-                Saved to <span class="mono">{exported.path}</span>
-              </span>
-            )}
-            {exported !== null && "error" in exported && (
-              <span class="rv-error">{exported.error}</span>
-            )}
+            <span role="status">
+              {exported !== null && "path" in exported && (
+                <span class="rv-export__saved">
+                  Saved to <span class="mono">{exported.path}</span>
+                </span>
+              )}
+              {exported !== null && "error" in exported && (
+                <span class="rv-error">{exported.error}</span>
+              )}
+            </span>
           </div>
         </>
       )}

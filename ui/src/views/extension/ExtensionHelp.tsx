@@ -43,7 +43,7 @@ export function ExtensionHelp() {
           )}
           {folder.kind === "loading" && <span class="extension-help__path">…</span>}
           {folder.kind === "error" && (
-            <span class="mono extension-help__error" role="alert">
+            <span class="mono extension-help__error" role="status">
               {folder.text}
             </span>
           )}

@@ -151,11 +151,13 @@ export function HomeView({ folders, selected, onSelect, onManage }: HomeViewProp
 
       <LastEventPanel event={lastEvent} />
 
-      {error !== null && (
-        <p class="error-line home__error" id="home-error" role="alert">
-          {error}
-        </p>
-      )}
+      <div role="status">
+        {error !== null && (
+          <p class="error-line home__error" id="home-error">
+            {error}
+          </p>
+        )}
+      </div>
     </div>
   );
 }

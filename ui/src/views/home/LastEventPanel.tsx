@@ -13,7 +13,7 @@ export function LastEventPanel({ event }: LastEventPanelProps) {
       {event ? (
         <div class="home-event__row" data-kind={event.kind}>
           <span class="home-event__time mono">{eventTime(event.timestamp)}</span>
-          <span class="home-event__project mono accent">{event.project}</span>
+          <span class="home-event__project mono accent-text">{event.project}</span>
           <span class="home-event__kind mono">{event.kind}</span>
           <span class="home-event__detail" title={event.detail}>
             {firstLine(event.detail)}

@@ -40,6 +40,9 @@ export function LogPanel({ project, hint, captured, busy, onHint, onLog }: LogPa
         />
         <LogButton id="log-now" captured={captured} busy={busy} onClick={() => onLog()} />
       </div>
+      <p class="visually-hidden" role="status" id="log-status">
+        {captured ? `Captured ${project}` : ""}
+      </p>
       <p class="home-log__note">
         Reads the selected project's uncommitted changes and reconstructs the problem, the fix, and
         the reasoning — your note is just a nudge, not the documentation.

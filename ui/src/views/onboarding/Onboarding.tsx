@@ -3,6 +3,7 @@ import { useState } from "preact/hooks";
 import { invoke } from "../../bridge";
 import { Logo } from "../../app/Logo";
 import type { OnboardingProps } from "../types";
+import { CaptureStep } from "./CaptureStep";
 import { ExtensionStep } from "./ExtensionStep";
 import "./onboarding.css";
 
@@ -12,11 +13,16 @@ export const kPickTitle = "Choose the project folder Quietpad will watch";
 type Step =
   | { kind: "pick"; error: string | null }
   | { kind: "confirm"; path: string }
+  | { kind: "capture" }
   | { kind: "extension" };
 
-const kStepIndex: Record<Step["kind"], number> = { pick: 0, confirm: 1, extension: 2 };
+const kStepIndex: Record<Step["kind"], number> = { pick: 0, confirm: 1, capture: 2, extension: 3 };
+const kStepCount = 4;
 
-/** The first run: choose a project folder, confirm it, and learn about the browser extension. */
+/**
+ * The first run: choose a project folder, confirm it, choose what to capture, and learn about the
+ * browser extension.
+ */
 export function Onboarding({ onFinish }: OnboardingProps) {
   const [step, setStep] = useState<Step>({ kind: "pick", error: null });
   const [busy, setBusy] = useState(false);
@@ -37,7 +43,7 @@ export function Onboarding({ onFinish }: OnboardingProps) {
     setBusy(true);
     try {
       await invoke("add_watched_folder", { path });
-      setStep({ kind: "extension" });
+      setStep({ kind: "capture" });
     } catch (e) {
       setStep({ kind: "pick", error: String(e) });
     } finally {
@@ -47,7 +53,7 @@ export function Onboarding({ onFinish }: OnboardingProps) {
 
   const current = kStepIndex[step.kind];
   return (
-    <div class="onboarding" id="onboarding" data-step={step.kind}>
+    <main class="onboarding" id="onboarding" data-step={step.kind}>
       <div class="onboarding__column">
         <div class="onboarding__logo">
           <Logo size={30} />
@@ -68,7 +74,7 @@ export function Onboarding({ onFinish }: OnboardingProps) {
                 </span>
               </p>
               {step.error !== null && (
-                <p class="error-line onboarding-step__error" id="onboarding-error" role="alert">
+                <p class="error-line onboarding-step__error" id="onboarding-error" role="status">
                   {step.error}
                 </p>
               )}
@@ -110,11 +116,14 @@ export function Onboarding({ onFinish }: OnboardingProps) {
               </div>
             </div>
           )}
+          {step.kind === "capture" && (
+            <CaptureStep onContinue={() => setStep({ kind: "extension" })} />
+          )}
           {step.kind === "extension" && <ExtensionStep onFinish={onFinish} />}
         </section>
 
-        <ol class="onboarding__bars" aria-label={`Step ${current + 1} of 3`}>
-          {[0, 1, 2].map((i) => (
+        <ol class="onboarding__bars" aria-label={`Step ${current + 1} of ${kStepCount}`}>
+          {Array.from({ length: kStepCount }, (_, i) => (
             <li
               key={i}
               class={`onboarding__bar${i === current ? " onboarding__bar--current" : ""}`}
@@ -123,6 +132,6 @@ export function Onboarding({ onFinish }: OnboardingProps) {
           ))}
         </ol>
       </div>
-    </div>
+    </main>
   );
 }

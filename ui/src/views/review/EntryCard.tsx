@@ -1,5 +1,6 @@
 import { Pencil, Trash } from "lucide-preact";
 import { assetUrl } from "../../bridge";
+import { Markdown } from "../../components/Markdown";
 import { TagBadge } from "../../components/TagBadge";
 import { timeOfDay } from "../../lib/time_of_day";
 import { EntryEditForm, type EditForm } from "./EntryEditForm";
@@ -43,7 +44,7 @@ export function EntryCard(props: EntryCardProps) {
       {open && form === null && (
         <div class="rv-card__body">
           <div class="rv-card__content">
-            <p class="rv-card__summary">{entry.summary}</p>
+            <Markdown class="rv-card__summary" source={entry.summary} />
             {entry.screenshotPath !== undefined && (
               <button
                 type="button"
@@ -69,7 +70,7 @@ export function EntryCard(props: EntryCardProps) {
               <Trash size={14} />
               {props.deleteArmed ? "Confirm delete?" : "Delete"}
             </button>
-            {error !== null && <span class="rv-error">{error}</span>}
+            <span role="status">{error !== null && <span class="rv-error">{error}</span>}</span>
           </div>
         </div>
       )}

@@ -33,6 +33,9 @@ export function EntryEditForm({
         e.preventDefault();
         onSave();
       }}
+      onKeyDown={(e) => {
+        if (e.key === "Escape") onCancel();
+      }}
     >
       <div class="rv-edit__tags" role="radiogroup" aria-label="Tag">
         {kTags.map((tag) => (
@@ -70,7 +73,7 @@ export function EntryEditForm({
         <button type="button" class="btn btn-quiet btn-compact btn-sm" onClick={onCancel}>
           Cancel
         </button>
-        {error !== null && <span class="rv-error">{error}</span>}
+        <span role="status">{error !== null && <span class="rv-error">{error}</span>}</span>
       </div>
     </form>
   );

@@ -1,5 +1,5 @@
 import { X } from "lucide-preact";
-import { useEffect } from "preact/hooks";
+import { useEffect, useRef } from "preact/hooks";
 import "./Lightbox.css";
 
 export interface LightboxProps {
@@ -8,8 +8,17 @@ export interface LightboxProps {
   onClose(): void;
 }
 
-/** A screenshot at full size over the view; a click anywhere or Escape closes it. */
+/**
+ * A screenshot at full size over the view; a click anywhere, Enter or Space on its close button,
+ * or Escape closes it. It takes the focus while open and gives it back to what had it before.
+ */
 export function Lightbox({ src, alt, onClose }: LightboxProps) {
+  const close = useRef<HTMLButtonElement>(null);
+  useEffect(() => {
+    const before = document.activeElement as HTMLElement | null;
+    close.current?.focus();
+    return () => before?.focus();
+  }, []);
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (e.key === "Escape") onClose();
@@ -18,10 +27,16 @@ export function Lightbox({ src, alt, onClose }: LightboxProps) {
     return () => window.removeEventListener("keydown", onKey);
   }, [onClose]);
   return (
-    <div class="rv-lightbox" role="dialog" aria-label={alt} onClick={onClose}>
+    <div class="rv-lightbox" role="dialog" aria-modal="true" aria-label={alt} onClick={onClose}>
       <img class="rv-lightbox__img" src={src} alt={alt} />
-      <button type="button" class="rv-icon-btn rv-lightbox__close" title="Close" aria-label="Close">
-        <X size={18} />
+      <button
+        ref={close}
+        type="button"
+        class="rv-icon-btn rv-lightbox__close"
+        title="Close"
+        aria-label="Close"
+      >
+        <X size={18} aria-hidden="true" />
       </button>
     </div>
   );

@@ -111,7 +111,8 @@ export function ReviewView({ folders, initialProject, onOpenSession }: ReviewVie
         dayActions={dayActions}
         onSelect={selectDate}
       />
-      <section class="rv-main">
+      <section class="rv-main" aria-label="Entries">
+        <h1 class="visually-hidden">Archive</h1>
         <ReviewToolbar
           query={search.query}
           onQuery={search.setQuery}
@@ -122,14 +123,15 @@ export function ReviewView({ folders, initialProject, onOpenSession }: ReviewVie
           flushing={flush.running}
           onFlush={() => flush.click(projects)}
         />
-        {statuses.some((t) => t !== null) && (
-          <div class="rv-status">
-            {flush.text !== null && <span class="rv-status__note">{flush.text}</span>}
-            {flush.error !== null && <span class="rv-error">{flush.error}</span>}
-            {search.error !== null && <span class="rv-error">{search.error}</span>}
-            {dayRows.error !== null && <span class="rv-error">{dayRows.error}</span>}
-          </div>
-        )}
+        <div
+          class={`rv-status${statuses.some((t) => t !== null) ? "" : " rv-status--empty"}`}
+          role="status"
+        >
+          {flush.text !== null && <span class="rv-status__note">{flush.text}</span>}
+          {flush.error !== null && <span class="rv-error">{flush.error}</span>}
+          {search.error !== null && <span class="rv-error">{search.error}</span>}
+          {dayRows.error !== null && <span class="rv-error">{dayRows.error}</span>}
+        </div>
         <div class="rv-content">{content}</div>
       </section>
       {lightbox !== null && (

@@ -3,8 +3,10 @@
 import { useEffect, useReducer, useRef, useState } from "preact/hooks";
 import { invoke } from "../../bridge";
 import type { AiConfig, Commands } from "../../commands";
+import { copyText } from "../../lib/clipboard";
 import { otherTheme } from "../../lib/theme";
 import type { SettingsViewProps } from "../types";
+import { AgentsSection } from "./AgentsSection";
 import { AiSection } from "./AiSection";
 import { ExtensionSection } from "./ExtensionSection";
 import { ProjectsSection } from "./ProjectsSection";
@@ -34,6 +36,9 @@ export function SettingsView({
   const [outputFolder, setOutputFolder] = useState<string | null>(null);
   const [manual, setManual] = useState(true);
   const [saved, setSaved] = useState(false);
+  const [executable, setExecutable] = useState<string | null>(null);
+  // The snippet copied a moment ago, by name.
+  const [copied, setCopied] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   // Paths removed here, hidden until the shell's reloaded list arrives.
   const [removed, setRemoved] = useState<readonly string[]>([]);
@@ -42,10 +47,12 @@ export function SettingsView({
 
   const mounted = useRef(true);
   const savedTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const copiedTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   useEffect(
     () => () => {
       mounted.current = false;
       if (savedTimer.current !== null) clearTimeout(savedTimer.current);
+      if (copiedTimer.current !== null) clearTimeout(copiedTimer.current);
     },
     [],
   );
@@ -72,6 +79,7 @@ export function SettingsView({
     load("shell_get_version", setVersion);
     load("get_ai_config", setAi);
     load("get_output_folder", setOutputFolder);
+    load("get_executable_path", setExecutable);
   }, []);
 
   useEffect(() => setRemoved([]), [folders]);
@@ -151,6 +159,18 @@ export function SettingsView({
     setSaved(true);
     if (savedTimer.current !== null) clearTimeout(savedTimer.current);
     savedTimer.current = setTimeout(() => mounted.current && setSaved(false), kSavedMs);
+  };
+
+  const copy = async (name: string, text: string) => {
+    setError(null);
+    if (!(await copyText(text))) {
+      if (mounted.current) setError("Could not copy to the clipboard");
+      return;
+    }
+    if (!mounted.current) return;
+    setCopied(name);
+    if (copiedTimer.current !== null) clearTimeout(copiedTimer.current);
+    copiedTimer.current = setTimeout(() => mounted.current && setCopied(null), kSavedMs);
   };
 
   const setLogin = async (enabled: boolean) => {
@@ -264,6 +284,12 @@ export function SettingsView({
         onToggleHost={() => void toggleHost()}
       />
 
+      <AgentsSection
+        executable={executable}
+        copied={copied}
+        onCopy={(name, text) => void copy(name, text)}
+      />
+
       <AiSection config={ai} onChange={setAi} onSave={() => void saveAi()} saved={saved} />
 
       <Section title="General">
@@ -297,11 +323,10 @@ export function SettingsView({
         </div>
       </Section>
 
-      {error !== null && (
-        <p class="error-line settings-error" role="alert">
-          {error}
-        </p>
-      )}
+      <p class="visually-hidden" role="status" id="settings-status">
+        {copied !== null ? "Copied" : saved ? "Saved" : ""}
+      </p>
+      <div role="status">{error !== null && <p class="error-line settings-error">{error}</p>}</div>
     </div>
   );
 }

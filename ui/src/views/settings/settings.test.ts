@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import {
   agentSourceOptions,
   kNoOutputFolder,
+  mcpRegistrations,
   outputFolderRow,
   statusWord,
   themeRow,
@@ -71,5 +72,29 @@ describe("agentSourceOptions", () => {
       "codex",
       "cursor",
     ]);
+  });
+});
+
+describe("mcpRegistrations", () => {
+  it("names the executable as it stands when it needs no quoting", () => {
+    expect(mcpRegistrations("/usr/bin/quietpad")).toEqual({
+      claude: "claude mcp add quietpad -- /usr/bin/quietpad --qtpd-mcp",
+      codex: "codex mcp add quietpad -- /usr/bin/quietpad --qtpd-mcp",
+      codexToml: '[mcp_servers.quietpad]\ncommand = "/usr/bin/quietpad"\nargs = ["--qtpd-mcp"]',
+    });
+  });
+
+  const cases: [string, string, string][] = [
+    ["/home/a b/quietpad", "'/home/a b/quietpad'", '"/home/a b/quietpad"'],
+    ["/opt/it's/quietpad", "'/opt/it'\\''s/quietpad'", '"/opt/it\'s/quietpad"'],
+    ['/opt/"q"\\bin/quietpad', "'/opt/\"q\"\\bin/quietpad'", '"/opt/\\"q\\"\\\\bin/quietpad"'],
+    ["/opt/$HOME/quietpad", "'/opt/$HOME/quietpad'", '"/opt/$HOME/quietpad"'],
+    ["/opt/tab\there", "'/opt/tab\there'", '"/opt/tab\\u0009here"'],
+  ];
+  it.each(cases)("quotes %j for the shell and for TOML", (path, shell, toml) => {
+    const r = mcpRegistrations(path);
+    expect(r.claude).toBe(`claude mcp add quietpad -- ${shell} --qtpd-mcp`);
+    expect(r.codex).toBe(`codex mcp add quietpad -- ${shell} --qtpd-mcp`);
+    expect(r.codexToml.split("\n")[1]).toBe(`command = ${toml}`);
   });
 });

@@ -49,3 +49,40 @@ export function agentSourceOptions(current: string): { value: string; label: str
   if (kAgentSources.some((s) => s.value === current)) return [...kAgentSources];
   return [...kAgentSources, { value: current, label: current }];
 }
+
+/** A word as a POSIX shell reads it: as it stands when it is plain, else in single quotes. */
+export function shellWord(word: string): string {
+  if (/^[A-Za-z0-9_./:@%+=,-]+$/.test(word)) return word;
+  return `'${word.replace(/'/g, `'\\''`)}'`;
+}
+
+/** Text as a TOML basic string, in double quotes. */
+export function tomlString(text: string): string {
+  let out = "";
+  for (const c of text) {
+    const code = c.charCodeAt(0);
+    if (c === "\\" || c === '"') out += `\\${c}`;
+    else if (code < 0x20 || code === 0x7f) out += `\\u${code.toString(16).padStart(4, "0")}`;
+    else out += c;
+  }
+  return `"${out}"`;
+}
+
+/** The ways to register Quietpad's MCP server with each coding agent, for the executable at
+ * `executable` (an absolute path). */
+export function mcpRegistrations(executable: string): {
+  claude: string;
+  codex: string;
+  codexToml: string;
+} {
+  const command = `${shellWord(executable)} --qtpd-mcp`;
+  return {
+    claude: `claude mcp add quietpad -- ${command}`,
+    codex: `codex mcp add quietpad -- ${command}`,
+    codexToml: [
+      "[mcp_servers.quietpad]",
+      `command = ${tomlString(executable)}`,
+      'args = ["--qtpd-mcp"]',
+    ].join("\n"),
+  };
+}

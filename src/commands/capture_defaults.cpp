@@ -1,0 +1,64 @@
+#include "commands/capture_defaults.h"
+
+#include "platform/paths.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace quietpad::commands {
+
+OrderedJson to_json(const CaptureDefaults& defaults) {
+    OrderedJson out = OrderedJson::object();
+    out["loginShell"] = defaults.login_shell ? OrderedJson(*defaults.login_shell) : nullptr;
+    out["zshIsLoginShell"] = defaults.zsh_is_login_shell;
+    out["agentSource"] = defaults.agent_source ? OrderedJson(*defaults.agent_source) : nullptr;
+    return out;
+}
+
+std::optional<std::string> login_shell() {
+    if (const char* shell = std::getenv("SHELL"); shell != nullptr && *shell != '\0')
+        return std::string(shell);
+    if (const passwd* pw = ::getpwuid(::getuid());
+        pw != nullptr && pw->pw_shell != nullptr && *pw->pw_shell != '\0')
+        return std::string(pw->pw_shell);
+    return std::nullopt;
+}
+
+bool is_zsh(std::string_view shell) {
+    return fs::path(shell).filename() == "zsh";
+}
+
+std::optional<std::string> agent_source_in(const fs::path& home) {
+    // Claude Code comes first when both have left logs: it is the source the settings list first.
+    struct Folder {
+        const char* relative;
+        const char* source;
+    };
+    static constexpr Folder kFolders[] = {
+        {".claude/projects", "claude-code"},
+        {".codex/sessions", "codex"},
+    };
+    for (auto const& folder : kFolders) {
+        std::error_code ec;
+        if (fs::is_directory(home / folder.relative, ec))
+            return std::string(folder.source);
+    }
+    return std::nullopt;
+}
+
+CaptureDefaults get_capture_defaults() {
+    CaptureDefaults defaults;
+    defaults.login_shell = login_shell();
+    defaults.zsh_is_login_shell = defaults.login_shell && is_zsh(*defaults.login_shell);
+    if (auto home = platform::home_dir())
+        defaults.agent_source = agent_source_in(*home);
+    return defaults;
+}
+
+Result<std::string> get_executable_path() {
+    auto const path = TRY(platform::executable_path());
+    return platform::display(path);
+}
+
+} // namespace quietpad::commands

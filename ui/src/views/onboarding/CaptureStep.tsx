@@ -1,0 +1,140 @@
+// The onboarding step that turns capture on: a switch per source, applied together when the user
+// goes on. A source that fails to switch shows its error here; the others stay applied and the
+// user may still go on.
+import { ArrowRight } from "lucide-preact";
+import { useEffect, useState } from "preact/hooks";
+import { invoke } from "../../bridge";
+import type { CaptureDefaults } from "../../commands";
+import { Switch } from "../settings/Section";
+import { kAgentSources } from "../settings/settings";
+import "../settings/settings.css";
+import {
+  applyCaptureChoices,
+  initialChoices,
+  shellNote,
+  type CaptureChoices,
+} from "./capture_choices";
+
+export interface CaptureStepProps {
+  onContinue(): void;
+}
+
+export function CaptureStep({ onContinue }: CaptureStepProps) {
+  const [defaults, setDefaults] = useState<CaptureDefaults | null>(null);
+  const [choices, setChoices] = useState<CaptureChoices>(() => initialChoices(null));
+  const [loaded, setLoaded] = useState(false);
+  const [busy, setBusy] = useState(false);
+  // The failures of the last apply; while they show, the button goes on without applying again.
+  const [errors, setErrors] = useState<string[]>([]);
+
+  useEffect(() => {
+    let live = true;
+    invoke("get_capture_defaults", {}).then(
+      (d) => {
+        if (!live) return;
+        setDefaults(d);
+        setChoices(initialChoices(d));
+        setLoaded(true);
+      },
+      () => live && setLoaded(true),
+    );
+    return () => void (live = false);
+  }, []);
+
+  const choose = (change: Partial<CaptureChoices>) => {
+    setErrors([]);
+    setChoices((c) => ({ ...c, ...change }));
+  };
+
+  const apply = async () => {
+    if (errors.length > 0) {
+      onContinue();
+      return;
+    }
+    setBusy(true);
+    const failed = await applyCaptureChoices(invoke, choices);
+    setBusy(false);
+    if (failed.length === 0) onContinue();
+    else setErrors(failed);
+  };
+
+  const note = loaded ? shellNote(defaults) : null;
+  return (
+    <div class="onboarding-step" data-step="capture">
+      <h2 class="onboarding-step__title">What should Quietpad log?</h2>
+      <p class="onboarding-step__text">
+        Each source below logs on its own while you work. You can change them later in Settings.
+      </p>
+      <div class="onboarding-sources">
+        <div class="onboarding-source" data-source="git">
+          <div class="onboarding-source__text">
+            <div class="onboarding-source__title">Commits in watched repositories</div>
+            <div class="onboarding-source__note">Logs every commit you make in this project.</div>
+          </div>
+          <Switch
+            on={choices.git}
+            label="Commits in watched repositories"
+            disabled={busy}
+            onToggle={(git) => choose({ git })}
+          />
+        </div>
+        <div class="onboarding-source" data-source="shell">
+          <div class="onboarding-source__text">
+            <div class="onboarding-source__title">Failing commands in zsh</div>
+            <div class="onboarding-source__note" id="onboarding-shell-note">
+              {note ?? "Logs a terminal command that fails, whoever runs it — you or an AI tool."}
+            </div>
+          </div>
+          <Switch
+            on={choices.shell}
+            label="Failing commands in zsh"
+            disabled={busy}
+            onToggle={(shell) => choose({ shell })}
+          />
+        </div>
+        <div class="onboarding-source" data-source="agent">
+          <div class="onboarding-source__text">
+            <label class="onboarding-source__title" for="onboarding-agent">
+              Coding-agent prompts
+            </label>
+            <div class="onboarding-source__note">
+              Logs the prompts you type into a coding agent, read from its own session log.
+            </div>
+          </div>
+          <select
+            id="onboarding-agent"
+            class="settings-select"
+            value={choices.agent}
+            disabled={busy}
+            onChange={(e) => choose({ agent: (e.currentTarget as HTMLSelectElement).value })}
+          >
+            {kAgentSources.map((o) => (
+              <option key={o.value} value={o.value}>
+                {o.label}
+              </option>
+            ))}
+          </select>
+        </div>
+      </div>
+      <div role="status" aria-live="polite">
+        {errors.map((e, i) => (
+          <p key={i} class="error-line onboarding-step__error" data-capture-error="">
+            {e}
+          </p>
+        ))}
+      </div>
+      <div class="onboarding-step__actions">
+        <button
+          type="button"
+          class="btn btn-primary"
+          id="onboarding-capture-continue"
+          disabled={busy || !loaded}
+          onClick={() => void apply()}
+        >
+          Continue
+          <ArrowRight size={16} aria-hidden="true" />
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,60 @@
+// The onboarding's capture step without a window: what each source starts as, what the shell
+// row explains, and applying the choices through the core's commands.
+import type { CaptureDefaults } from "../../commands";
+import { errorText } from "../../lib/errors";
+import type { Invoke } from "../../lib/invoke";
+
+/** What the user chose to capture. `agent` is an agent source word, "none" for no agent. */
+export interface CaptureChoices {
+  git: boolean;
+  shell: boolean;
+  agent: string;
+}
+
+/** The choices the step starts with: commits on, the zsh hook on for a zsh login shell, and the
+ * agent whose log folder exists. Without defaults (the query failed) only commits are on. */
+export function initialChoices(defaults: CaptureDefaults | null): CaptureChoices {
+  return {
+    git: true,
+    shell: defaults?.zshIsLoginShell ?? false,
+    agent: defaults?.agentSource ?? "none",
+  };
+}
+
+/** The last part of a path: "bash" for "/usr/bin/bash". */
+function baseName(path: string): string {
+  const parts = path.split("/").filter((p) => p !== "");
+  return parts[parts.length - 1] ?? path;
+}
+
+/** Why the zsh hook starts off, or null when the login shell is zsh. */
+export function shellNote(defaults: CaptureDefaults | null): string | null {
+  if (defaults === null || defaults.loginShell === null)
+    return "Quietpad could not tell your login shell; this hook is for zsh.";
+  if (defaults.zshIsLoginShell) return null;
+  return `Your login shell is ${baseName(defaults.loginShell)}; this hook is for zsh.`;
+}
+
+/**
+ * Applies every choice, each through its own command, so one failure leaves the others applied.
+ * Answers the failures' texts in the order the commands ran (empty when all succeeded).
+ */
+export async function applyCaptureChoices(
+  invoke: Invoke,
+  choices: CaptureChoices,
+): Promise<string[]> {
+  const runs: (() => Promise<unknown>)[] = [
+    () => invoke("set_git_hook_enabled", { enabled: choices.git }),
+    () => invoke(choices.shell ? "install_shell_hook" : "uninstall_shell_hook", {}),
+    () => invoke("set_agent_capture_source", { source: choices.agent }),
+  ];
+  const errors: string[] = [];
+  for (const run of runs) {
+    try {
+      await run();
+    } catch (e) {
+      errors.push(errorText(e));
+    }
+  }
+  return errors;
+}

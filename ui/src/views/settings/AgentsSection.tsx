@@ -1,0 +1,89 @@
+// "Coding agents": how Claude Code and Codex reach the log through Quietpad's MCP server, with
+// each registration ready to copy.
+import { Check, Copy } from "lucide-preact";
+import { Section } from "./Section";
+import { mcpRegistrations } from "./settings";
+
+export interface AgentsSectionProps {
+  /** The running executable's absolute path; null until it is known. */
+  executable: string | null;
+  /** Which snippet was copied a moment ago, if any. */
+  copied: string | null;
+  onCopy(name: string, text: string): void;
+}
+
+interface SnippetProps {
+  name: string;
+  label: string;
+  text: string;
+  copied: boolean;
+  onCopy(name: string, text: string): void;
+}
+
+function Snippet({ name, label, text, copied, onCopy }: SnippetProps) {
+  return (
+    <div class="settings-snippet" data-snippet={name}>
+      <pre class="settings-snippet-text" aria-label={label}>
+        <code>{text}</code>
+      </pre>
+      <button
+        type="button"
+        class="btn btn-quiet btn-sm settings-copy"
+        aria-label={`Copy ${label}`}
+        title="Copy"
+        onClick={() => onCopy(name, text)}
+      >
+        {copied ? <Check size={14} aria-hidden="true" /> : <Copy size={14} aria-hidden="true" />}
+        <span>{copied ? "Copied" : "Copy"}</span>
+      </button>
+    </div>
+  );
+}
+
+export function AgentsSection({ executable, copied, onCopy }: AgentsSectionProps) {
+  const r = executable === null ? null : mcpRegistrations(executable);
+  return (
+    <Section title="Coding agents">
+      <div class="panel settings-panel settings-ai settings-agents">
+        <p class="settings-ai-text">
+          Coding agents such as Claude Code and Codex can read and write your log through Quietpad's
+          MCP server: the agent starts Quietpad with <code class="settings-code">--qtpd-mcp</code>{" "}
+          and talks to it over standard input and output, on this machine only. Register it once
+          with the agent you use.
+        </p>
+        {r === null ? (
+          <p class="settings-ai-text">Loading…</p>
+        ) : (
+          <>
+            <h3 class="settings-agent-heading">Claude Code</h3>
+            <Snippet
+              name="claude"
+              label="the Claude Code command"
+              text={r.claude}
+              copied={copied === "claude"}
+              onCopy={onCopy}
+            />
+            <h3 class="settings-agent-heading">Codex</h3>
+            <Snippet
+              name="codex"
+              label="the Codex command"
+              text={r.codex}
+              copied={copied === "codex"}
+              onCopy={onCopy}
+            />
+            <p class="settings-ai-text settings-agent-or">
+              or add this table to <code class="settings-code">~/.codex/config.toml</code>:
+            </p>
+            <Snippet
+              name="codex-toml"
+              label="the Codex configuration table"
+              text={r.codexToml}
+              copied={copied === "codex-toml"}
+              onCopy={onCopy}
+            />
+          </>
+        )}
+      </div>
+    </Section>
+  );
+}
