@@ -79,8 +79,8 @@ protected:
                                 const std::string& title) const {
         auto const session = storage::create_session(project);
         EXPECT_TRUE(session) << session.error();
-        auto const entry = storage::write_entry(project, session->date, session->session_id, tag,
-                                                title, "summary", std::nullopt);
+        auto const entry = storage::write_entry(
+            {project, session->date, session->session_id, {tag, title, "summary"}, std::nullopt});
         EXPECT_TRUE(entry) << entry.error();
         return entry->markdown_path;
     }
