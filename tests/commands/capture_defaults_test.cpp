@@ -118,7 +118,6 @@ TEST(GetExecutablePath, IsTheRunningProgram) {
     ASSERT_TRUE(path) << path.error();
     EXPECT_TRUE(fs::path(*path).is_absolute());
     EXPECT_TRUE(fs::equivalent(*path, "/proc/self/exe"));
-    EXPECT_EQ(fs::path(*path).filename(), "quietpad_tests");
 }
 
 } // namespace

@@ -150,9 +150,10 @@ protected:
     }
     /// The desktop mode without a display, and with a private bus address that leads nowhere,
     /// so that it cannot reach a running instance.
+    /// A display that names no server: the desktop mode gets as far as GTK, which cannot open it.
     ProcessOptions no_display() const {
         auto out = options();
-        out.env["DISPLAY"] = "";
+        out.env["DISPLAY"] = ":9999";
         out.env["WAYLAND_DISPLAY"] = "";
         out.env["GDK_BACKEND"] = "x11";
         out.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (home() / "no-bus").string();
