@@ -14,7 +14,7 @@ protected:
                                        const std::string& session, const std::string& tag,
                                        const std::string& title, const std::string& summary) {
         auto written =
-            storage::write_entry(project, date, session, tag, title, summary, std::nullopt);
+            storage::write_entry({project, date, session, {tag, title, summary}, std::nullopt});
         EXPECT_TRUE(written) << written.error();
         return written.value_or(storage::SessionEntry{});
     }
