@@ -3,7 +3,6 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/shell_quote.h"
-#include "storage/settings.h"
 
 namespace quietpad::capture {
 
@@ -18,7 +17,12 @@ std::string git_hook_text(const fs::path& executable) {
            platform::shell_quote(executable.native()) + " --qtpd-git-commit \"$(pwd)\" &\n";
 }
 
-Result<void> install_git_hook(const fs::path& repo, const fs::path& executable) {
+namespace {
+
+/// What installing did: wrote the managed hook, or kept a hook of the user's own.
+enum class Installed { Managed, ForeignKept };
+
+Result<Installed> write_managed_hook(const fs::path& repo, const fs::path& executable) {
     auto const path = hook_path(repo);
     std::error_code ec;
     if (fs::exists(fs::symlink_status(path, ec))) {
@@ -26,7 +30,7 @@ Result<void> install_git_hook(const fs::path& repo, const fs::path& executable) 
         // is, and so does one that cannot be read to tell.
         auto existing = TRY(platform::read_file(path));
         if (existing.find(kGitHookMarker) == std::string::npos)
-            return fail(std::string(kForeignHookError) + platform::display(path));
+            return Installed::ForeignKept;
     }
     // Through a temporary file and a rename, so that a commit running meanwhile sees the old
     // hook or the new one, never half of it.
@@ -37,6 +41,22 @@ Result<void> install_git_hook(const fs::path& repo, const fs::path& executable) 
     fs::permissions(path, fs::perms(0755), fs::perm_options::replace, ec);
     if (ec)
         return fail(ec.message());
+    return Installed::Managed;
+}
+
+std::string folder_name(const fs::path& folder) {
+    auto name = folder.filename();
+    if (name.empty())
+        name = folder.parent_path().filename();
+    return platform::display(name);
+}
+
+} // namespace
+
+Result<void> install_git_hook(const fs::path& repo, const fs::path& executable) {
+    auto const installed = TRY(write_managed_hook(repo, executable));
+    if (installed == Installed::ForeignKept)
+        return fail(std::string(kForeignHookError) + platform::display(hook_path(repo)));
     return {};
 }
 
@@ -53,29 +73,35 @@ Result<void> remove_git_hook(const fs::path& repo) {
 }
 
 Result<void> install_git_hooks(const std::vector<fs::path>& folders, const fs::path& executable) {
-    for (auto const& folder : folders)
-        TRY(install_git_hook(folder, executable));
-    return {};
+    // One repository's hook never keeps the others from theirs; what went wrong is told in one
+    // line, because the settings view shows a command's error as one line.
+    std::string kept;
+    std::string failed;
+    for (auto const& folder : folders) {
+        auto const installed = write_managed_hook(folder, executable);
+        if (installed && *installed == Installed::Managed)
+            continue;
+        if (installed) {
+            kept += (kept.empty() ? "" : ", ") + folder_name(folder);
+            continue;
+        }
+        failed += "; No post-commit hook in " + folder_name(folder) + ": " + installed.error();
+    }
+    if (kept.empty() && failed.empty())
+        return {};
+    std::string report;
+    if (!kept.empty())
+        report = std::string(kForeignHooksKept) + kept + std::string(kForeignHooksKeptEnd);
+    report += failed;
+    if (kept.empty())
+        report.erase(0, 2);
+    return fail(report);
 }
 
 Result<void> remove_git_hooks(const std::vector<fs::path>& folders) {
     for (auto const& folder : folders)
         TRY(remove_git_hook(folder));
     return {};
-}
-
-void refresh_git_hooks(const std::vector<fs::path>& folders) {
-    if (!storage::settings::git_hook_enabled())
-        return;
-    if (auto executable = platform::executable_path())
-        refresh_git_hooks(folders, *executable);
-}
-
-void refresh_git_hooks(const std::vector<fs::path>& folders, const fs::path& executable) {
-    if (!storage::settings::git_hook_enabled())
-        return;
-    for (auto const& folder : folders)
-        (void)install_git_hook(folder, executable);
 }
 
 } // namespace quietpad::capture

@@ -36,20 +36,22 @@ std::string git_hook_text(const fs::path& executable);
 /// system's error text.
 [[nodiscard]] Result<void> remove_git_hook(const fs::path& repo);
 
-/// Installs the hook in every folder in order; the first error stops and is returned (earlier
-/// folders keep their new hooks).
+/// The start of the one-line report of repositories whose own post-commit hook was kept.
+inline constexpr std::string_view kForeignHooksKept =
+    "Left your own post-commit hook in place in: ";
+
+/// The end of that report, after the folder names.
+inline constexpr std::string_view kForeignHooksKeptEnd = "; Quietpad logs no commits there";
+
+/// Installs the hook in every folder, going on past any that fails. A folder with a hook of the
+/// user's own keeps it. Fails with one line when any folder got no hook: `kForeignHooksKept`, the
+/// folder names joined by ", " and `kForeignHooksKeptEnd` for kept hooks, then "; " and
+/// "No post-commit hook in NAME: ERROR" for each other failure; every other folder has its hook.
 [[nodiscard]] Result<void> install_git_hooks(const std::vector<fs::path>& folders,
                                              const fs::path& executable);
 
 /// Removes the managed hook of every folder in order; the first deletion error stops and is
 /// returned.
 [[nodiscard]] Result<void> remove_git_hooks(const std::vector<fs::path>& folders);
-
-/// At start-up, when "gitHookEnabled" is on, rewrites the hook of every folder with the running
-/// executable's path, so hooks follow a moved or updated application. Errors are skipped.
-void refresh_git_hooks(const std::vector<fs::path>& folders);
-
-/// `refresh_git_hooks` with a given executable.
-void refresh_git_hooks(const std::vector<fs::path>& folders, const fs::path& executable);
 
 } // namespace quietpad::capture

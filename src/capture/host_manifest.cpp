@@ -107,6 +107,37 @@ Result<void> uninstall_native_host() {
     return {};
 }
 
+Result<void> refresh_native_host_manifests(const fs::path& executable) {
+    auto const paths = TRY(native_host_manifest_paths());
+    std::string const wanted = platform::display(executable);
+    std::string problems;
+    for (auto const& path : paths) {
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec))
+            continue;
+        // Only the program's path changes: the allowed origins stay those the user installed.
+        auto const text = platform::read_file(path);
+        auto manifest = text ? parse_json(*text) : Result<Json>(fail(text.error()));
+        Result<void> rewritten;
+        if (!manifest)
+            rewritten = fail(manifest.error());
+        else if (!manifest->is_object())
+            rewritten = fail("not a JSON object");
+        else if (auto it = manifest->find("path"); it != manifest->end() && *it == wanted)
+            continue;
+        else {
+            (*manifest)["path"] = wanted;
+            rewritten = platform::write_file_atomic(path, pretty_json(*manifest));
+        }
+        if (!rewritten)
+            problems += std::string(problems.empty() ? "" : "; ") + "Cannot update " +
+                        platform::display(path) + ": " + rewritten.error();
+    }
+    if (!problems.empty())
+        return fail(problems);
+    return {};
+}
+
 bool is_native_host_installed() {
     auto const paths = native_host_manifest_paths();
     if (!paths)

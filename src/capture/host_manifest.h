@@ -56,6 +56,12 @@ Json native_host_manifest(const fs::path& executable, std::string_view extension
 /// the first deletion error is returned as the system's text.
 [[nodiscard]] Result<void> uninstall_native_host();
 
+/// Points every manifest that exists at `executable` by rewriting its "path" (the other members
+/// are kept); manifests already pointing there, and missing ones, are not touched. Every manifest
+/// is tried; fails with one line, "Cannot update <path>: <error>" per manifest that could not be
+/// read as a JSON object or written, joined by "; ", or the manifest folders' error.
+[[nodiscard]] Result<void> refresh_native_host_manifests(const fs::path& executable);
+
 /// True when every manifest path resolves and names an existing regular file.
 bool is_native_host_installed();
 

@@ -19,7 +19,9 @@ manual_capture(state::AppState& state, const state::EventSink& sink, const std::
 
 /// "set_git_hook_enabled": stores "gitHookEnabled", then installs the post-commit hook with the
 /// running executable in every watched folder (on) or removes the managed hooks (off). A failed
-/// settings write leaves the hooks as they were; the first hook error stops and is returned.
+/// settings write leaves the hooks as they were. Turning on goes past folders whose hook cannot
+/// be written or is the user's own (kept untouched) and answers them in one error line
+/// (`capture::install_git_hooks`); the setting stays on. Turning off stops at the first error.
 [[nodiscard]] Result<void> set_git_hook_enabled(state::AppState& state, bool enabled);
 
 /// `set_git_hook_enabled` with a given executable written into the hooks.

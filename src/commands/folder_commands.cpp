@@ -49,6 +49,8 @@ Result<void> add_watched_folder(state::Application& app, const std::string& path
                     return fail("That folder is already being watched.");
             }
             auto name = TRY(storage::project_name(folder));
+            // Refused here with the store's own words: every later write would refuse the name.
+            TRY(storage::check_project_name(name));
             for (auto const& existing : folders) {
                 auto other = TRY(storage::project_name(existing));
                 if (other == name)
@@ -63,11 +65,18 @@ Result<void> add_watched_folder(state::Application& app, const std::string& path
         return fail(saved.error());
 
     TRY(storage::save_config(*saved));
+    // The folder is watched even when its hook could not be installed (a hook of the user's own
+    // is kept); the hook's problem is then the answer, after watching restarted.
+    Result<void> hooked;
     if (storage::settings::git_hook_enabled()) {
-        auto executable = TRY(platform::executable_path());
-        TRY(capture::install_git_hook(folder, executable));
+        auto executable = platform::executable_path();
+        hooked = executable ? capture::install_git_hooks({folder}, *executable)
+                            : Result<void>(fail(executable.error()));
     }
-    return watcher::restart_if_watching(app);
+    auto restarted = watcher::restart_if_watching(app);
+    if (!restarted)
+        return hooked ? restarted : fail(hooked.error() + "; " + restarted.error());
+    return hooked;
 }
 
 Result<void> remove_watched_folder(state::Application& app, const std::string& path) {

@@ -122,9 +122,8 @@ Result<void> move_task(const std::string& project, const std::string& id,
 }
 
 Result<void> update_task(const std::string& project, const std::string& id,
-                         const std::string& title, const std::string& description,
-                         const std::string& tag) {
-    return tasks::update_task(project, id, title, description, tag);
+                         const tasks::CardEdit& edit) {
+    return tasks::edit_task(project, id, edit);
 }
 
 } // namespace quietpad::mcp

@@ -6,6 +6,7 @@
 #include "platform/result.h"
 #include "storage/records.h"
 #include "tasks/task_card.h"
+#include "tasks/task_store.h"
 
 #include <filesystem>
 #include <optional>
@@ -95,9 +96,9 @@ std::string display_path(const fs::path& path);
 [[nodiscard]] Result<void> move_task(const std::string& project, const std::string& id,
                                      const std::string& column);
 
-/// Sets title, description and tag of a card; "No task with id …" when there is none.
+/// Sets the given members of a card under the board's lock, keeping the others as the board
+/// holds them; "No task with id …" when there is none.
 [[nodiscard]] Result<void> update_task(const std::string& project, const std::string& id,
-                                       const std::string& title, const std::string& description,
-                                       const std::string& tag);
+                                       const tasks::CardEdit& edit);
 
 } // namespace quietpad::mcp

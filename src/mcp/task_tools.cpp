@@ -133,11 +133,12 @@ ToolOutput update_task_tool(const Json& arguments) {
     if (title && platform::trim(*title).empty())
         return fail("The title is blank: give the card a short title");
 
-    // The store sets all three members at once; those not given keep the values read here.
-    auto const current = TRY(find_card(project.name, id));
-    auto const updated =
-        update_task(project.name, id, title ? std::string(platform::trim(*title)) : current.title,
-                    description.value_or(current.description), tag.value_or(current.tag));
+    tasks::CardEdit edit;
+    if (title)
+        edit.title = std::string(platform::trim(*title));
+    edit.description = description;
+    edit.tag = tag;
+    auto const updated = update_task(project.name, id, edit);
     if (!updated)
         return fail(with_hint(updated.error()));
     auto const card = TRY(find_card(project.name, id));

@@ -1,6 +1,6 @@
 #include "shell/desktop.h"
 
-#include "capture/git_hook.h"
+#include "capture/integrations.h"
 #include "platform/login_item.h"
 #include "platform/paths.h"
 #include "platform/version.h"
@@ -174,7 +174,8 @@ Result<void> Desktop::setup() {
 
     load_config();
     auto folders = m_app.state.watched_folders.with([](const auto& list) { return list; });
-    capture::refresh_git_hooks(folders);
+    for (auto const& problem : capture::refresh_installed_integrations(folders))
+        print_line("Quietpad: " + problem);
 
     auto started = watcher::start(m_app);
     if (!started)

@@ -40,9 +40,10 @@ std::string get_watch_state(const AppState& state) {
 Result<std::filesystem::path> repo_for_project(AppState& state, const std::string& project) {
     return state.watched_folders.with(
         [&](const std::vector<std::filesystem::path>& folders) -> Result<std::filesystem::path> {
+            // A folder without a name is passed over, so that it never hides the others.
             for (auto const& folder : folders) {
-                auto name = TRY(storage::project_name(folder));
-                if (name == project)
+                auto name = storage::project_name(folder);
+                if (name && *name == project)
                     return folder;
             }
             return fail("\"" + project + "\" is not a watched project");

@@ -16,6 +16,13 @@ void append_header_value(std::string& out, std::string_view value) {
 
 } // namespace
 
+std::string header_value(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    append_header_value(out, value);
+    return out;
+}
+
 std::string format_entry(std::string_view id, std::string_view timestamp, std::string_view tag,
                          std::string_view title, std::optional<std::string_view> screenshot_name,
                          std::string_view summary) {

@@ -8,6 +8,9 @@
 
 namespace quietpad::storage {
 
+/// A value as the entry header holds it: every line break ("\n", "\r") made a space.
+std::string header_value(std::string_view value);
+
 /// The text of an entry file: the "---" header with id, timestamp, tag, title and the optional
 /// screenshot file name, an empty line, the summary and one final line feed.
 std::string format_entry(std::string_view id, std::string_view timestamp, std::string_view tag,

@@ -103,7 +103,8 @@ Result<SessionEntry> write_entry(const NewEntry& entry) {
     std::string_view const project = entry.project;
     std::string_view const date = entry.date;
     std::string_view const session_id = entry.session_id;
-    std::string_view const tag = entry.draft.tag;
+    // The id holds the tag as the header stores it, on one line.
+    std::string const tag = header_value(entry.draft.tag);
     std::string_view const title = entry.draft.title;
     std::string_view const summary = entry.draft.summary;
     auto const& screenshot = entry.screenshot;
@@ -137,19 +138,15 @@ Result<SessionEntry> write_entry(const NewEntry& entry) {
         std::optional<std::string> shot_name;
         if (shot_path)
             shot_name = shot_path->filename().native();
-        auto created = platform::create_new_file(
-            entry_path, format_entry(id, timestamp, tag, title, shot_name, summary));
+        std::string const text = format_entry(id, timestamp, tag, title, shot_name, summary);
+        auto created = platform::create_new_file(entry_path, text);
         if (!created)
             return fail(created.error());
         if (!*created)
             continue; // a screenshot written for this number stays, as after any failure
-        return SessionEntry{.id = id,
-                            .timestamp = timestamp,
-                            .tag = std::string(tag),
-                            .title = std::string(title),
-                            .summary = std::string(summary),
-                            .screenshot_path = shot_path,
-                            .markdown_path = entry_path};
+        // Answered as a later read finds it: line breaks in the header made spaces, the summary
+        // trimmed, and so on.
+        return parse_entry(text, entry_path);
     }
 }
 

@@ -50,7 +50,9 @@ struct NewEntry {
 /// Writes a new entry numbered one above the highest in the session. The entry file and the
 /// screenshot are created exclusively under a lock of the session folder, so writers in other
 /// processes never share a number; a number found taken anyway is skipped. Fails with
-/// "Invalid date or session id", the project name's error or the system's text.
+/// "Invalid date or session id", the project name's error or the system's text. Answers the entry
+/// as stored, the values a later read of the session gives (a line break in the tag or title is
+/// a space there, and the id holds the tag that way).
 [[nodiscard]] Result<SessionEntry> write_entry(const NewEntry& entry);
 
 /// The session's entries sorted by id (byte order); empty when the folder does not exist.

@@ -148,6 +148,17 @@ Result<void> update_task(std::string_view project, std::string_view id, std::str
     });
 }
 
+Result<void> edit_task(std::string_view project, std::string_view id, const CardEdit& edit) {
+    return change_card(project, id, [&](TaskCard& card) {
+        if (edit.title)
+            card.title = *edit.title;
+        if (edit.description)
+            card.description = *edit.description;
+        if (edit.tag)
+            card.tag = *edit.tag;
+    });
+}
+
 Result<void> delete_task(std::string_view project, std::string_view id) {
     auto path = TRY(tasks_path(project));
     auto board = TRY(open_for_change(path));

@@ -4,6 +4,8 @@
 #include "tasks/task_card.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +50,19 @@ inline constexpr std::string_view kLockFileName = "tasks.json.lock";
 [[nodiscard]] Result<void> update_task(std::string_view project, std::string_view id,
                                        std::string_view title, std::string_view description,
                                        std::string_view tag);
+
+/// The members of a card an edit changes; those left empty keep the values the board holds.
+struct CardEdit {
+    std::optional<std::string> title;
+    std::optional<std::string> description;
+    std::optional<std::string> tag;
+};
+
+/// Sets only the given members of the first card with exactly that id, reading and writing the
+/// board under its lock, so a change another writer made meanwhile to the other members stays;
+/// refreshes "updatedAt". Fails with "No task with id " and the id when no card has it.
+[[nodiscard]] Result<void> edit_task(std::string_view project, std::string_view id,
+                                     const CardEdit& edit);
 
 /// Removes every card with exactly that id and rewrites the board; an id that matches nothing is
 /// no error (the project folder and an unchanged board are written all the same).

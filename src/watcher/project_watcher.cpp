@@ -45,43 +45,70 @@ std::optional<std::string> change_detail(const fs::path& root, const std::vector
     return std::nullopt;
 }
 
+namespace {
+
+/// One project's watch, ready to be swapped in: its notifier and the day's session.
+struct StartedProject {
+    std::string project;
+    storage::SessionRef session;
+    std::unique_ptr<state::RunningWatcher> watcher;
+};
+
+Result<StartedProject> start_project(state::Application& app, const fs::path& folder) {
+    auto project = TRY(storage::project_name(folder));
+    // The store refuses such a name for every write; an older settings file may still hold it.
+    TRY(storage::check_project_name(project));
+    auto* application = &app;
+    auto notifier = TRY(Notifier::create(folder, [application, folder, project](Delivery delivery) {
+        // A notifier error is not worth stopping for; the next batch will come.
+        if (!delivery)
+            return;
+        if (auto detail = change_detail(folder, *delivery))
+            state::record_event(application->state, application->emit, "file-change",
+                                std::move(*detail), project);
+    }));
+    auto session = TRY(storage::create_session(project));
+    return StartedProject{std::move(project), std::move(session),
+                          std::make_unique<ProjectWatch>(std::move(notifier))};
+}
+
+} // namespace
+
 Result<void> start(state::Application& app) {
     auto const folders = app.state.watched_folders.with([](auto const& list) { return list; });
     if (folders.empty())
         return fail(kNoWatchedFolder);
 
-    Result<bool> started =
-        app.state.watch.with([&](state::WatchStateHolder& holder) -> Result<bool> {
-            if (holder.state == state::WatchState::Watching)
-                return false;
-            // Built aside and swapped in only when every folder is set up; on an error the new
-            // notifiers are dropped here and stop.
-            std::vector<std::unique_ptr<state::RunningWatcher>> watchers;
-            for (auto const& folder : folders) {
-                auto project = TRY(storage::project_name(folder));
-                auto* application = &app;
-                auto notifier =
-                    TRY(Notifier::create(folder, [application, folder, project](Delivery delivery) {
-                        // A notifier error is not worth stopping for; the next batch will come.
-                        if (!delivery)
-                            return;
-                        if (auto detail = change_detail(folder, *delivery))
-                            state::record_event(application->state, application->emit,
-                                                "file-change", std::move(*detail), project);
-                    }));
-                watchers.push_back(std::make_unique<ProjectWatch>(std::move(notifier)));
-                auto session = TRY(storage::create_session(project));
-                app.state.active_sessions.with(
-                    [&](auto& sessions) { sessions[project] = session; });
+    std::string failures;
+    bool const started = app.state.watch.with([&](state::WatchStateHolder& holder) {
+        if (holder.state == state::WatchState::Watching)
+            return false;
+        // Each project on its own: one that cannot be watched is reported and the others are
+        // watched anyway.
+        std::vector<std::unique_ptr<state::RunningWatcher>> watchers;
+        for (auto const& folder : folders) {
+            auto project = start_project(app, folder);
+            if (!project) {
+                auto name = storage::project_name(folder);
+                failures += std::string(failures.empty() ? "" : ", ") +
+                            (name ? *name : platform::display(folder)) + " (" + project.error() +
+                            ")";
+                continue;
             }
-            holder.watchers = std::move(watchers);
-            holder.state = state::WatchState::Watching;
-            return true;
-        });
-    if (!started)
-        return fail(started.error());
-    if (*started)
+            app.state.active_sessions.with(
+                [&](auto& sessions) { sessions[project->project] = project->session; });
+            watchers.push_back(std::move(project->watcher));
+        }
+        if (watchers.empty())
+            return false;
+        holder.watchers = std::move(watchers);
+        holder.state = state::WatchState::Watching;
+        return true;
+    });
+    if (started)
         refresh_tray(app);
+    if (!failures.empty())
+        return fail(std::string(kNotWatching) + failures);
     return {};
 }
 

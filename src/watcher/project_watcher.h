@@ -13,9 +13,15 @@ namespace quietpad::watcher {
 inline constexpr const char* kNoWatchedFolder =
     "No watched folder configured. Complete onboarding first.";
 
+/// The start of the error naming the projects that could not be watched.
+inline constexpr const char* kNotWatching = "Not watching ";
+
 /// Starts watching every watched folder and opens each project's session of the day. Does
-/// nothing when already watching. All or nothing: on any failure no folder is watched and the
-/// state stays idle; the error is the project name's, the notifier's or the session's.
+/// nothing when already watching. Each project on its own: one that fails (a name that is no
+/// project name, the notifier's or the session's error) is left out and the others are watched.
+/// The state is Watching when at least one project started, else it stays idle. Fails with one
+/// line, `kNotWatching` and "NAME (ERROR)" for each project left out joined by ", ", even though
+/// the rest are watched; the tray is refreshed whenever the state changed.
 [[nodiscard]] Result<void> start(state::Application& app);
 
 /// Stops every watcher and goes idle; harmless while idle. The tray is refreshed either way.

@@ -102,24 +102,5 @@ TEST_F(GitHookTest, TheHookRunsTheProgramWhateverItsPathHolds) {
     EXPECT_FALSE(fs::exists(repo / "pwned2"));
 }
 
-TEST_F(GitHookTest, RefreshRewritesEveryHookOnlyWhenTheTriggerIsOn) {
-    auto const first = make_repo("api");
-    fs::create_directories(home() / "plain");
-    auto const third = make_repo("web");
-    std::vector<fs::path> const folders = {first, home() / "plain", third};
-
-    capture::refresh_git_hooks(folders, "/new/quietpad");
-    EXPECT_FALSE(fs::exists(capture::hook_path(first)));
-
-    ASSERT_TRUE(storage::write_config_string("gitHookEnabled", "true")); // not a boolean
-    capture::refresh_git_hooks(folders, "/new/quietpad");
-    EXPECT_FALSE(fs::exists(capture::hook_path(first)));
-
-    ASSERT_TRUE(storage::write_config_bool("gitHookEnabled", true));
-    capture::refresh_git_hooks(folders, "/new/quietpad");
-    EXPECT_EQ(read(capture::hook_path(first)), capture::git_hook_text("/new/quietpad"));
-    EXPECT_EQ(read(capture::hook_path(third)), capture::git_hook_text("/new/quietpad"));
-}
-
 } // namespace
 } // namespace quietpad

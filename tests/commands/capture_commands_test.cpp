@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "storage/config.h"
+#include "storage/sessions.h"
 
 namespace quietpad {
 namespace {
@@ -86,6 +87,23 @@ TEST_F(CaptureCommandsTest, ManualCapturesGoIntoTheRememberedSession) {
     EXPECT_EQ(second->title, "manual capture");
 }
 
+// A note of several lines becomes a title of one line in the file; the capture answers that
+// title, as the session's later read shows it.
+TEST_F(CaptureCommandsTest, ManualCaptureAnswersTheEntryAsStored) {
+    auto const repo = make_repo("api");
+    configure("");
+    watch({repo});
+    auto const entry =
+        commands::manual_capture(app, sink, "api", "fix the cache\nthen\r\nship", quick());
+    ASSERT_TRUE(entry) << entry.error();
+    EXPECT_EQ(entry->title.find_first_of("\r\n"), std::string::npos) << entry->title;
+    auto const session = app.active_sessions.with([](auto& s) { return s.at("api"); });
+    auto const back = storage::read_session("api", session.date, session.session_id);
+    ASSERT_TRUE(back) << back.error();
+    ASSERT_EQ(back->size(), 1u);
+    EXPECT_EQ(storage::to_json(*entry), storage::to_json(back->front()));
+}
+
 TEST_F(CaptureCommandsTest, AFailedManualCaptureRecordsNoEvent) {
     auto const repo = make_repo("api");
     configure("");
@@ -115,25 +133,31 @@ TEST_F(CaptureCommandsTest, ManualCaptureOfAFolderWithoutGitHasNoDiff) {
     EXPECT_EQ(user_message(0), ai::drafting_user_message("idea", std::nullopt));
 }
 
-TEST_F(CaptureCommandsTest, TheGitTriggerInstallsInOrderAndStopsAtTheFirstError) {
-    auto const first = make_repo("api");
+// One repository that cannot take the hook (the user's own hook, no hooks folder) never keeps the
+// others from theirs; the trigger stays on and the skipped ones are named in one line.
+TEST_F(CaptureCommandsTest, TheGitTriggerGoesPastFoldersItCannotHook) {
+    auto const api = make_repo("api");
     fs::create_directories(home() / "plain");
-    auto const third = make_repo("web");
-    watch({first, home() / "plain", third});
+    auto const web = make_repo("web");
+    auto const docs = make_repo("docs");
+    write(capture::hook_path(api), "#!/bin/sh\necho mine\n");
+    write(capture::hook_path(docs), "#!/bin/sh\necho docs\n");
+    watch({api, home() / "plain", web, docs});
 
     auto const on = commands::set_git_hook_enabled(app, true, "/opt/quietpad");
     ASSERT_FALSE(on);
-    EXPECT_EQ(on.error(), "No such file or directory");
+    EXPECT_EQ(on.error(), "Left your own post-commit hook in place in: api, docs; Quietpad logs no "
+                          "commits there; No post-commit hook in plain: No such file or directory");
     EXPECT_EQ(storage::read_config_bool("gitHookEnabled"), true);
-    EXPECT_EQ(read(capture::hook_path(first)), capture::git_hook_text("/opt/quietpad"));
-    EXPECT_FALSE(fs::exists(capture::hook_path(third)));
+    EXPECT_EQ(read(capture::hook_path(web)), capture::git_hook_text("/opt/quietpad"));
+    EXPECT_EQ(read(capture::hook_path(api)), "#!/bin/sh\necho mine\n");
+    EXPECT_EQ(read(capture::hook_path(docs)), "#!/bin/sh\necho docs\n");
 
-    // Off removes the managed hooks and keeps one of the user's own.
-    write(capture::hook_path(third), "#!/bin/sh\necho mine\n");
+    // Off removes the managed hooks and keeps the user's own.
     ASSERT_TRUE(commands::set_git_hook_enabled(app, false, "/opt/quietpad"));
     EXPECT_EQ(storage::read_config_bool("gitHookEnabled"), false);
-    EXPECT_FALSE(fs::exists(capture::hook_path(first)));
-    EXPECT_EQ(read(capture::hook_path(third)), "#!/bin/sh\necho mine\n");
+    EXPECT_FALSE(fs::exists(capture::hook_path(web)));
+    EXPECT_EQ(read(capture::hook_path(api)), "#!/bin/sh\necho mine\n");
 }
 
 TEST_F(CaptureCommandsTest, TheGitTriggerUsesTheRunningProgramAndChangesNoHookWhenTheSettingFails) {

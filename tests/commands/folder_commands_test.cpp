@@ -3,6 +3,7 @@
 #include "storage/config.h"
 #include "support/process.h"
 #include "support/temp_home.h"
+#include "watcher/project_watcher.h"
 
 namespace quietpad {
 
@@ -26,6 +27,7 @@ protected:
 TEST_F(FolderCommandsTest, AddChecksTheFolderBeforeTakingIt) {
     auto const api = repo(home() / "code" / "api");
     auto const other_api = repo(home() / "other" / "api");
+    auto const odd = repo(home() / "code" / "a\\b");
     fs::create_directories(api / "src");
     auto const file = write(home() / "file.txt", "x");
     fs::create_symlink(api, home() / "api-link");
@@ -45,6 +47,7 @@ TEST_F(FolderCommandsTest, AddChecksTheFolderBeforeTakingIt) {
         {api / "src" / "..", "That folder is already being watched."},
         {other_api, "A watched project named \"api\" already exists. Rename one of the folders "
                     "to keep their archives separate."},
+        {odd, "Invalid project name: \"a\\b\" (a project is named by one folder name)"},
     };
     for (auto const& c : kCases) {
         SCOPED_TRACE(c.path);
@@ -69,6 +72,29 @@ TEST_F(FolderCommandsTest, AddInstallsTheHookWhenTheTriggerIsOn) {
     ASSERT_TRUE(add(api));
     auto const hook = read(capture::hook_path(api));
     EXPECT_NE(hook.find("# qtpd-managed-hook"), std::string::npos) << hook;
+}
+
+// A repository with a post-commit hook of the user's own is still watched; the kept hook is the
+// command's answer, and the user's hook stays as it was.
+TEST_F(FolderCommandsTest, AFolderWithItsOwnHookIsSavedAndWatched) {
+    ASSERT_TRUE(storage::write_config_bool("gitHookEnabled", true));
+    auto const api = repo(home() / "code" / "api");
+    auto const web = repo(home() / "code" / "web");
+    write(capture::hook_path(web), "#!/bin/sh\necho mine\n");
+    ASSERT_TRUE(add(api));
+    ASSERT_TRUE(dispatcher.call("start_watching", {}));
+
+    auto const added = add(web);
+    ASSERT_FALSE(added);
+    EXPECT_EQ(added.error(),
+              "Left your own post-commit hook in place in: web; Quietpad logs no commits there");
+    EXPECT_EQ(read(capture::hook_path(web)), "#!/bin/sh\necho mine\n");
+    EXPECT_EQ(storage::read_config()["watchedFolders"], Json::array({api.string(), web.string()}));
+    EXPECT_EQ(dispatcher.call("get_watch_state", {}).value(), "watching");
+    app.state.active_sessions.with(
+        [](auto const& sessions) { EXPECT_EQ(sessions.count("web"), 1u); }); // watching restarted
+    app.state.watch.with([](auto const& holder) { EXPECT_EQ(holder.watchers.size(), 2u); });
+    watcher::stop(app);
 }
 
 TEST_F(FolderCommandsTest, RemoveMatchesTheDisplayedPathAndSavesTheList) {

@@ -147,16 +147,47 @@ TEST_F(ProjectWatcherTest, ChangeDetailTakesTheFirstKeptPathOfABatch) {
               std::nullopt);
 }
 
-TEST_F(ProjectWatcherTest, AFailedStartWatchesNothing) {
+// A project that cannot be watched is named in the answer and never stops the others: one whose
+// folder went away, one whose name the store refuses (left in the settings file by an older
+// version), both at once; with none left to watch the state stays idle.
+TEST_F(ProjectWatcherTest, OneProjectThatCannotBeWatchedNeverStopsTheOthers) {
     auto const api = repo("api");
     auto const web = repo("web");
-    ASSERT_TRUE(call("add_watched_folder", {{"path", api.string()}}).is_null());
-    ASSERT_TRUE(call("add_watched_folder", {{"path", web.string()}}).is_null());
-    fs::remove_all(web); // the second folder can no longer be watched
-    auto const result = call("start_watching");
-    EXPECT_EQ(result, "error: No such file or directory");
-    EXPECT_EQ(call("get_watch_state"), "idle");
-    app.state.watch.with([](auto const& holder) { EXPECT_TRUE(holder.watchers.empty()); });
+    auto const odd = repo("a\\b");
+    fs::remove_all(web);
+    std::string const odd_error =
+        "a\\b (Invalid project name: \"a\\b\" (a project is named by one folder name))";
+    struct Case {
+        std::vector<fs::path> folders;
+        std::string error;
+        std::size_t watched;
+    };
+    const Case kCases[] = {
+        {{web, api}, "error: Not watching web (No such file or directory)", 1},
+        {{odd, api}, "error: Not watching " + odd_error, 1},
+        {{odd, web, api},
+         "error: Not watching " + odd_error + ", web (No such file or directory)",
+         1},
+        {{odd, web}, "error: Not watching " + odd_error + ", web (No such file or directory)", 0},
+    };
+    for (auto const& c : kCases) {
+        SCOPED_TRACE(c.error);
+        app.state.watched_folders.with([&](auto& list) { list = c.folders; });
+        app.state.active_sessions.with([](auto& sessions) { sessions.clear(); });
+        EXPECT_EQ(call("start_watching"), c.error);
+        EXPECT_EQ(call("get_watch_state"), c.watched ? "watching" : "idle");
+        app.state.watch.with(
+            [&](auto const& holder) { EXPECT_EQ(holder.watchers.size(), c.watched); });
+        app.state.active_sessions.with(
+            [&](auto const& sessions) { EXPECT_EQ(sessions.size(), c.watched); });
+        watcher::stop(app);
+    }
+
+    // The project that was watched records its changes.
+    app.state.watched_folders.with([&](auto& list) { list = {odd, api}; });
+    EXPECT_NE(call("start_watching"), OrderedJson(nullptr));
+    touch(api / "main.cpp");
+    EXPECT_FALSE(wait_for("changed: main.cpp", [&] { touch(api / "main.cpp"); }).is_null());
 }
 
 TEST_F(ProjectWatcherTest, ListChangesRestartOrStopWatching) {

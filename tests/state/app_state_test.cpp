@@ -71,10 +71,9 @@ TEST_F(AppStateTest, RepoForProjectFindsTheWatchedFolderByName) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "\"API\" is not a watched project");
 
+    // A folder without a name earlier in the list never hides the projects after it.
     app.watched_folders.with([](auto& folders) { folders = {"/", "/home/me/web"}; });
-    auto unnamed = state::repo_for_project(app, "web");
-    ASSERT_FALSE(unnamed);
-    EXPECT_EQ(unnamed.error(), "Watched folder has no name");
+    EXPECT_EQ(state::repo_for_project(app, "web").value(), "/home/me/web");
 }
 
 } // namespace quietpad

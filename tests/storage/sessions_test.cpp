@@ -96,6 +96,25 @@ TEST_F(SessionsTest, EntryRoundTripsThroughTheFile) {
                                              "screenshotPath", "markdownPath"));
 }
 
+// What the write answers is what a read finds: line breaks in the tag and title are spaces (the
+// id's tag too), the summary is trimmed and loses its "---" lines.
+TEST_F(SessionsTest, WriteAnswersTheEntryAsStored) {
+    auto const written = storage::write_entry({"api",
+                                               "2026-03-04",
+                                               "session-01",
+                                               {"bug\nfix", "Fix:\r\ncache\n", "\n  a\n---\nb  \n"},
+                                               std::nullopt});
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(written->id, "entry-001-bug fix");
+    EXPECT_EQ(written->tag, "bug fix");
+    EXPECT_EQ(written->title, "Fix:  cache");
+    EXPECT_EQ(written->summary, "a\nb");
+    auto const back = storage::read_session("api", "2026-03-04", "session-01");
+    ASSERT_TRUE(back) << back.error();
+    ASSERT_EQ(back->size(), 1u);
+    EXPECT_EQ(storage::to_json(back->front()), storage::to_json(*written));
+}
+
 TEST_F(SessionsTest, HostileTagsStayInsideTheSession) {
     auto const entry = add("../../../escape");
     EXPECT_EQ(entry.markdown_path.parent_path(), session());

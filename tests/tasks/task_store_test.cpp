@@ -8,11 +8,21 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
+#include <thread>
 
 namespace quietpad::tasks {
 namespace {
 
 using testing::TempHome;
+
+CardEdit edit_of(std::optional<std::string> title, std::optional<std::string> description,
+                 std::optional<std::string> tag) {
+    CardEdit edit;
+    edit.title = std::move(title);
+    edit.description = std::move(description);
+    edit.tag = std::move(tag);
+    return edit;
+}
 
 class TaskStore : public TempHome {
 protected:
@@ -105,6 +115,50 @@ TEST_F(TaskStore, MoveAndUpdateChangeOnlyTheirMembers) {
     EXPECT_EQ(after_update[0].column, "todo");
     EXPECT_EQ(after_update[0].source, "cli");
     EXPECT_EQ(after_update[1].column, "review");
+}
+
+// Two writers each edit one member of the same card at once: under the board's lock neither
+// writes back a stale value of the other's member, so each member ends with its writer's last
+// value. Left-out members stay; an unknown id fails without writing.
+TEST_F(TaskStore, EditChangesOnlyTheGivenMembersUnderTheLock) {
+    auto const card = add("First");
+    ASSERT_TRUE(move_task("demo", card.id, "doing", "agent"));
+    constexpr int kRounds = 40;
+    auto edit_many = [&](auto make) {
+        for (int i = 0; i < kRounds; ++i) {
+            auto const edited = edit_task("demo", card.id, make(std::to_string(i)));
+            ASSERT_TRUE(edited) << edited.error();
+        }
+    };
+    std::thread titles([&] {
+        edit_many(
+            [](const std::string& n) { return edit_of("t" + n, std::nullopt, std::nullopt); });
+    });
+    std::thread descriptions([&] {
+        edit_many(
+            [](const std::string& n) { return edit_of(std::nullopt, "d" + n, std::nullopt); });
+    });
+    titles.join();
+    descriptions.join();
+    auto after = cards().at(0);
+    EXPECT_EQ(after.title, "t" + std::to_string(kRounds - 1));
+    EXPECT_EQ(after.description, "d" + std::to_string(kRounds - 1));
+    EXPECT_EQ(after.tag, "task");
+    EXPECT_EQ(after.column, "doing");
+    EXPECT_EQ(after.source, "agent");
+    EXPECT_EQ(after.created_at, card.created_at);
+
+    ASSERT_TRUE(edit_task("demo", card.id, edit_of(std::nullopt, "", "bug")));
+    after = cards().at(0);
+    EXPECT_EQ(after.title, "t" + std::to_string(kRounds - 1));
+    EXPECT_EQ(after.description, "");
+    EXPECT_EQ(after.tag, "bug");
+
+    auto const before = read(board("demo"));
+    auto const unknown = edit_task("demo", "task-9", edit_of("x", std::nullopt, std::nullopt));
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error(), "No task with id task-9");
+    EXPECT_EQ(read(board("demo")), before);
 }
 
 TEST_F(TaskStore, MovingIntoTheSameColumnStillRefreshesSourceAndTime) {

@@ -119,8 +119,11 @@ def cases_for(app):
     def a_failed_start_shows_its_error():
         app.click_text("Stop watching")
         wait_status("idle")
-        away = paths["gamma"] + ".away"
-        os.rename(paths["gamma"], away)
+        # Every project gone: one that cannot be watched alone leaves the others watched, so
+        # only a start where none can be watched fails as a whole.
+        moved = [(paths[name], paths[name] + ".away") for name in ("alpha", "beta", "gamma")]
+        for path, away in moved:
+            os.rename(path, away)
         try:
             app.click_text("Start watching")
             error = app.find("#home-error")
@@ -131,7 +134,8 @@ def cases_for(app):
             check_eq(app.ok("get_watch_state"), "idle", "the core's state")
             app.find_by_text("Start watching")
         finally:
-            os.rename(away, paths["gamma"])
+            for path, away in moved:
+                os.rename(away, path)
         app.click_text("Start watching")
         wait_status("capturing across 3 projects")
         check_eq(app.find_all("#home-error"), [], "the error clears with the next action")
