@@ -78,6 +78,11 @@ export function HomeView({ folders, selected, onSelect, onManage }: HomeViewProp
       }
     } catch (e) {
       setError(String(e));
+      // A start can fail for some projects and still watch the others: show what the core does.
+      await invoke("get_watch_state", {}).then(
+        (s) => setWatching(s === "watching"),
+        () => undefined,
+      );
     } finally {
       setWatchBusy(false);
     }
