@@ -20,7 +20,7 @@ EXTENSION_TEXT = (
 EXTENSION_LATER = "You can also connect it later from Settings."
 
 CAPTURE_TEXT = "Each source below logs on its own while you work. You can change them later in Settings."
-FOREIGN_HOOK = "A post-commit hook of your own is already in place and was left unchanged: "
+FOREIGN_HOOK = "Left your own post-commit hook in place in: {}; Quietpad logs no commits there"
 HOOK_MARKER = "# qtpd-managed-hook"
 SHELL_MARKER = "# qtpd-managed-shell-hook"
 
@@ -188,8 +188,7 @@ def cases_for(app):
         app.click_text("Continue")
         error = app.find("[data-capture-error]")
         check_eq(app.element_text(error),
-                 FOREIGN_HOOK + os.path.join(os.path.realpath(repo), ".git", "hooks", "post-commit"),
-                 "the error names the repository's hook")
+                 FOREIGN_HOOK.format("hooked"), "the error names the repository")
         live = app.js("return arguments[0].closest('[role=status]') !== null", {ELEMENT_KEY: error})
         check(live, "the error is in a live region")
         check_eq(step(), "capture", "the step after the failure")
