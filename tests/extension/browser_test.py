@@ -280,7 +280,10 @@ def run(quietpad, installer, fake_model, extension_dir, chromium, home):
                 return None  # between two documents
 
         def open_page(url, title_after):
-            browser.evaluate(page, f"location.href = {json.dumps(url)}; true")
+            # The old page's title is changed first: two pages in a row may end with the same
+            # title, and the wait must not take the old one for the new.
+            browser.evaluate(page, f"document.title = 'navigating'; "
+                                   f"location.href = {json.dumps(url)}; true")
             wait_until(f"{url} to load", lambda: title() == title_after)
 
         wait_until("the app to load", lambda: title() == "ready")
