@@ -270,8 +270,10 @@ def cases_for(app):
             app.find_by_text("Sync with AI", "button")
             check_eq(app.property(app.find(".board-sync"), "disabled"), False,
                      "the button after the sync")
-            check(any(c["id"] in r["messages"][1]["content"] for r in model.requests()),
-                  "the model was offered the card")
+            # The fake model writes its record of requests every 50 ms, so the record may trail
+            # the move its answer caused.
+            wait_until("the model's record of being offered the card", lambda: any(
+                c["id"] in r["messages"][1]["content"] for r in model.requests()))
         finally:
             app.ok("set_ai_config", {"endpoint": "", "model": "", "visionEndpoint": "",
                                      "visionModel": ""})
