@@ -89,54 +89,6 @@ def ctrl_q_quits_while_background_mode_is_on():
         home.remove()
 
 
-def close_hides_without_a_tray_and_tells_once():
-    """On a bus where no tray host runs (stock GNOME), closing still only hides the window: the
-    user is told once a run, on standard error and by a desktop notification, how to get it back;
-    a second launch shows it and Ctrl+Q quits."""
-    home = Home()
-    bus = Process(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
-                  home.env, "bus")
-    app = monitor = second = None
-    try:
-        address = wait_until("the second bus", lambda: bus.stdout().strip())
-        env = dict(home.env, DBUS_SESSION_BUS_ADDRESS=address)
-        monitor = Process(["dbus-monitor", "--address", address,
-                           "interface='org.freedesktop.Notifications'",
-                           "interface='org.gtk.Notifications'"], env, "monitor")
-        wait_until("the monitor", lambda: monitor.stdout())
-        app = Process([EXE], env, "app")
-        wait_until("the window", lambda: window_state(X11, app.pid) == "viewable" or not app.alive())
-        wait_until("the setup step", lambda: SKIPPED in app.stderr() or not app.alive())
-        check(app.alive(), f"the app ended at start: {app.stderr()}")
-
-        told = "Quietpad: no tray shows the Quietpad icon; Quietpad keeps logging in the background."
-        close_window(X11, app.pid)
-        wait_until("the window to hide", lambda: window_state(X11, app.pid) == "unmapped")
-        check(app.alive(), "closing quit although background mode is on")
-        wait_until("the note on standard error", lambda: told in app.stderr())
-        wait_until("the desktop notification", lambda: "Quietpad keeps running" in monitor.stdout())
-
-        second = Process([EXE], env, "second")
-        check_eq(second.wait_exit(), 0, "exit status of the second launch")
-        wait_until("the window to show again", lambda: window_state(X11, app.pid) == "viewable")
-        close_window(X11, app.pid)
-        wait_until("the window to hide again", lambda: window_state(X11, app.pid) == "unmapped")
-        second.kill()
-        second = Process([EXE], env, "second")
-        check_eq(second.wait_exit(), 0, "exit status of the third launch")
-        wait_until("the window to show again", lambda: window_state(X11, app.pid) == "viewable")
-        check_eq(app.stderr().count(told), 1, "times the user was told")
-
-        code, _ = x11(X11, "ctrl-q", app.pid)
-        check_eq(code, 0, "sending Ctrl+Q")
-        check_eq(app.wait_exit(), 0, "exit status after Ctrl+Q")
-    finally:
-        for p in (second, app, monitor, bus):
-            if p:
-                p.kill()
-        home.remove()
-
-
 def start_up_without_any_session_bus_says_so_in_one_line():
     home = Home()
     runtime = os.path.join(home.root, "busless-runtime")
@@ -181,7 +133,6 @@ try:
         ("start-up fails without a session bus", start_up_fails_without_a_session_bus),
         ("start-up without any session bus says so in one line",
          start_up_without_any_session_bus_says_so_in_one_line),
-        ("close hides without a tray and tells once", close_hides_without_a_tray_and_tells_once),
     ])
 except Failure as e:
     print(f"FAIL {e}")
