@@ -331,6 +331,12 @@ TEST_F(CrashSafetyTest, EntryFilesAreWholeAndNumberedOnceAfterEveryKill) {
             reported[number_after(w[0], "").value()] = w[1];
         }
 
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) {
+            // Killed before its first write of a new session: nothing can have been reported.
+            EXPECT_TRUE(reported.empty()) << "entries reported, but no session folder";
+            continue;
+        }
         auto const entries = storage::read_session(project_name, date, "session-01");
         ASSERT_TRUE(entries) << entries.error();
         std::set<std::uint64_t> numbers, written;
@@ -380,10 +386,12 @@ TEST_F(CrashSafetyTest, EntryFilesAreWholeAndNumberedOnceAfterEveryKill) {
     }
     EXPECT_GT(kills_mid_write, 0) << "no kill landed inside a write; the test proves little";
 
-    auto const before = storage::read_session(project_name, date, "session-01").value();
+    // The last session's folder may not exist yet, when every writer of it was killed early.
+    auto const before = storage::read_session(project_name, date, "session-01");
     next_writer_succeeds({"entry", project_name, date, "session-01", "note"});
-    auto const after = storage::read_session(project_name, date, "session-01").value();
-    EXPECT_EQ(after.size(), before.size() + 1);
+    auto const after = storage::read_session(project_name, date, "session-01");
+    ASSERT_TRUE(after) << after.error();
+    EXPECT_EQ(after->size(), (before ? before->size() : 0) + 1);
 }
 
 // A write that fails halfway (here the file-size limit; a full disk does the same) must leave the
