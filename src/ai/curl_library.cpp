@@ -63,14 +63,16 @@ Result<CurlLibrary> open_curl_library(const char* name) {
 const Result<CurlLibrary>& curl_library() {
     // A function-local static is initialised exactly once even when several threads make their
     // first model call at the same time; curl_global_init must run once, before any other call.
-    static const Result<CurlLibrary> library = [] {
+    // It is never destroyed, so a request still running on another thread while the process
+    // exits keeps a valid table.
+    static const Result<CurlLibrary>* library = new Result<CurlLibrary>([] {
         const char* name = std::getenv(kCurlLibraryVariable);
         auto lib = open_curl_library(name != nullptr && *name != '\0' ? name : kCurlLibraryName);
         if (lib)
             lib->global_init(CURL_GLOBAL_DEFAULT);
         return lib;
-    }();
-    return library;
+    }());
+    return *library;
 }
 
 } // namespace quietpad::ai
