@@ -1,5 +1,6 @@
 # The Debian package, made by `cpack -G DEB` in a build configured for the prefix /usr (see
-# scripts/package.sh). dpkg-shlibdeps works out the libraries the package depends on.
+# scripts/package.sh). dpkg-shlibdeps works out the libraries the package links; the ones it
+# opens at run time are listed by hand below.
 set(CPACK_PACKAGE_NAME quietpad)
 set(CPACK_PACKAGE_VERSION ${QUIETPAD_PACKAGE_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Quietpad developers")
@@ -27,8 +28,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # git runs the hooks' captures; zsh is the shell whose failed commands are logged, Chromium the
-# browser the extension runs in.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "git")
+# browser the extension runs in. libcurl is opened by the first model call instead of being
+# linked, so dpkg-shlibdeps cannot see it; 7.85.0 brought the protocol list option the model
+# client sets.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "git, libcurl4 (>= 7.85.0)")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "zsh, chromium")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

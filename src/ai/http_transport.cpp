@@ -1,21 +1,16 @@
 #include "ai/http_transport.h"
 
+#include "ai/curl_library.h"
 #include "ai/status_phrase.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <curl/curl.h>
 #include <memory>
-#include <mutex>
 #include <string_view>
 
 namespace quietpad::ai {
 namespace {
-
-void init_curl_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool is_2xx(long status) {
     return status >= 200 && status <= 299;
@@ -79,14 +74,16 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     return n;
 }
 
+// The library is loaded before any handle exists and never unloaded, so a deleter may look its
+// function up when it runs.
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { curl_library()->easy_cleanup(easy); }
 };
 struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { curl_library()->url_cleanup(url); }
 };
 struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curl_library()->slist_free_all(list); }
 };
 
 bool iequals(std::string_view a, std::string_view b) {
@@ -104,21 +101,21 @@ bool iequals(std::string_view a, std::string_view b) {
 // guess "http://" for an address without a scheme; an address the user typed without one is
 // refused instead, and any other scheme (file, ftp, …) must never be reached from a settings value.
 std::expected<std::unique_ptr<CURLU, UrlDeleter>, std::string>
-parse_address(const std::string& url) {
+parse_address(const CurlLibrary& curl, const std::string& url) {
     if (url.find("://") == std::string::npos)
         return std::unexpected("invalid address \"" + url +
                                "\": no scheme (it must begin with http:// or https://)");
-    std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
+    std::unique_ptr<CURLU, UrlDeleter> handle(curl.url());
     if (!handle)
         return std::unexpected(std::string("out of memory"));
-    CURLUcode const rc = curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0);
+    CURLUcode const rc = curl.url_set(handle.get(), CURLUPART_URL, url.c_str(), 0);
     if (rc != CURLUE_OK)
-        return std::unexpected("invalid address \"" + url + "\": " + curl_url_strerror(rc));
+        return std::unexpected("invalid address \"" + url + "\": " + curl.url_strerror(rc));
     char* scheme = nullptr;
-    if (curl_url_get(handle.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || !scheme)
+    if (curl.url_get(handle.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || !scheme)
         return std::unexpected("invalid address \"" + url + "\": no scheme");
     std::string const name(scheme);
-    curl_free(scheme);
+    curl.free(scheme);
     if (!iequals(name, "http") && !iequals(name, "https"))
         return std::unexpected("invalid address \"" + url + "\": unsupported scheme \"" + name +
                                "\" (only http and https)");
@@ -145,21 +142,24 @@ std::string no_proxy_list() {
 std::expected<std::string, PostError> post_json(const std::string& url, const std::string& body,
                                                 std::chrono::milliseconds timeout,
                                                 std::size_t max_reply_bytes) {
-    init_curl_once();
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    auto const& library = curl_library();
+    if (!library)
+        return std::unexpected(PostError{PostFailure::client, library.error()});
+    CurlLibrary const& curl = *library;
+    std::unique_ptr<CURL, EasyDeleter> easy(curl.easy_init());
     if (!easy)
         return std::unexpected(
             PostError{PostFailure::client, "could not create the HTTP client (libcurl)"});
 
-    auto address = parse_address(url);
+    auto address = parse_address(curl, url);
     if (!address)
         return std::unexpected(PostError{PostFailure::transport, std::move(address).error()});
 
-    curl_slist* raw_headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_slist* raw_headers = curl.slist_append(nullptr, "Content-Type: application/json");
     // libcurl would announce larger bodies with "Expect: 100-continue" and wait for a go-ahead
     // that some servers never send; the body goes out at once instead.
     if (raw_headers)
-        raw_headers = curl_slist_append(raw_headers, "Expect:");
+        raw_headers = curl.slist_append(raw_headers, "Expect:");
     std::unique_ptr<curl_slist, SlistDeleter> headers(raw_headers);
     if (!headers)
         return std::unexpected(
@@ -172,29 +172,29 @@ std::expected<std::string, PostError> post_json(const std::string& url, const st
     long const timeout_ms = timeout.count() > 0 ? static_cast<long>(timeout.count()) : 1L;
 
     CURL* h = easy.get();
-    curl_easy_setopt(h, CURLOPT_CURLU, address->get());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeout_ms);
-    curl_easy_setopt(h, CURLOPT_NOPROXY, no_proxy.c_str());
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
+    curl.easy_setopt(h, CURLOPT_CURLU, address->get());
+    curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(h, CURLOPT_TIMEOUT_MS, timeout_ms);
+    curl.easy_setopt(h, CURLOPT_NOPROXY, no_proxy.c_str());
+    curl.easy_setopt(h, CURLOPT_POST, 1L);
+    curl.easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
+    curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl.easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl.easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
+    curl.easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_body);
+    curl.easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl.easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
 
-    CURLcode const rc = curl_easy_perform(h);
+    CURLcode const rc = curl.easy_perform(h);
 
     if (transfer.rejected)
         return std::unexpected(PostError{PostFailure::status, http_status_text(transfer.status)});
 
     if (rc != CURLE_OK) {
         std::string text = error_buffer[0] != '\0' ? std::string(error_buffer)
-                                                   : std::string(curl_easy_strerror(rc));
+                                                   : std::string(curl.easy_strerror(rc));
         if (!transfer.headers_done)
             return std::unexpected(PostError{PostFailure::transport, std::move(text)});
         if (transfer.too_large)
@@ -204,7 +204,7 @@ std::expected<std::string, PostError> post_json(const std::string& url, const st
 
     long status = transfer.status;
     if (!transfer.headers_done)
-        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+        curl.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (!is_2xx(status))
         return std::unexpected(PostError{PostFailure::status, http_status_text(status)});
     return std::move(transfer.body);

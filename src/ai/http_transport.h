@@ -9,7 +9,7 @@ namespace quietpad::ai {
 
 /// How a POST ended when it did not deliver a 2xx body.
 enum class PostFailure {
-    client,    ///< the HTTP client could not be created
+    client,    ///< the HTTP client library could not be loaded or its client created
     transport, ///< bad address, no connection, or no response within the limit
     status,    ///< a response arrived with a status outside 200 to 299
     body,      ///< a 2xx response whose body could not be read in full
@@ -25,7 +25,9 @@ struct PostError {
 /// 2xx response, or how it failed. An address without a scheme or with another scheme than http
 /// or https is refused; loopback addresses never go through a proxy; the body of an error status
 /// is not read, and a body past `max_reply_bytes` is abandoned. Blocking, at most `timeout` in
-/// all. Shared by the text client and the screenshot description.
+/// all. libcurl is loaded by the first call (see curl_library.h); when it cannot be, every call
+/// fails as `client` with the loader's text. Shared by the text client and the screenshot
+/// description.
 std::expected<std::string, PostError> post_json(const std::string& url, const std::string& body,
                                                 std::chrono::milliseconds timeout,
                                                 std::size_t max_reply_bytes);
