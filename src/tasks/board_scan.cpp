@@ -28,6 +28,18 @@ void append_utf8(std::string& out, std::uint32_t cp) {
     }
 }
 
+// The index of the member with that name, trying first the one that follows the previous member
+// in the order the board is written; nothing for another name.
+std::optional<std::size_t> member_index(std::string_view name, std::size_t expected) {
+    if (expected < kCardMembers.size() && kCardMembers[expected].first == name)
+        return expected;
+    for (std::size_t i = 0; i < kCardMembers.size(); ++i) {
+        if (kCardMembers[i].first == name)
+            return i;
+    }
+    return std::nullopt;
+}
+
 // Every method answers false as soon as the text leaves the shapes this reader takes; the caller
 // then gives up on the whole text.
 class Scanner {
@@ -78,6 +90,7 @@ private:
         if (!take('{'))
             return false;
         std::bitset<kCardMembers.size()> seen;
+        std::size_t expected = 0;
         skip_space();
         if (take('}'))
             return false;
@@ -91,13 +104,11 @@ private:
                 return false;
             skip_space();
             std::string* target = nullptr;
-            for (std::size_t i = 0; i < kCardMembers.size(); ++i) {
-                if (kCardMembers[i].first == name) {
-                    target = &(card.*kCardMembers[i].second);
-                    target->clear();
-                    seen.set(i);
-                    break;
-                }
+            if (auto const i = member_index(name, expected)) {
+                target = &(card.*kCardMembers[*i].second);
+                target->clear();
+                seen.set(*i);
+                expected = *i + 1;
             }
             if (!string(target))
                 return false;
@@ -112,8 +123,11 @@ private:
             return false;
         const char* const start = m_p;
         bool high = false;
-        while (m_p != m_end && string_byte(*m_p) != StringByte::Stop) {
-            high |= static_cast<unsigned char>(*m_p) >= 0x80;
+        for (;;) {
+            m_p = skip_plain(m_p, m_end);
+            if (m_p == m_end || string_byte(*m_p) == StringByte::Stop)
+                break;
+            high = true;
             ++m_p;
         }
         name = std::string_view(start, static_cast<std::size_t>(m_p - start));
@@ -129,23 +143,28 @@ private:
         for (;;) {
             const char* const start = m_p;
             bool high = false;
-            while (m_p != m_end) {
-                StringByte const kind = string_byte(*m_p);
-                if (kind == StringByte::Stop)
+            for (;;) {
+                m_p = skip_plain(m_p, m_end);
+                if (m_p == m_end)
+                    return false;
+                if (string_byte(*m_p) == StringByte::Stop)
                     break;
-                high |= kind == StringByte::High;
+                high = true;
                 ++m_p;
             }
-            if (m_p == m_end)
-                return false;
             std::string_view const run(start, static_cast<std::size_t>(m_p - start));
             // A sequence cut by an escape is ill-formed for the general reader too, so checking
             // each run on its own agrees with it.
             if (high && !platform::is_valid_utf8(run))
                 return false;
+            char const stop = *m_p++;
+            if (out && stop == '"' && out->empty()) {
+                // The usual value: one run without escapes, made in one allocation of its size.
+                *out = std::string(run);
+                return true;
+            }
             if (out)
                 out->append(run);
-            char const stop = *m_p++;
             if (stop == '"')
                 return true;
             if (stop != '\\' || !escape(out))

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace quietpad::tasks {
 
@@ -27,6 +28,27 @@ inline constexpr std::array<StringByte, 256> kStringBytes = [] {
 /// The kind of one byte.
 inline StringByte string_byte(char c) {
     return kStringBytes[static_cast<unsigned char>(c)];
+}
+
+/// The first byte from `p` on that is not Plain, or `end`. Eight bytes are looked at together
+/// while none of them is special; the exact byte is then found one by one.
+inline const char* skip_plain(const char* p, const char* end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    // Nonzero when some byte of `w` is zero; a false hit can only follow a true one.
+    auto const has_zero = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        std::uint64_t const special = has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\')) |
+                                      ((w - kOnes * 0x20) & ~w & kHighs) | (w & kHighs);
+        if (special != 0)
+            break;
+        p += 8;
+    }
+    while (p != end && string_byte(*p) == StringByte::Plain)
+        ++p;
+    return p;
 }
 
 } // namespace quietpad::tasks

@@ -123,20 +123,22 @@ private:
     }
 };
 
+// The text as the inside of a JSON string, without its quotes.
 void append_escaped(std::string& out, std::string_view text) {
     std::size_t const mark = out.size();
-    out += '"';
     // Long runs need no escaping; copy them whole and handle the few special bytes one by one.
     // Ill-formed UTF-8 is rare: the first byte above ASCII checks the rest of the text once, and
     // a text that fails is written again from its repaired form.
     bool checked = false;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (std::size_t i = 0;; ++i) {
+        i = static_cast<std::size_t>(skip_plain(begin + i, end) - begin);
+        if (i == text.size())
+            break;
         char const c = text[i];
-        StringByte const kind = string_byte(c);
-        if (kind == StringByte::Plain)
-            continue;
-        if (kind == StringByte::High) {
+        if (string_byte(c) == StringByte::High) {
             if (!checked) {
                 checked = true;
                 if (!platform::is_valid_utf8(text.substr(i))) {
@@ -179,11 +181,10 @@ void append_escaped(std::string& out, std::string_view text) {
         }
     }
     out.append(text, start, text.size() - start);
-    out += '"';
 }
 
-// The fixed text around a card's values at one indent, made once: each member's line up to its
-// value, and the end of the line after it.
+// The fixed text around a card's values at one indent, made once: each member's line up to the
+// opening quote of its value, and the closing quote and end of line after it.
 struct CardLayout {
     std::string open;
     std::array<std::string, kMembers.size()> lines;
@@ -192,13 +193,13 @@ struct CardLayout {
     explicit CardLayout(std::string_view indent) {
         open = std::string(indent) + "{\n";
         for (std::size_t i = 0; i < kMembers.size(); ++i)
-            lines[i] = std::string(indent) + "  \"" + std::string(kMembers[i].first) + "\": ";
+            lines[i] = std::string(indent) + "  \"" + std::string(kMembers[i].first) + "\": \"";
         close = std::string(indent) + "}";
     }
 
     // The bytes of a card without escapes, a little over for the few that have some.
     std::size_t size_of(const TaskCard& card) const {
-        std::size_t size = open.size() + close.size() + kMembers.size() * 4;
+        std::size_t size = open.size() + close.size() + kMembers.size() * 3;
         for (std::size_t i = 0; i < kMembers.size(); ++i)
             size += lines[i].size() + (card.*kMembers[i].second).size();
         return size + size / 16;
@@ -220,7 +221,7 @@ void append_card(std::string& out, const TaskCard& card, const CardLayout& layou
     for (std::size_t i = 0; i < kMembers.size(); ++i) {
         out += layout.lines[i];
         append_escaped(out, card.*kMembers[i].second);
-        out += i + 1 < kMembers.size() ? ",\n" : "\n";
+        out += i + 1 < kMembers.size() ? "\",\n" : "\"\n";
     }
     out += layout.close;
 }
