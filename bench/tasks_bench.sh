@@ -5,15 +5,17 @@
 #
 #   bench/tasks_bench.sh [path/to/quietpad]      (default: build/dev/app/quietpad)
 #
-# Needs hyperfine and Taskwarrior (`task`). Extra hyperfine options can be given in
-# HYPERFINE_OPTS, for example HYPERFINE_OPTS="--runs 200".
+# Needs hyperfine, Taskwarrior (`task`) and python3 (for the summary). Extra hyperfine options can
+# be given in HYPERFINE_OPTS, for example HYPERFINE_OPTS="--runs 200". After each group of
+# commands it prints every command's median, interquartile range and min-max over the runs, and
+# quietpad's median as a ratio of each Taskwarrior command's.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 QUIETPAD="$(realpath "${1:-build/dev/app/quietpad}")"
 CARDS=1000
 
-for tool in hyperfine task; do
+for tool in hyperfine task python3; do
     command -v "$tool" >/dev/null || { echo "tasks_bench: $tool is not installed" >&2; exit 1; }
 done
 [[ -x "$QUIETPAD" ]] || { echo "tasks_bench: no executable at $QUIETPAD" >&2; exit 1; }
@@ -83,20 +85,42 @@ reset_quietpad="cp $(quote "$SCRATCH/tasks.json") $(quote "$BOARD_DIR/tasks.json
 reset_task="cp -rT $(quote "$SCRATCH/taskdata.template") $(quote "$TASKDATA")"
 qp="$(quote "$QUIETPAD")"
 
+# Prints, for each command of a hyperfine JSON export, the median with the interquartile range
+# and the whole range over all runs, then the first command's median as a ratio of each other's.
+summarise() {
+    python3 - "$1" <<'PY'
+import json, statistics, sys
+
+results = json.load(open(sys.argv[1]))["results"]
+print(f"{'command':<28} {'median':>10} {'IQR':>19} {'min-max':>19} {'runs':>5}")
+for r in results:
+    times = [t * 1000 for t in r["times"]]
+    q1, _, q3 = statistics.quantiles(times, n=4) if len(times) > 1 else (times[0],) * 3
+    print(f"{r['command']:<28} {statistics.median(times):>7.2f} ms "
+          f"{q1:>7.2f}-{q3:>7.2f} ms {min(times):>7.2f}-{max(times):>7.2f} ms {len(times):>5}")
+ours = statistics.median(results[0]["times"])
+for r in results[1:]:
+    print(f"ratio {results[0]['command']} / {r['command']}: "
+          f"{ours / statistics.median(r['times']):.2f}x (medians)")
+PY
+}
+
 echo "== list: the whole board of $CARDS cards"
 # shellcheck disable=SC2086
-hyperfine --warmup 5 --shell=none ${HYPERFINE_OPTS:-} \
+hyperfine --warmup 5 --shell=none ${HYPERFINE_OPTS:-} --export-json "$SCRATCH/list.json" \
     --command-name "quietpad --qtpd-task list" "$qp --qtpd-task list bench" \
     --command-name "task export" "task export" \
     --command-name "task list" "task list"
+summarise "$SCRATCH/list.json"
 
 echo "== add: one card to a board of $CARDS cards"
 # shellcheck disable=SC2086
-hyperfine --warmup 5 --shell=none ${HYPERFINE_OPTS:-} \
+hyperfine --warmup 5 --shell=none ${HYPERFINE_OPTS:-} --export-json "$SCRATCH/add.json" \
     --command-name "quietpad --qtpd-task add" --prepare "$reset_quietpad" \
     "$qp --qtpd-task add bench 'One more card' --tag bug" \
     --command-name "task add" --prepare "$reset_task" \
     "task add 'One more card' +bug"
+summarise "$SCRATCH/add.json"
 
 # The last add of each must have landed on a board of 1,000 cards.
 [[ "$("$QUIETPAD" --qtpd-task list bench | grep -c '"id"')" == $((CARDS + 1)) ]] ||

@@ -21,9 +21,13 @@ constexpr std::string_view kDeleteUsage = "usage: --qtpd-task delete <project> <
 constexpr std::string_view kSource = "cli";
 
 // The result goes out as one write so that a reader of the pipe never sees half a board; a
-// failed write (a closed pipe, a full disk) is reported rather than passed off as success.
+// failed write (a closed pipe, a full disk) is reported rather than passed off as success. The
+// text is whole already, so standard output is left without a buffer of its own: the bytes go
+// straight to the system in one call instead of being cut at the buffer's size, and no buffer is
+// allocated after the board's memory has been given back.
 Result<void> print(std::string text) {
     text += '\n';
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     bool const ok =
         std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
     if (!ok)

@@ -13,10 +13,21 @@ std::string format(TimePoint when, bool local) {
     auto const nanos = duration_cast<nanoseconds>(when - secs).count();
     std::time_t const t = system_clock::to_time_t(secs);
     std::tm tm{};
-    if (local)
+    if (local) {
         ::localtime_r(&t, &tm);
-    else
-        ::gmtime_r(&t, &tm);
+    } else {
+        // Worked out from the calendar rather than by gmtime_r, which loads the time-zone data
+        // on its first call although UTC never needs it.
+        auto const day = floor<days>(secs);
+        year_month_day const date{day};
+        hh_mm_ss const time{secs - day};
+        tm.tm_year = static_cast<int>(date.year()) - 1900;
+        tm.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+        tm.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
+        tm.tm_hour = static_cast<int>(time.hours().count());
+        tm.tm_min = static_cast<int>(time.minutes().count());
+        tm.tm_sec = static_cast<int>(time.seconds().count());
+    }
 
     char buf[64];
     int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900,

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -166,17 +167,19 @@ Result<bool> move_in_unless_taken(const fs::path& temp, const fs::path& path) {
     return fail(errno_text(err));
 }
 
-} // namespace
-
-Result<std::string> read_file(const fs::path& path) {
-    auto fd = TRY(open_fd(path, O_RDONLY));
-    std::string out;
+// Reads to the end straight into the text, sized by the file's length when it has one, so a
+// regular file takes one read and one more to see its end.
+Result<std::string> read_all(int fd) {
+    std::size_t expected = 0;
     struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0)
-        out.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[16384];
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        expected = static_cast<std::size_t>(st.st_size);
+    std::string out(std::max<std::size_t>(expected + 1, 4096), '\0');
+    std::size_t used = 0;
     for (;;) {
-        ssize_t const n = ::read(fd.get(), buf, sizeof buf);
+        if (used == out.size())
+            out.resize(out.size() * 2);
+        ssize_t const n = ::read(fd, out.data() + used, out.size() - used);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -184,9 +187,42 @@ Result<std::string> read_file(const fs::path& path) {
         }
         if (n == 0)
             break;
-        out.append(buf, static_cast<std::size_t>(n));
+        used += static_cast<std::size_t>(n);
     }
+    out.resize(used);
     return out;
+}
+
+} // namespace
+
+Result<std::string> read_file(const fs::path& path) {
+    auto fd = TRY(open_fd(path, O_RDONLY));
+    return read_all(fd.get());
+}
+
+Result<std::optional<std::string>> read_regular_file(const fs::path& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        int const err = errno;
+        if (err == ENOENT || err == ENOTDIR)
+            return std::nullopt;
+        // Something that cannot be opened may still be no regular file (a socket, a folder
+        // without read permission): that is nothing to read rather than an error.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return std::nullopt;
+        return fail(errno_text(err));
+    }
+    UniqueFd const owned(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(errno_text(errno));
+    if (!S_ISREG(st.st_mode))
+        return std::nullopt;
+    return read_all(fd);
 }
 
 Result<void> write_file(const fs::path& path, std::string_view bytes, int mode) {

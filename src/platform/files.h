@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,6 +39,11 @@ private:
 
 /// The whole file as bytes, or the system's error text.
 [[nodiscard]] Result<std::string> read_file(const fs::path& path);
+
+/// The whole file as bytes when `path` names a regular file (symbolic links followed); nothing
+/// when no file has that name or it names something else (a folder, a pipe, a device); the
+/// system's error text otherwise. What is checked is the file that is read: it is opened once.
+[[nodiscard]] Result<std::optional<std::string>> read_regular_file(const fs::path& path);
 
 /// Writes the bytes as the whole file in place, creating or truncating it. A failed write leaves
 /// what the system left.

@@ -1,6 +1,8 @@
 #include "tasks/task_json.h"
 
 #include "platform/utf8.h"
+#include "tasks/board_scan.h"
+#include "tasks/string_bytes.h"
 
 #include <array>
 #include <bitset>
@@ -11,17 +13,7 @@
 namespace quietpad::tasks {
 namespace {
 
-// The members in the order they are written.
-constexpr std::array<std::pair<std::string_view, std::string TaskCard::*>, 8> kMembers{{
-    {"id", &TaskCard::id},
-    {"title", &TaskCard::title},
-    {"description", &TaskCard::description},
-    {"tag", &TaskCard::tag},
-    {"column", &TaskCard::column},
-    {"source", &TaskCard::source},
-    {"createdAt", &TaskCard::created_at},
-    {"updatedAt", &TaskCard::updated_at},
-}};
+constexpr auto const& kMembers = kCardMembers;
 
 std::optional<std::size_t> member_index(std::string_view name) {
     for (std::size_t i = 0; i < kMembers.size(); ++i) {
@@ -131,22 +123,32 @@ private:
     }
 };
 
+// The text as the inside of a JSON string, without its quotes.
 void append_escaped(std::string& out, std::string_view text) {
-    std::string repaired;
-    if (!platform::is_valid_utf8(text)) {
-        repaired = platform::to_valid_utf8(text);
-        text = repaired;
-    }
-    out += '"';
+    std::size_t const mark = out.size();
     // Long runs need no escaping; copy them whole and handle the few special bytes one by one.
-    auto const special = [](char c) {
-        return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
-    };
+    // Ill-formed UTF-8 is rare: the first byte above ASCII checks the rest of the text once, and
+    // a text that fails is written again from its repaired form.
+    bool checked = false;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (std::size_t i = 0;; ++i) {
+        i = static_cast<std::size_t>(skip_plain(begin + i, end) - begin);
+        if (i == text.size())
+            break;
         char const c = text[i];
-        if (!special(c))
+        if (string_byte(c) == StringByte::High) {
+            if (!checked) {
+                checked = true;
+                if (!platform::is_valid_utf8(text.substr(i))) {
+                    out.resize(mark);
+                    append_escaped(out, platform::to_valid_utf8(text));
+                    return;
+                }
+            }
             continue;
+        }
         out.append(text, start, i - start);
         start = i + 1;
         switch (c) {
@@ -179,22 +181,49 @@ void append_escaped(std::string& out, std::string_view text) {
         }
     }
     out.append(text, start, text.size() - start);
-    out += '"';
 }
 
-void append_card(std::string& out, const TaskCard& card, std::string_view indent) {
-    out += indent;
-    out += "{\n";
-    for (std::size_t i = 0; i < kMembers.size(); ++i) {
-        out += indent;
-        out += "  \"";
-        out += kMembers[i].first;
-        out += "\": ";
-        append_escaped(out, card.*kMembers[i].second);
-        out += i + 1 < kMembers.size() ? ",\n" : "\n";
+// The fixed text around a card's values at one indent, made once: each member's line up to the
+// opening quote of its value, and the closing quote and end of line after it.
+struct CardLayout {
+    std::string open;
+    std::array<std::string, kMembers.size()> lines;
+    std::string close;
+
+    explicit CardLayout(std::string_view indent) {
+        open = std::string(indent) + "{\n";
+        for (std::size_t i = 0; i < kMembers.size(); ++i)
+            lines[i] = std::string(indent) + "  \"" + std::string(kMembers[i].first) + "\": \"";
+        close = std::string(indent) + "}";
     }
-    out += indent;
-    out += '}';
+
+    // The bytes of a card without escapes, a little over for the few that have some.
+    std::size_t size_of(const TaskCard& card) const {
+        std::size_t size = open.size() + close.size() + kMembers.size() * 3;
+        for (std::size_t i = 0; i < kMembers.size(); ++i)
+            size += lines[i].size() + (card.*kMembers[i].second).size();
+        return size + size / 16;
+    }
+};
+
+const CardLayout& board_layout() {
+    static const CardLayout layout("  ");
+    return layout;
+}
+
+const CardLayout& card_layout() {
+    static const CardLayout layout("");
+    return layout;
+}
+
+void append_card(std::string& out, const TaskCard& card, const CardLayout& layout) {
+    out += layout.open;
+    for (std::size_t i = 0; i < kMembers.size(); ++i) {
+        out += layout.lines[i];
+        append_escaped(out, card.*kMembers[i].second);
+        out += i + 1 < kMembers.size() ? "\",\n" : "\"\n";
+    }
+    out += layout.close;
 }
 
 } // namespace
@@ -207,6 +236,10 @@ OrderedJson to_json(const TaskCard& card) {
 }
 
 Result<std::vector<TaskCard>> parse_board(std::string_view text) {
+    // Boards as this program writes them take the quick path. Anything else, every damaged board
+    // included, goes through the JSON reader, so that its verdicts and messages are the reader's.
+    if (auto cards = scan_board(text))
+        return std::move(*cards);
     BoardReader reader;
     bool parsed = false;
     try {
@@ -222,21 +255,27 @@ Result<std::vector<TaskCard>> parse_board(std::string_view text) {
 std::string format_board(const std::vector<TaskCard>& cards) {
     if (cards.empty())
         return "[]";
+    CardLayout const& layout = board_layout();
+    std::size_t size = 4;
+    for (auto const& card : cards)
+        size += layout.size_of(card) + 2;
     std::string out;
-    out.reserve(cards.size() * 320);
+    out.reserve(size);
     out += "[\n";
     for (std::size_t i = 0; i < cards.size(); ++i) {
         if (i > 0)
             out += ",\n";
-        append_card(out, cards[i], "  ");
+        append_card(out, cards[i], layout);
     }
     out += "\n]";
     return out;
 }
 
 std::string format_card(const TaskCard& card) {
+    CardLayout const& layout = card_layout();
     std::string out;
-    append_card(out, card, "");
+    out.reserve(layout.size_of(card));
+    append_card(out, card, layout);
     return out;
 }
 

@@ -82,16 +82,10 @@ Result<fs::path> tasks_path(std::string_view project) {
 }
 
 Result<std::vector<TaskCard>> read_board(const fs::path& path) {
-    std::error_code ec;
-    auto const status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found)
+    auto text = TRY(platform::read_regular_file(path));
+    if (!text)
         return std::vector<TaskCard>{};
-    if (ec)
-        return fail(ec.message());
-    if (!fs::is_regular_file(status))
-        return std::vector<TaskCard>{};
-    auto text = TRY(platform::read_file(path));
-    return parse_board(text);
+    return parse_board(*text);
 }
 
 Result<std::vector<TaskCard>> list_tasks(std::string_view project) {

@@ -139,6 +139,45 @@ TEST_F(TaskCli, ListPrintsTheBoardAsStoredAndAddPrintsTheNewCard) {
     EXPECT_EQ(cards->at(1).id, second.id);
 }
 
+// A board of a thousand cards written by hand in another layout: compact, members sorted by name,
+// an extra member on some cards, every non-ASCII character as a \u escape. "list" prints what the
+// JSON writer makes of those cards, and "add" keeps them all as they read and appends one.
+TEST_F(TaskCli, AThousandCardBoardInAnotherLayoutListsAsTheJsonWriterWritesIt) {
+    std::string const texts[] = {"plain", "é ✓ 😀", "tab\tand \\ back \"q\"", "ctl \x01 /"};
+    std::string const columns[] = {"done", "doing", "todo", "todo"};
+    Json stored = Json::array();
+    OrderedJson want = OrderedJson::array();
+    for (int i = 0; i < 1000; ++i) {
+        Json card = {{"id", "task-" + std::to_string(1700000000000 + i)},
+                     {"title", texts[i % 4] + " " + std::to_string(i)},
+                     {"description", i % 3 == 0 ? std::string() : texts[(i + 1) % 4]},
+                     {"tag", "task"},
+                     {"column", columns[i % 4]},
+                     {"source", "cli"},
+                     {"createdAt", "2026-01-01T00:00:00.123+00:00"},
+                     {"updatedAt", "2026-01-02T00:00:00+00:00"}};
+        OrderedJson ordered = OrderedJson::object();
+        for (auto const& [name, member] : kCardMembers)
+            ordered[std::string(name)] = card[std::string(name)];
+        want.push_back(ordered);
+        if (i % 7 == 0)
+            card["priority"] = "high";
+        stored.push_back(card);
+    }
+    write(board(), stored.dump(-1, ' ', true));
+    auto const pretty = [](const OrderedJson& value) {
+        return value.dump(2, ' ', false, OrderedJson::error_handler_t::replace);
+    };
+
+    auto const listed = task({"list", "demo"});
+    ASSERT_EQ(listed.exit_code, 0) << listed.err;
+    EXPECT_EQ(listed.out, pretty(want) + "\n");
+
+    auto const added = add({"One more", "--tag", "bug"});
+    want.push_back(to_json(added));
+    EXPECT_EQ(read(board()), pretty(want));
+}
+
 TEST_F(TaskCli, MoveAndDeleteChangeTheBoardAndPrintNothing) {
     auto const card = add({"Fix"});
     auto const moved = task({"move", "demo", card.id, "review", "extra"});

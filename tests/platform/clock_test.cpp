@@ -34,6 +34,25 @@ TEST(Clock, UtcShortestExactFraction) {
     }
 }
 
+TEST(Clock, UtcAcrossCalendarBoundaries) {
+    struct Case {
+        sys_days day;
+        nanoseconds offset;
+        const char* want;
+    };
+    const Case kCases[] = {
+        {sys_days{2024y / 2 / 29}, hours(23) + minutes(59) + seconds(59),
+         "2024-02-29T23:59:59+00:00"},
+        {sys_days{2026y / 12 / 31}, hours(24), "2027-01-01T00:00:00+00:00"},
+        {sys_days{2100y / 2 / 28}, hours(24), "2100-03-01T00:00:00+00:00"},
+        {sys_days{1970y / 1 / 1}, -milliseconds(500), "1969-12-31T23:59:59.500+00:00"},
+    };
+    for (auto const& c : kCases) {
+        SCOPED_TRACE(c.want);
+        EXPECT_EQ(rfc3339_utc(at(c.day, c.offset)), c.want);
+    }
+}
+
 TEST(Clock, LocalTimeCarriesNumericOffset) {
     std::string const saved = std::getenv("TZ") ? std::getenv("TZ") : "";
     struct Case {

@@ -2,6 +2,7 @@
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace quietpad {
 
@@ -54,6 +55,47 @@ TEST_F(FilesTest, WritersRemoveTemporaryFilesThatKilledWritersLeftADayAgo) {
             EXPECT_EQ(fs::exists(folder / c.name), !c.removed);
         }
     }
+}
+
+// A board or a settings file is read whole in one go whatever its size; a path that holds no
+// regular file reads as nothing, without waiting on a pipe that has no writer.
+TEST_F(FilesTest, ReadsWholeFilesAndTellsNoRegularFileFromAnError) {
+    fs::path const dir = home() / "read";
+    fs::create_directories(dir / "folder");
+    std::string big;
+    for (int i = 0; big.size() < 100'000; ++i)
+        big += "line " + std::to_string(i) + "\n";
+    ASSERT_TRUE(platform::write_file(dir / "big", big));
+    ASSERT_TRUE(platform::write_file(dir / "empty", ""));
+    fs::create_symlink(dir / "big", dir / "link");
+    fs::create_symlink(dir / "gone", dir / "dangling");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> want;
+    };
+    Case const cases[] = {
+        {"big", big},      {"link", big},  {"empty", ""},    {"missing", {}},
+        {"big/below", {}}, {"folder", {}}, {"dangling", {}}, {"pipe", {}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const read = platform::read_regular_file(dir / c.name);
+        ASSERT_TRUE(read) << read.error();
+        EXPECT_EQ(*read, c.want);
+        if (c.want) {
+            EXPECT_EQ(platform::read_file(dir / c.name).value_or("?"), *c.want);
+        }
+    }
+
+    auto const missing = platform::read_file(dir / "missing");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "No such file or directory");
+    // Files of the kernel say they are empty and are not.
+    auto const status = platform::read_file("/proc/self/status");
+    ASSERT_TRUE(status) << status.error();
+    EXPECT_TRUE(status->starts_with("Name:")) << *status;
 }
 
 } // namespace quietpad
