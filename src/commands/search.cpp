@@ -1,5 +1,5 @@
 #include "commands/session_commands.h"
-#include "platform/files.h"
+#include "platform/folder.h"
 #include "platform/text.h"
 #include "platform/utf8.h"
 #include "storage/data_root.h"
@@ -71,20 +71,20 @@ Result<bool> entry_matches(const storage::SessionEntry& entry, const Needle& nee
 Result<void> search_session(const fs::path& dir, const std::string& date,
                             const std::string& session_id, const Needle& needle, std::size_t room,
                             Scratch& scratch, std::vector<storage::SearchHit>& out) {
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec))
-        return {};
-    fs::directory_iterator it(dir, ec);
-    if (ec)
-        return fail(ec.message());
+    auto folder = platform::Folder::open(dir);
+    if (!folder) {
+        // A missing session, or one that is not a folder, has no entries; a folder that exists
+        // but cannot be read is an error.
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec))
+            return {};
+        return fail(folder.error());
+    }
     std::vector<storage::SearchHit> hits;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec)
-            break;
-        fs::path const& path = it->path();
-        if (!storage::is_entry_file_name(path.filename()))
+    while (char const* const name = folder->next_name()) {
+        if (!storage::is_entry_file_name(name))
             continue;
-        auto text = platform::read_file_into(path, scratch.file);
+        auto text = folder->read_file_into(name, scratch.file);
         if (!text)
             continue;
         bool const exact_ascii = needle.ascii && platform::ascii_lowering_is_exact(*text);
@@ -95,14 +95,14 @@ Result<void> search_session(const fs::path& dir, const std::string& date,
         }
         if (!platform::is_valid_utf8(*text))
             continue;
-        auto entry = storage::parse_entry(*text, path);
+        auto entry = storage::parse_entry(*text, dir / name);
         auto const matches = entry_matches(entry, needle, exact_ascii, scratch);
         if (!matches)
             return fail(matches.error());
         if (*matches)
             hits.push_back({date, session_id, std::move(entry)});
     }
-    // Directory order is arbitrary; hits come in the order of their ids, as a session is read.
+    // Folder order is arbitrary; hits come in the order of their ids, as a session is read.
     std::stable_sort(hits.begin(), hits.end(),
                      [](const auto& a, const auto& b) { return a.entry.id < b.entry.id; });
     std::size_t const take = std::min(room, hits.size());

@@ -189,8 +189,7 @@ Result<std::string> read_file(const fs::path& path) {
     return out;
 }
 
-Result<std::string_view> read_file_into(const fs::path& path, std::string& buffer) {
-    auto fd = TRY(open_fd(path, O_RDONLY));
+Result<std::string_view> read_fd_into(UniqueFd fd, std::string& buffer) {
     // The buffer's whole size is room to read into; it only grows, so the zero fill of a resize
     // is paid once rather than per file.
     if (buffer.size() < 16384)

@@ -39,10 +39,11 @@ private:
 /// The whole file as bytes, or the system's error text.
 [[nodiscard]] Result<std::string> read_file(const fs::path& path);
 
-/// The whole file as bytes, read into `buffer` (scratch space, grown when too small and never
-/// shrunk, so that one buffer serves many reads without copies); the view points into it and is
-/// valid until the buffer's next use. Fails with the system's error text.
-[[nodiscard]] Result<std::string_view> read_file_into(const fs::path& path, std::string& buffer);
+/// Everything left to read from the descriptor, read into `buffer` (scratch space, grown when too
+/// small and never shrunk, so that one buffer serves many reads without copies); the view points
+/// into it and is valid until the buffer's next use. The descriptor is closed at the end. Fails
+/// with the system's error text.
+[[nodiscard]] Result<std::string_view> read_fd_into(UniqueFd fd, std::string& buffer);
 
 /// Writes the bytes as the whole file in place, creating or truncating it. A failed write leaves
 /// what the system left.
