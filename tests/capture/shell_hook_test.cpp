@@ -61,8 +61,7 @@ TEST_F(ShellHookTest, InstallThenUninstallGivesBackTheFileByteForByte) {
         EXPECT_EQ(read(rc), c.before.value_or("") + capture::shell_hook_block(kExe));
         // The program moved (a build tree, then the installed package): the block follows it.
         ASSERT_TRUE(capture::install_shell_hook("/elsewhere/quietpad"));
-        EXPECT_EQ(read(rc),
-                  c.before.value_or("") + capture::shell_hook_block("/elsewhere/quietpad"));
+        EXPECT_EQ(read(rc), c.before.value_or("") + capture::shell_hook_block("/elsewhere/quietpad"));
 
         ASSERT_TRUE(capture::uninstall_shell_hook());
         EXPECT_EQ(read(rc), c.before.value_or(""));
