@@ -1,5 +1,6 @@
 // Times "search_entries" over a generated log of 10,000 entries (about 1 KB each, 200 days) and
-// ripgrep (`rg -i -F`) over the same tree, in one run, and prints the ratios.
+// ripgrep (`rg -i -F`) over the same tree, in one run, and prints for each the median and the
+// spread (fastest to slowest run) and the ratio of the medians.
 //
 //   search_bench [--entries N] [--days D] [--runs R]
 //   search_bench --generate-into HOME    (only writes the data set, for bench/mcp_bench.sh)
@@ -71,7 +72,12 @@ void generate(int entries, int days) {
     }
 }
 
-template <class F> double median_ms(int runs, F&& f) {
+/// The median and the spread of the runs' times, in milliseconds.
+struct Timing {
+    double median = 0, min = 0, max = 0;
+};
+
+template <class F> Timing time_runs(int runs, F&& f) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         auto const start = Clock::now();
@@ -79,7 +85,16 @@ template <class F> double median_ms(int runs, F&& f) {
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::size_t const n = times.size();
+    // With an even count the median is the mean of the middle two.
+    double const median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    return {median, times.front(), times.back()};
+}
+
+std::string shown(const Timing& t) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", t.median, t.min, t.max);
+    return text;
 }
 
 void run_rg(const std::string& query, const fs::path& root) {
@@ -116,7 +131,7 @@ int main(int argc, char** argv) {
         else if (flag == "--days")
             days = value;
         else if (flag == "--runs")
-            runs = value;
+            runs = std::max(1, value);
     }
 
     std::string tmpl = (fs::temp_directory_path() / "qtpd-search-bench-XXXXXX").string();
@@ -137,16 +152,19 @@ int main(int argc, char** argv) {
         const char* text;
     };
     const Query kQueries[] = {{"no match", "zebracorn"}, {"100-hit cap", "FLAKY TEST"}};
-    std::printf("%-12s %12s %12s %8s  (median of %d runs, warm cache)\n", "query", "quietpad ms",
-                "rg -i -F ms", "ratio", runs);
+    std::printf("%-12s %-24s %-24s %8s  (ms: median (min-max) of %d runs, warm cache)\n",
+                "query", "quietpad", "rg -i -F", "ratio", runs);
     for (auto const& q : kQueries) {
         std::size_t hits = 0;
-        double const ours = median_ms(runs, [&] {
+        // One untimed search first, so that both sides start with the files in the page cache.
+        (void)quietpad::commands::search_entries("bench", q.text);
+        Timing const ours = time_runs(runs, [&] {
             auto result = quietpad::commands::search_entries("bench", q.text);
             hits = result ? result->size() : 0;
         });
-        double const rg = median_ms(runs, [&] { run_rg(q.text, root / "bench"); });
-        std::printf("%-12s %12.2f %12.2f %7.2fx  (%zu hits)\n", q.name, ours, rg, ours / rg, hits);
+        Timing const rg = time_runs(runs, [&] { run_rg(q.text, root / "bench"); });
+        std::printf("%-12s %-24s %-24s %7.2fx  (%zu hits)\n", q.name, shown(ours).c_str(),
+                    shown(rg).c_str(), ours.median / rg.median, hits);
     }
     fs::remove_all(home);
     return 0;

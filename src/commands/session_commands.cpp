@@ -3,7 +3,6 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/text.h"
 #include "storage/config.h"
 #include "storage/data_root.h"
 #include "storage/entry_file.h"
@@ -26,43 +25,6 @@ Result<std::vector<storage::SessionMeta>> list_sessions(const std::string& proje
 Result<std::vector<storage::SessionEntry>>
 read_session(const std::string& project, const std::string& date, const std::string& session_id) {
     return storage::read_session(project, date, session_id);
-}
-
-Result<std::vector<storage::SearchHit>> search_entries(const std::string& project,
-                                                       const std::string& query) {
-    std::string const needle = platform::to_lower(platform::trim(query));
-    std::vector<storage::SearchHit> hits;
-    if (needle.empty())
-        return hits;
-
-    auto root = TRY(storage::data_root());
-    auto dates = TRY(storage::list_dates_in(root, project));
-    std::string haystack;
-    for (auto const& date : dates) {
-        // Only the names matter here; counting each session's entries would list it twice.
-        auto sessions = TRY(storage::list_session_ids_in(root, project, date));
-        for (auto const& session_id : sessions) {
-            // A session folder made by hand can carry a name no session address accepts; it has
-            // no readable entries.
-            if (!storage::is_valid_session_id(session_id))
-                continue;
-            auto entries = TRY(storage::read_session_in(root, project, date, session_id));
-            for (auto& entry : entries) {
-                haystack.clear();
-                haystack += entry.title;
-                haystack += '\n';
-                haystack += entry.tag;
-                haystack += '\n';
-                haystack += entry.summary;
-                if (platform::to_lower(haystack).find(needle) == std::string::npos)
-                    continue;
-                hits.push_back({date, session_id, std::move(entry)});
-                if (hits.size() == kMaxSearchHits)
-                    return hits;
-            }
-        }
-    }
-    return hits;
 }
 
 Result<void> update_entry(const std::string& project, const std::string& date,

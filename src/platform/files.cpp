@@ -225,6 +225,28 @@ Result<std::optional<std::string>> read_regular_file(const fs::path& path) {
     return read_all(fd);
 }
 
+Result<std::string_view> read_fd_into(UniqueFd fd, std::string& buffer) {
+    // The buffer's whole size is room to read into; it only grows, so the zero fill of a resize
+    // is paid once rather than per file.
+    if (buffer.size() < 16384)
+        buffer.resize(16384);
+    std::size_t length = 0;
+    for (;;) {
+        if (length == buffer.size())
+            buffer.resize(buffer.size() * 2);
+        ssize_t const n = ::read(fd.get(), buffer.data() + length, buffer.size() - length);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno_text(errno));
+        }
+        if (n == 0)
+            break;
+        length += static_cast<std::size_t>(n);
+    }
+    return std::string_view(buffer.data(), length);
+}
+
 Result<void> write_file(const fs::path& path, std::string_view bytes, int mode) {
     auto fd = TRY(open_fd(path, O_WRONLY | O_CREAT | O_TRUNC, mode));
     return write_all(fd.get(), bytes);

@@ -45,6 +45,12 @@ private:
 /// system's error text otherwise. What is checked is the file that is read: it is opened once.
 [[nodiscard]] Result<std::optional<std::string>> read_regular_file(const fs::path& path);
 
+/// Everything left to read from the descriptor, read into `buffer` (scratch space, grown when too
+/// small and never shrunk, so that one buffer serves many reads without copies); the view points
+/// into it and is valid until the buffer's next use. The descriptor is closed at the end. Fails
+/// with the system's error text.
+[[nodiscard]] Result<std::string_view> read_fd_into(UniqueFd fd, std::string& buffer);
+
 /// Writes the bytes as the whole file in place, creating or truncating it. A failed write leaves
 /// what the system left.
 [[nodiscard]] Result<void> write_file(const fs::path& path, std::string_view bytes,

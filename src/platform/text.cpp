@@ -1,10 +1,21 @@
 #include "platform/text.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include "platform/unicode_case.h"
+
+#include <cstdint>
+#include <cstring>
 
 namespace quietpad::platform {
 namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+std::uint64_t word_at(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
 
 bool is_ascii_space(unsigned char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -61,28 +72,53 @@ std::string_view trim(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
-std::string to_lower(std::string_view text) {
-    bool ascii = true;
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) {
-        std::string out(text);
-        for (char& c : out) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
-        return out;
-    }
-    auto ustr = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    ustr.toLower(icu::Locale::getRoot());
+Result<std::string> to_lower(std::string_view text) {
+    if (!is_ascii(text))
+        return unicode_to_lower(text);
     std::string out;
-    ustr.toUTF8String(out);
+    ascii_lower_into(text, out);
     return out;
+}
+
+bool is_ascii(std::string_view text) {
+    // Eight bytes at a time: the searched texts are a few kilobytes each and mostly ASCII.
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8)
+        high |= word_at(text.data() + i);
+    for (; i < text.size(); ++i)
+        high |= static_cast<unsigned char>(text[i]);
+    return (high & kHighBits) == 0;
+}
+
+void ascii_lower_into(std::string_view text, std::string& out) {
+    out.resize(text.size());
+    char* const dest = out.data();
+    std::size_t i = 0;
+    // Eight bytes at a time, without branches: a byte is upper case when it is ASCII, at least
+    // 'A' and not above 'Z'; adding 0x20 to those lower-cases them.
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t const word = word_at(text.data() + i);
+        std::uint64_t const low7 = word & ~kHighBits;
+        std::uint64_t const at_least_a = low7 + kOnes * (0x80 - 'A');
+        std::uint64_t const above_z = low7 + kOnes * (0x7F - 'Z');
+        std::uint64_t const upper = ~word & at_least_a & ~above_z & kHighBits;
+        std::uint64_t const lowered = word | (upper >> 2);
+        std::memcpy(dest + i, &lowered, 8);
+    }
+    for (; i < text.size(); ++i) {
+        auto const c = static_cast<unsigned char>(text[i]);
+        dest[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+}
+
+bool ascii_lowering_is_exact(std::string_view text) {
+    if (is_ascii(text))
+        return true;
+    // U+0130 is C4 B0 in UTF-8 and U+212A is E2 84 AA. ICU's root-locale lower-casing maps no
+    // other code point to anything holding ASCII (checked over every code point).
+    return text.find("\xC4\xB0") == std::string_view::npos &&
+           text.find("\xE2\x84\xAA") == std::string_view::npos;
 }
 
 } // namespace quietpad::platform
