@@ -63,11 +63,12 @@ def descendants(pid):
     return found
 
 
-def pss_kb(pid):
+def rollup_kb(pid, field):
+    """One field of /proc/<pid>/smaps_rollup ("Pss:", "Rss:") in kB; 0 for a process gone."""
     try:
         with open(f"/proc/{pid}/smaps_rollup") as f:
             for line in f:
-                if line.startswith("Pss:"):
+                if line.startswith(field):
                     return int(line.split()[1])
     except OSError:
         pass
@@ -118,14 +119,15 @@ def wait_for(what, condition, deadline=60.0):
 def measure(app, label):
     """Samples the PSS of the app's processes; answers the table rows for this state."""
     time.sleep(opts.settle)
-    totals, per_name = [], {}
+    totals, per_name, rss = [], {}, {}
     for i in range(opts.samples):
         if i:
             time.sleep(1.0)
         sample = {}
         for pid in descendants(app.pid):
             name = "app" if pid == app.pid else comm(pid)
-            sample[name] = sample.get(name, 0) + pss_kb(pid)
+            sample[name] = sample.get(name, 0) + rollup_kb(pid, "Pss:")
+            rss.setdefault(name, []).append(rollup_kb(pid, "Rss:"))
         totals.append(sum(sample.values()))
         for name, kb in sample.items():
             per_name.setdefault(name, []).append(kb)
@@ -134,9 +136,9 @@ def measure(app, label):
     time.sleep(opts.idle)
     used = sum(cpu_ticks(p) - before[p] for p in pids)
     cpu = used / TICK / opts.idle * 100
-    rows = [(label, name, statistics.median(kbs), min(kbs), max(kbs))
-            for name, kbs in sorted(per_name.items())]
-    rows.append((label, "total", statistics.median(totals), min(totals), max(totals)))
+    rows = [(label, name, statistics.median(kbs), min(kbs), max(kbs),
+             statistics.median(rss[name])) for name, kbs in sorted(per_name.items())]
+    rows.append((label, "total", statistics.median(totals), min(totals), max(totals), None))
     if opts.maps:
         for pid in descendants(app.pid):
             largest = sorted(mappings_kb(pid).items(), key=lambda kv: -kv[1])[:opts.maps]
@@ -185,9 +187,11 @@ def main():
         home.remove()
 
     print(f"PSS over {opts.samples} samples 1 s apart, after {opts.settle:.0f} s settling")
-    print(f"{'state':7} {'process':18} {'median MB':>10} {'min–max MB':>14}")
-    for label, name, median, low, high in open_rows + hidden_rows:
-        print(f"{label:7} {name:18} {median / 1024:10.1f} {low / 1024:6.1f}–{high / 1024:<6.1f}")
+    print(f"{'state':7} {'process':18} {'PSS median MB':>14} {'min–max MB':>14} {'RSS MB':>8}")
+    for label, name, median, low, high, rss in open_rows + hidden_rows:
+        rss_text = f"{rss / 1024:8.1f}" if rss is not None else ""
+        print(f"{label:7} {name:18} {median / 1024:14.1f} {low / 1024:7.1f}–{high / 1024:<6.1f}"
+              f"{rss_text}")
     print(f"idle CPU over {opts.idle:.0f} s, all processes: open {open_cpu:.2f} %, "
           f"hidden {hidden_cpu:.2f} % of one core")
 

@@ -6,6 +6,7 @@
 #include "platform/version.h"
 #include "shell/folder_picker.h"
 #include "shell/main_thread.h"
+#include "shell/memory_release.h"
 #include "shell/web_page.h"
 #include "storage/config.h"
 #include "storage/data_root.h"
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <malloc.h>
 #include <optional>
 #include <string>
 
@@ -308,13 +308,14 @@ void Desktop::release_page(unsigned generation, std::string route) {
         m_context = nullptr;
     }
     m_core_poll->start();
-    // WebKit lets go of its objects over the next main-loop turns; the heap is trimmed after.
+    // WebKit lets go of its objects over the next main-loop turns; the memory is handed back
+    // after.
     if (!m_trim_source)
         m_trim_source = g_timeout_add_seconds(
             2,
             [](gpointer self) -> gboolean {
                 static_cast<Desktop*>(self)->m_trim_source = 0;
-                malloc_trim(0);
+                release_unused_memory();
                 return G_SOURCE_REMOVE;
             },
             this);

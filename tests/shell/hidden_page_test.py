@@ -7,10 +7,12 @@ usage: hidden_page_test.py QUIETPAD X11_HELPER WEBKIT_WEBDRIVER
 """
 
 import glob
+import http.server
 import json
 import os
 import subprocess
 import sys
+import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 
@@ -126,6 +128,40 @@ def the_core_goes_on_while_the_page_is_gone():
         home.remove()
 
 
+class HeldModel:
+    """A model server on 127.0.0.1 that holds every request until `answer()`, then fails it, so
+    that a capture through it is still running when the page goes."""
+
+    def __init__(self):
+        self.received = threading.Event()
+        self.release = threading.Event()
+        outer = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                self.rfile.read(int(self.headers.get("Content-Length", 0)))
+                outer.received.set()
+                outer.release.wait(60)
+                self.send_response(503)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def answer(self):
+        self.release.set()
+
+    def stop(self):
+        self.release.set()
+        self.server.shutdown()
+        self.server.server_close()
+
+
 CARD_COUNT = """
 const card = document.querySelector(`.project-card[data-project="${arguments[0]}"]`);
 const count = card && card.querySelector('.project-card__count');
@@ -146,6 +182,7 @@ def the_page_comes_back_where_it_was():
     home = Home()
     alpha, beta = home.git_repo("alpha"), home.git_repo("beta")
     home.write_config(json.dumps({"watchedFolders": [alpha, beta]}))
+    model = HeldModel()
     driven = DrivenApp(DRIVER, EXE, dict(home.env, QUIETPAD_AUTOMATION="1"))
     wd = driven.wd
     try:
@@ -157,10 +194,19 @@ def the_page_comes_back_where_it_was():
         wd.run("localStorage.setItem('qtpd-theme', 'dark'); return true;")
         wd.run(click, '[data-nav="tasks"]')
         wait_until("the tasks view", lambda: wd.run(PLACE)["view"] == "tasks")
+        # A call of the page still waiting for its answer when the page goes.
+        wd.ok("set_ai_config", {"endpoint": model.url, "model": "", "visionEndpoint": "",
+                                "visionModel": ""})
+        wd.run("window.webkit.messageHandlers.qtpd.postMessage({cmd: 'manual_capture', "
+               "args: {project: 'alpha', note: 'held by the model'}}); return true;")
+        wait_until("the capture's model request", model.received.is_set)
 
         close_window(X11, app_pid)
         wait_until("the window to hide", lambda: window_state(X11, app_pid) == "unmapped")
         wait_until("the web process to end", lambda: not web_process(app_pid))
+        # Its answer comes for a page that is gone; the capture itself is still written.
+        model.answer()
+        wait_until("the held capture's entry", lambda: logged(home, "held by the model"))
         commit(home, beta, "Committed while the page was gone")
         wait_until("the commit's entry", lambda: logged(home, "Committed while the page was gone"))
 
@@ -179,13 +225,14 @@ def the_page_comes_back_where_it_was():
         wait_until("the home view", lambda: wd.run(PLACE)["view"] == "home")
         check_eq(wd.run(PLACE)["selected"], "beta", "the selected project")
         wait_until("the commit counted", lambda: wd.run(CARD_COUNT, "beta") == "1 entry today")
-        check_eq(wd.run(CARD_COUNT, "alpha"), "0 entries today", "the other project")
+        check_eq(wd.run(CARD_COUNT, "alpha"), "1 entry today", "the held capture")
         # The page built again talks to the core as the first one did.
         check_eq(wd.ok("get_watch_state"), "watching", "a call through the new page's bridge")
     except Failure as e:
         raise Failure(f"{e}\nthe app's standard error:\n{driven.stderr()}") from e
     finally:
         driven.close()
+        model.stop()
         home.remove()
 
 
