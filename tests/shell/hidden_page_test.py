@@ -102,8 +102,9 @@ def the_core_goes_on_while_the_page_is_gone():
             wait_until("the window to hide", lambda: window_state(X11, app.pid) == "unmapped")
             # Outside automation the web context goes too, and with it the network process.
             wait_until("WebKit's processes to end", lambda: child_names(app.pid) == [])
-            commit(home, repo, f"Committed while hidden {round_}")
-            wait_until("the commit's entry", lambda: logged(home, f"Committed while hidden {round_}"))
+            message = f"Committed while hidden {round_}"
+            commit(home, repo, message)
+            wait_until("the commit's entry", lambda: logged(home, message))
             with open(os.path.join(repo, f"changed-{round_}.txt"), "w") as f:
                 f.write("a change whose event has no page to go to\n")
             type_prompt(log, f"a prompt typed while hidden {round_}")
