@@ -24,9 +24,10 @@ WebKitWebView* new_page_view(WebKitWebContext* context, WebKitUserContentManager
     webkit_settings_set_allow_universal_access_from_file_urls(settings.get(), FALSE);
     // On X11 the page is drawn without OpenGL compositing: the web process then keeps no GL
     // buffers and no software GL pipeline busy for a small page, which halves its memory and
-    // most of its CPU while an animation runs. Under Wayland a view drawn that way never
-    // completes a snapshot, so WebKit's default stays there.
-    if (GDK_IS_X11_DISPLAY(gdk_display_get_default()))
+    // most of its CPU while an animation runs. The window repaints as usual, but WebDriver's
+    // snapshot of a view drawn that way stalls once the page's style changes (WebKitGTK 2.50),
+    // so test automation keeps WebKit's default, and so does Wayland, where it stalls at once.
+    if (!automation && GDK_IS_X11_DISPLAY(gdk_display_get_default()))
         webkit_settings_set_hardware_acceleration_policy(settings.get(),
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     // The view takes its own references to the content manager and the settings.

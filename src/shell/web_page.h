@@ -13,7 +13,8 @@ namespace quietpad::shell {
 WebKitWebContext* new_page_context(AllowedFolders& allowed, bool automation);
 
 /// A new web view of the page on `context`, with the bridge's content manager and the page's
-/// settings (no script-opened windows, no file access; on X11 no hardware acceleration).
+/// settings (no script-opened windows, no file access; on X11 outside automation, no hardware
+/// acceleration).
 /// Floating, as GTK widgets are.
 WebKitWebView* new_page_view(WebKitWebContext* context, WebKitUserContentManager* content,
                              bool automation);

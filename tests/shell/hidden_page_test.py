@@ -13,10 +13,12 @@ import os
 import subprocess
 import sys
 import threading
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 
-from desktop_probe import activate, click_menu, close_window, window_state  # noqa: E402
+from desktop_probe import (activate, click_menu, close_window, window_state,  # noqa: E402
+                           x11)
 from quietpad_testkit.checks import check, check_eq, run_cases, skip_if_unusable  # noqa: E402
 from quietpad_testkit.processes import Process  # noqa: E402
 from quietpad_testkit.scratch import Home  # noqa: E402
@@ -48,6 +50,13 @@ def child_names(pid):
 
 def web_process(pid):
     return any(name.startswith("WebKitWebProces") for name in child_names(pid))
+
+
+def stable_pixel(pid):
+    """The colour at the window's centre when two reads a moment apart agree, else None."""
+    first = x11(X11, "pixel", pid)[1]
+    time.sleep(0.3)
+    return first if first and x11(X11, "pixel", pid)[1] == first else None
 
 
 def commit(home, repo, message):
@@ -97,6 +106,10 @@ def the_core_goes_on_while_the_page_is_gone():
                    or not app.alive())
         check(app.alive(), f"the app ended at start: {app.stderr()}")
         wait_until("the web process", lambda: web_process(app.pid))
+        # What the window shows at its centre once the page is drawn: the page built again
+        # must be drawn there the same way.
+        drawn = wait_until("the page drawn", lambda: stable_pixel(app.pid))
+        check(drawn not in ("#000000", "#ffffff"), f"the window shows no page: {drawn}")
         for round_ in (1, 2):
             close_window(X11, app.pid)
             wait_until("the window to hide", lambda: window_state(X11, app.pid) == "unmapped")
@@ -114,6 +127,7 @@ def the_core_goes_on_while_the_page_is_gone():
             click_menu(app.pid, "Open Review Window")
             wait_until("the window to show", lambda: window_state(X11, app.pid) == "viewable")
             wait_until("a new web process", lambda: web_process(app.pid))
+            wait_until("the page drawn again", lambda: stable_pixel(app.pid) == drawn)
         close_window(X11, app.pid)
         wait_until("WebKit's processes to end", lambda: child_names(app.pid) == [])
         # A second launch shows the window of the running one, with a page again.
