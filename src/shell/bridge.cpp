@@ -57,14 +57,20 @@ Bridge::Bridge(commands::Dispatcher& dispatcher, const state::AppContext& contex
     : m_dispatcher(dispatcher), m_context(context), m_pick_folder(std::move(pick_folder)) {}
 
 Bridge::~Bridge() {
+    detach();
+}
+
+void Bridge::detach() {
     if (m_content_manager) {
         g_signal_handlers_disconnect_by_data(m_content_manager.get(), this);
         webkit_user_content_manager_unregister_script_message_handler(m_content_manager.get(),
                                                                       kBridgeHandler);
     }
+    m_content_manager.reset();
 }
 
 void Bridge::attach(WebKitUserContentManager* content_manager) {
+    detach();
     // The view owns the content manager and may go first (a close with background mode off).
     m_content_manager.reset(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content_manager)));
     webkit_user_content_manager_register_script_message_handler_with_reply(content_manager,

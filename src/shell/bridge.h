@@ -30,9 +30,13 @@ public:
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
 
-    /// Registers the "qtpd" handler (with reply) on the content manager, which must outlive the
-    /// bridge.
+    /// Registers the "qtpd" handler (with reply) on the content manager of a new view, after
+    /// detaching from the previous one. The bridge keeps a reference until it detaches.
     void attach(WebKitUserContentManager* content_manager);
+
+    /// Unregisters the handler and lets the content manager go (before its view is destroyed);
+    /// calls of that view still pending are answered to nobody. Harmless when not attached.
+    void detach();
 
     /// Dispatches `name` as a DOM CustomEvent "qtpd-event" with detail {name, payload} on the
     /// page's window. Main thread only; nothing happens when the view is null.

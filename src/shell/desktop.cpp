@@ -6,6 +6,8 @@
 #include "platform/version.h"
 #include "shell/folder_picker.h"
 #include "shell/main_thread.h"
+#include "shell/memory_release.h"
+#include "shell/web_page.h"
 #include "storage/config.h"
 #include "storage/data_root.h"
 #include "storage/projects.h"
@@ -52,6 +54,7 @@ bool on_main_thread() {
 
 Desktop::Desktop() {
     m_dispatcher = std::make_unique<commands::Dispatcher>(m_app);
+    m_core_poll = std::make_unique<CoreAgentPoll>(*m_dispatcher);
     install_facilities();
     m_bridge = std::make_unique<Bridge>(
         *m_dispatcher, m_app.shell,
@@ -67,6 +70,9 @@ Desktop::Desktop() {
 
 Desktop::~Desktop() {
     tray::shutdown();
+    m_core_poll->stop();
+    if (m_trim_source)
+        g_source_remove(m_trim_source);
     if (m_view)
         g_signal_handlers_disconnect_by_data(m_view, this);
     if (m_window)
@@ -141,8 +147,7 @@ void Desktop::on_activate(GApplication* app, gpointer self) {
     auto* desktop = static_cast<Desktop*>(self);
     // A second launch reaches the running instance here.
     if (desktop->m_window) {
-        tray::show_review_window(
-            [desktop](std::string_view label) { return desktop->find_window(label); });
+        desktop->show_window();
         return;
     }
     desktop->create_window();
@@ -156,10 +161,7 @@ void Desktop::on_activate(GApplication* app, gpointer self) {
 
 Result<void> Desktop::setup() {
     tray::Actions actions;
-    auto show = [this] {
-        tray::show_review_window([this](std::string_view label) { return find_window(label); });
-    };
-    actions.open_review = show;
+    actions.open_review = [this] { show_window(); };
     actions.start_watching = [this] {
         auto started = watcher::start(m_app);
         if (!started)
@@ -201,54 +203,141 @@ GtkWindow* Desktop::find_window(std::string_view label) const {
 }
 
 void Desktop::create_window() {
-    const bool automation = automation_enabled();
-    m_context = webkit_web_context_get_default();
-    register_schemes(m_context, m_allowed);
-    if (automation) {
-        webkit_web_context_set_automation_allowed(m_context, TRUE);
-        g_signal_connect(m_context, "automation-started", G_CALLBACK(on_automation_started), this);
-    }
-
-    platform::GPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-    m_bridge->attach(content.get());
-    platform::GPtr<WebKitSettings> settings(webkit_settings_new());
-    webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
-    webkit_settings_set_allow_file_access_from_file_urls(settings.get(), FALSE);
-    webkit_settings_set_allow_universal_access_from_file_urls(settings.get(), FALSE);
-    // The view takes its own references to the content manager and the settings.
-    m_view = WEBKIT_WEB_VIEW(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", m_context, "user-content-manager", content.get(),
-        "settings", settings.get(), "is-controlled-by-automation", automation, nullptr));
-
     GtkWidget* window = gtk_application_window_new(m_gtk_app.get());
     m_window = GTK_WINDOW(window);
     gtk_window_set_title(m_window, kWindowTitle);
     gtk_window_set_default_size(m_window, kWindowWidth, kWindowHeight);
     gtk_window_set_resizable(m_window, TRUE);
-    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_view));
-
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
+
+    build_page(kPageUrl);
+    gtk_widget_show_all(window);
+    gtk_window_present(m_window);
+    gtk_widget_grab_focus(GTK_WIDGET(m_view));
+}
+
+void Desktop::build_page(const char* uri) {
+    const bool automation = automation_enabled();
+    if (!m_context) {
+        m_context = new_page_context(m_allowed, automation);
+        if (automation)
+            g_signal_connect(m_context, "automation-started", G_CALLBACK(on_automation_started),
+                             this);
+    }
+    platform::GPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+    m_bridge->attach(content.get());
+    m_view = new_page_view(m_context, content.get(), automation);
+    gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
+
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
     // The start-up benchmark times the page's first complete load from outside.
     const char* report = std::getenv("QUIETPAD_REPORT_PAGE_LOAD");
     if (report && std::string_view(report) == "1")
         g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), this);
-    g_signal_connect_swapped(m_view, "close", G_CALLBACK(gtk_widget_destroy), window);
+    g_signal_connect_swapped(m_view, "close", G_CALLBACK(gtk_widget_destroy), m_window);
 
-    webkit_web_view_load_uri(m_view, kPageUrl);
-    gtk_widget_show_all(window);
-    gtk_window_present(m_window);
-    gtk_widget_grab_focus(GTK_WIDGET(m_view));
+    ++m_page_generation;
+    webkit_web_view_load_uri(m_view, uri);
+    gtk_widget_show(GTK_WIDGET(m_view));
+    m_core_poll->stop();
+}
+
+namespace {
+
+// The page answers a read of its route with this script (see ui/src/app/route.ts).
+constexpr const char* kReadRoute = "typeof window.qtpdRoute === 'string' ? window.qtpdRoute : ''";
+
+struct RouteRead {
+    Desktop* desktop;
+    unsigned generation;
+};
+
+} // namespace
+
+void Desktop::let_page_go() {
+    if (!m_view)
+        return;
+    webkit_web_view_evaluate_javascript(
+        m_view, kReadRoute, -1, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<RouteRead> read(static_cast<RouteRead*>(data));
+            GError* error = nullptr;
+            std::string route;
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view),
+                                                                             result, &error)) {
+                if (jsc_value_is_string(value)) {
+                    gchar* text = jsc_value_to_string(value);
+                    route = text;
+                    g_free(text);
+                }
+                g_object_unref(value);
+            }
+            g_clear_error(&error);
+            read->desktop->release_page(read->generation, std::move(route));
+        },
+        new RouteRead{this, m_page_generation});
+    g_timeout_add_seconds_full(
+        G_PRIORITY_DEFAULT, kRouteWaitSeconds,
+        [](gpointer data) -> gboolean {
+            auto* read = static_cast<RouteRead*>(data);
+            read->desktop->release_page(read->generation, read->desktop->m_page_route);
+            return G_SOURCE_REMOVE;
+        },
+        new RouteRead{this, m_page_generation},
+        [](gpointer data) { delete static_cast<RouteRead*>(data); });
+}
+
+void Desktop::release_page(unsigned generation, std::string route) {
+    if (!m_view || generation != m_page_generation || !m_window ||
+        gtk_widget_get_visible(GTK_WIDGET(m_window)))
+        return;
+    // A route is a query text; anything else would not name a place in the page.
+    m_page_route = route.find_first_of("#/ ") == std::string::npos ? std::move(route) : "";
+    g_signal_handlers_disconnect_by_data(m_view, this);
+    g_signal_handlers_disconnect_by_data(m_view, m_window);
+    m_bridge->detach();
+    // The window holds the view's only reference: destroying it ends its web process. Events
+    // for the page find no view and are dropped.
+    gtk_widget_destroy(GTK_WIDGET(m_view));
+    m_view = nullptr;
+    // Automation allows one context per process and the driver's session holds this one.
+    if (!automation_enabled() && m_context) {
+        g_signal_handlers_disconnect_by_data(m_context, this);
+        g_object_unref(m_context);
+        m_context = nullptr;
+    }
+    m_core_poll->start();
+    // WebKit lets go of its objects over the next main-loop turns; the memory is handed back
+    // after.
+    if (!m_trim_source)
+        m_trim_source = g_timeout_add_seconds(
+            2,
+            [](gpointer self) -> gboolean {
+                static_cast<Desktop*>(self)->m_trim_source = 0;
+                release_unused_memory();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+}
+
+void Desktop::show_window() {
+    if (m_window && !m_view) {
+        std::string uri = std::string(kPageUrl) + (m_page_route.empty() ? "" : "#" + m_page_route);
+        build_page(uri.c_str());
+        gtk_widget_grab_focus(GTK_WIDGET(m_view));
+    }
+    tray::show_review_window([this](std::string_view label) { return find_window(label); });
 }
 
 gboolean Desktop::on_delete(GtkWidget* window, GdkEvent*, gpointer self) {
     if (!storage::settings::run_in_background())
         return FALSE;
     gtk_widget_hide(window);
+    auto* desktop = static_cast<Desktop*>(self);
+    desktop->let_page_go();
     // Watching and the captures go on. Without an icon in a tray nothing shows that, so the user
     // is told once how to get the window back and how to quit.
-    auto* desktop = static_cast<Desktop*>(self);
     if (!tray::shown() && !desktop->m_told_about_background)
         desktop->tell_about_background();
     return TRUE;
@@ -316,8 +405,11 @@ void Desktop::on_automation_started(WebKitWebContext*, WebKitAutomationSession* 
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view",
-                     G_CALLBACK(+[](WebKitAutomationSession*, gpointer desktop) {
-                         return static_cast<Desktop*>(desktop)->m_view;
+                     G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) {
+                         auto* desktop = static_cast<Desktop*>(self);
+                         if (!desktop->m_view)
+                             desktop->show_window();
+                         return desktop->m_view;
                      }),
                      self);
 }

@@ -3,6 +3,7 @@
 #include "commands/dispatcher.h"
 #include "platform/gptr.h"
 #include "shell/bridge.h"
+#include "shell/core_agent_poll.h"
 #include "shell/schemes.h"
 #include "state/application.h"
 #include "watcher/entry_announcer.h"
@@ -21,6 +22,8 @@ inline constexpr std::string_view kWindowLabel = "main";
 inline constexpr const char* kWindowTitle = "Quietpad — Review";
 inline constexpr int kWindowWidth = 1080;
 inline constexpr int kWindowHeight = 720;
+/// How long a hidden window waits for its page to tell its route before letting it go anyway.
+inline constexpr unsigned kRouteWaitSeconds = 3;
 /// What the user is told the first time the window closes with no tray showing the icon.
 inline constexpr const char* kBackgroundTitle = "Quietpad keeps running";
 inline constexpr const char* kBackgroundNote =
@@ -45,8 +48,8 @@ private:
     static void on_startup(GApplication*, gpointer self);
     /// First launch: the window, then the setup step. Later launches: shows the window.
     static void on_activate(GApplication*, gpointer self);
-    /// The close request: hides the window in background mode (telling the user once a run when
-    /// no tray shows the icon), else lets it close.
+    /// The close request: hides the window in background mode and lets its page go (telling the
+    /// user once a run when no tray shows the icon), else lets it close.
     static gboolean on_delete(GtkWidget* window, GdkEvent*, gpointer self);
     /// Forgets the window and view once GTK destroys them.
     static void on_destroy(GtkWidget*, gpointer self);
@@ -60,6 +63,19 @@ private:
                                       gpointer self);
     /// Creates the window "main" with the page, visible and focused.
     void create_window();
+    /// Puts a new view of the page at `uri` into the window, on the current web context or a
+    /// new one; the core's agent poll stops, as the page polls itself.
+    void build_page(const char* uri);
+    /// Reads the page's route (its view and project), then lets the page go; a page that does
+    /// not answer within `kRouteWaitSeconds` goes with its last route known.
+    void let_page_go();
+    /// Destroys the view (its web process ends) and, outside automation, the web context (its
+    /// network process ends), keeping `route` for the next page; the core polls the agents' logs
+    /// meanwhile and hands freed memory back to the system a moment later. Nothing happens when
+    /// the view of `generation` is gone or the window is shown again.
+    void release_page(unsigned generation, std::string route);
+    /// Shows the window, with its page built again when it was let go.
+    void show_window();
     /// The setup step: tray, data root, watched folders, hooks, watching. Fails with the tray's
     /// or the data root's error text.
     [[nodiscard]] Result<void> setup();
@@ -81,9 +97,17 @@ private:
     std::unique_ptr<commands::Dispatcher> m_dispatcher;
     std::unique_ptr<Bridge> m_bridge;
     platform::GPtr<GtkApplication> m_gtk_app;
+    std::unique_ptr<CoreAgentPoll> m_core_poll;
+    /// Owned; null while the window is hidden outside automation.
     WebKitWebContext* m_context = nullptr;
     GtkWindow* m_window = nullptr;
     WebKitWebView* m_view = nullptr;
+    /// The page's route when its view went: loaded as the next page's address fragment.
+    std::string m_page_route;
+    /// Counts the views built, so that a late answer of a view that went finds it gone.
+    unsigned m_page_generation = 0;
+    /// The pending hand-back of freed memory after a release.
+    guint m_trim_source = 0;
     int m_status = 0;
     bool m_told_about_background = false;
     /// Last, so it stops first: its events reach the state and the view.

@@ -2,6 +2,8 @@
 //   x11_window state TITLE PID   prints "viewable", "unmapped" or "absent"
 //   x11_window close TITLE PID   asks the window to close (WM_DELETE_WINDOW), as its close button
 //   does x11_window ctrl-q TITLE PID  presses Ctrl+Q in the window
+//   x11_window pixel TITLE PID   prints the colour of the pixel at the window's centre as
+//   "#rrggbb", as the window shows it on the screen
 // The window is the top-level window with that title whose _NET_WM_PID is PID, so a window of an
 // earlier instance that is still going away is never taken. Exit status 0, or 2 when there is no
 // such window.
@@ -70,7 +72,7 @@ Window find(Display* display, const std::string& title, long pid) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fputs("usage: x11_window state|close|ctrl-q TITLE PID\n", stderr);
+        std::fputs("usage: x11_window state|close|ctrl-q|pixel TITLE PID\n", stderr);
         return 1;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -90,6 +92,19 @@ int main(int argc, char** argv) {
         }
     } else if (!window) {
         status = 2;
+    } else if (std::strcmp(argv[1], "pixel") == 0) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, window, &attributes);
+        XImage* image = XGetImage(display, window, attributes.width / 2, attributes.height / 2, 1,
+                                  1, AllPlanes, ZPixmap);
+        if (!image) {
+            status = 2;
+        } else {
+            unsigned long pixel = XGetPixel(image, 0, 0);
+            std::printf("#%02lx%02lx%02lx\n", (pixel >> 16) & 0xff, (pixel >> 8) & 0xff,
+                        pixel & 0xff);
+            XDestroyImage(image);
+        }
     } else if (std::strcmp(argv[1], "ctrl-q") == 0) {
         // Real key presses through XTEST: GTK ignores synthetic (XSendEvent) keys. Without a
         // window manager the focus has to be given by hand.

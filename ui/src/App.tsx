@@ -9,6 +9,7 @@ import {
   type NavKey,
   type ShellView,
 } from "./app/shell_state";
+import { publishRoute, startRoute } from "./app/route";
 import { useAgentPoll } from "./app/useAgentPoll";
 import { useFolders } from "./app/useFolders";
 import { applyTheme, storedTheme, type Theme } from "./lib/theme";
@@ -42,8 +43,9 @@ function readTheme(): Theme {
  * watched, otherwise the sidebar and the current view.
  */
 export function App() {
-  const { folders, error, selected, setSelected, reload } = useFolders();
-  const [view, setView] = useState<ShellView>(kHomeView);
+  const [start] = useState(startRoute);
+  const { folders, error, selected, setSelected, reload } = useFolders(start.selected);
+  const [view, setView] = useState<ShellView>(start.view);
   const [collapsed, setCollapsed] = useState(readCollapsed);
   const [theme, setTheme] = useState<Theme>(readTheme);
 
@@ -54,6 +56,9 @@ export function App() {
   useEffect(() => {
     if (folders !== null && folders.length === 0) setView(kHomeView);
   }, [folders]);
+
+  // For the page loaded again after the window let it go while hidden.
+  useEffect(() => publishRoute({ view, selected }), [view, selected]);
 
   const toggleCollapsed = useCallback(() => {
     setCollapsed((was) => {

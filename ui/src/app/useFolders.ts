@@ -15,11 +15,14 @@ export interface FolderState {
   reload(): void;
 }
 
-/** The folder list the shell shares with its views, loaded at start and on request. */
-export function useFolders(): FolderState {
+/**
+ * The folder list the shell shares with its views, loaded at start and on request. The first
+ * load keeps `initialSelected` while a folder of that name is listed.
+ */
+export function useFolders(initialSelected = ""): FolderState {
   const [folders, setFolders] = useState<WatchedProject[] | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const [selected, setSelected] = useState("");
+  const [selected, setSelected] = useState(initialSelected);
   const selectedRef = useRef(selected);
   selectedRef.current = selected;
   // Only the newest load may set the list: an older one can answer later.
