@@ -113,14 +113,28 @@ hyperfine --warmup 5 --shell=none ${HYPERFINE_OPTS:-} --export-json "$SCRATCH/li
     --command-name "task list" "task list"
 summarise "$SCRATCH/list.json"
 
-echo "== add: one card to a board of $CARDS cards"
-# shellcheck disable=SC2086
-hyperfine --warmup 5 --shell=none ${HYPERFINE_OPTS:-} --export-json "$SCRATCH/add.json" \
-    --command-name "quietpad --qtpd-task add" --prepare "$reset_quietpad" \
-    "$qp --qtpd-task add bench 'One more card' --tag bug" \
-    --command-name "task add" --prepare "$reset_task" \
-    "task add 'One more card' +bug"
-summarise "$SCRATCH/add.json"
+# Two starting states for "add". As a user meets them: the data files have been on disk for a
+# while (the kernel writes dirty pages back within half a minute), so the put-back copies are
+# flushed with `sync` before each run. Straight after the copy: the files are still dirty in the
+# page cache, which favours Taskwarrior's in-place rewrite (nothing of the old file was ever
+# allocated on disk) and makes the board's flush carry the copy's metadata.
+for state in "on disk" "just copied"; do
+    if [[ "$state" == "on disk" ]]; then
+        prepare_quietpad="sh -c $(quote "$reset_quietpad && sync")"
+        prepare_task="sh -c $(quote "$reset_task && sync")"
+    else
+        prepare_quietpad="$reset_quietpad"
+        prepare_task="$reset_task"
+    fi
+    echo "== add: one card to a board of $CARDS cards, data files $state"
+    # shellcheck disable=SC2086
+    hyperfine --warmup 5 --shell=none ${HYPERFINE_OPTS:-} --export-json "$SCRATCH/add.json" \
+        --command-name "quietpad --qtpd-task add" --prepare "$prepare_quietpad" \
+        "$qp --qtpd-task add bench 'One more card' --tag bug" \
+        --command-name "task add" --prepare "$prepare_task" \
+        "task add 'One more card' +bug"
+    summarise "$SCRATCH/add.json"
+done
 
 # The last add of each must have landed on a board of 1,000 cards.
 [[ "$("$QUIETPAD" --qtpd-task list bench | grep -c '"id"')" == $((CARDS + 1)) ]] ||
