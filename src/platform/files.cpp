@@ -167,6 +167,25 @@ Result<bool> move_in_unless_taken(const fs::path& temp, const fs::path& path) {
     return fail(errno_text(err));
 }
 
+// Reads to the end into `buffer` from its start, doubling it whenever it is full (it must not be
+// empty); answers how many bytes were read.
+Result<std::size_t> read_to_end(int fd, std::string& buffer) {
+    std::size_t used = 0;
+    for (;;) {
+        if (used == buffer.size())
+            buffer.resize(buffer.size() * 2);
+        ssize_t const n = ::read(fd, buffer.data() + used, buffer.size() - used);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno_text(errno));
+        }
+        if (n == 0)
+            return used;
+        used += static_cast<std::size_t>(n);
+    }
+}
+
 // Reads to the end straight into the text, sized by the file's length when it has one, so a
 // regular file takes one read and one more to see its end.
 Result<std::string> read_all(int fd) {
@@ -175,21 +194,7 @@ Result<std::string> read_all(int fd) {
     if (::fstat(fd, &st) == 0 && st.st_size > 0)
         expected = static_cast<std::size_t>(st.st_size);
     std::string out(std::max<std::size_t>(expected + 1, 4096), '\0');
-    std::size_t used = 0;
-    for (;;) {
-        if (used == out.size())
-            out.resize(out.size() * 2);
-        ssize_t const n = ::read(fd, out.data() + used, out.size() - used);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno_text(errno));
-        }
-        if (n == 0)
-            break;
-        used += static_cast<std::size_t>(n);
-    }
-    out.resize(used);
+    out.resize(TRY(read_to_end(fd, out)));
     return out;
 }
 
@@ -230,20 +235,7 @@ Result<std::string_view> read_fd_into(UniqueFd fd, std::string& buffer) {
     // is paid once rather than per file.
     if (buffer.size() < 16384)
         buffer.resize(16384);
-    std::size_t length = 0;
-    for (;;) {
-        if (length == buffer.size())
-            buffer.resize(buffer.size() * 2);
-        ssize_t const n = ::read(fd.get(), buffer.data() + length, buffer.size() - length);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno_text(errno));
-        }
-        if (n == 0)
-            break;
-        length += static_cast<std::size_t>(n);
-    }
+    std::size_t const length = TRY(read_to_end(fd.get(), buffer));
     return std::string_view(buffer.data(), length);
 }
 
