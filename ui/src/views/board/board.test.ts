@@ -1,5 +1,4 @@
 import { describe, expect, it } from "vitest";
-import type { TaskCard } from "../../commands";
 import {
   countText,
   dropMove,
@@ -11,19 +10,7 @@ import {
   splitPairs,
   tagTone,
 } from "./board";
-
-function card(id: string, column: string): TaskCard {
-  return {
-    id,
-    title: `title ${id}`,
-    description: "",
-    tag: "task",
-    column,
-    source: "manual",
-    createdAt: "2026-12-14T10:00:00+00:00",
-    updatedAt: "2026-12-14T10:00:00+00:00",
-  };
-}
+import { card } from "./test_cards";
 
 describe("groupByColumn", () => {
   it("keeps the command's order within each column and hides unknown columns", () => {

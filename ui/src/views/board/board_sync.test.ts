@@ -2,18 +2,11 @@ import { describe, expect, it } from "vitest";
 import type { TaskCard } from "../../commands";
 import { fakeCore } from "../../lib/fake_core";
 import { syncBoard } from "./board_sync";
+import { card as boardCard } from "./test_cards";
 
-function card(id: string, column: string): TaskCard {
-  return {
-    id,
-    title: `title ${id}`,
-    description: "",
-    tag: "task",
-    column,
-    source: column === "done" ? "ai" : "manual",
-    createdAt: "2026-12-14T10:00:00+00:00",
-    updatedAt: "2026-12-14T10:00:00+00:00",
-  };
+// Cards the model moved to "done" carry its source.
+function card(id: string, column: string) {
+  return boardCard(id, column, column === "done" ? "ai" : "manual");
 }
 
 describe("syncBoard", () => {
