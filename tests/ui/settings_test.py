@@ -68,6 +68,10 @@ def cases_for(app):
         app.click_text("Settings")
         app.find_by_text("Settings", "h1")
         app.find(".settings-view")
+        # Values arrive one by one and some (the coding agents' commands) push the rows below
+        # them down: a native click before they are all in lands on whatever moved under it.
+        wait_until("the settings to finish loading", lambda: app.js(
+            "return !document.querySelector('.settings-view').textContent.includes('Loading…')"))
 
     def switch(row):
         return app.find(f'[data-row="{row}"] [role="switch"]')
