@@ -49,6 +49,27 @@ return document.fonts.status === 'loaded'
 """
 
 
+# A click waits until the element's box has kept its place for two looks 30 ms apart, or
+# for a second at most (answers by calling its last argument).
+STILL = """
+const [element, done] = arguments;
+const box = () => {
+  const r = element.getBoundingClientRect();
+  return `${r.x},${r.y},${r.width},${r.height}`;
+};
+let last = box(), same = 0;
+const started = performance.now();
+const look = () => {
+  const now = element.isConnected ? box() : last;
+  same = now === last ? same + 1 : 0;
+  last = now;
+  if (same >= 2 || !element.isConnected || performance.now() - started > 1000) done(null);
+  else setTimeout(look, 30);
+};
+setTimeout(look, 30);
+"""
+
+
 def xpath_literal(text):
     if "'" not in text:
         return f"'{text}'"
@@ -56,6 +77,7 @@ def xpath_literal(text):
         return f'"{text}"'
     parts = text.split("'")
     return "concat(" + ", \"'\", ".join(f"'{p}'" for p in parts) + ")"
+
 
 
 class App:
@@ -178,6 +200,9 @@ class App:
         return wait_until(f"a {tag} reading {text!r}", visible)
 
     def click(self, element):
+        """A native click at the element's centre, once the element has stopped moving: a view
+        still laying out values as they arrive would otherwise put another control there."""
+        self.js_async(STILL, {ELEMENT_KEY: element})
         self.wd.s("POST", f"/element/{element}/click", {})
 
     def click_css(self, css):
