@@ -4,6 +4,7 @@
 
 #include "fuzz_support.h"
 #include "platform/utf8.h"
+#include "support/board_document.h"
 #include "tasks/task_json.h"
 
 #include <set>
@@ -13,44 +14,16 @@ namespace {
 using namespace quietpad;
 using tasks::TaskCard;
 
-constexpr const char* kMembers[] = {"id",     "title",  "description", "tag",
-                                    "column", "source", "createdAt",   "updatedAt"};
-
-std::string TaskCard::*const kFields[] = {
-    &TaskCard::id,     &TaskCard::title,  &TaskCard::description, &TaskCard::tag,
-    &TaskCard::column, &TaskCard::source, &TaskCard::created_at,  &TaskCard::updated_at,
-};
-
 bool same_cards(const std::vector<TaskCard>& a, const std::vector<TaskCard>& b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        for (auto field : kFields) {
+        for (auto const& [name, field] : tasks::kCardMembers) {
             if (a[i].*field != b[i].*field)
                 return false;
         }
     }
     return true;
-}
-
-// The board rules read from the document: an array of objects whose eight members are strings.
-std::optional<std::vector<TaskCard>> document_board(std::string_view text) {
-    Json const value = Json::parse(text, nullptr, false);
-    if (value.is_discarded() || !value.is_array())
-        return std::nullopt;
-    std::vector<TaskCard> cards;
-    for (auto const& item : value) {
-        if (!item.is_object())
-            return std::nullopt;
-        TaskCard& card = cards.emplace_back();
-        for (std::size_t i = 0; i < std::size(kMembers); ++i) {
-            auto const it = item.find(kMembers[i]);
-            if (it == item.end() || !it->is_string())
-                return std::nullopt;
-            card.*kFields[i] = it->get<std::string>();
-        }
-    }
-    return cards;
 }
 
 // True when some object of the JSON text names a member twice; the document keeps the last
@@ -108,7 +81,7 @@ void check_writer(const std::vector<TaskCard>& cards) {
 
     std::vector<TaskCard> repaired = cards;
     for (auto& card : repaired) {
-        for (auto field : kFields)
+        for (auto const& [name, field] : tasks::kCardMembers)
             card.*field = platform::to_valid_utf8(card.*field);
     }
     auto const again = tasks::parse_board(text);
@@ -119,10 +92,11 @@ void check_writer(const std::vector<TaskCard>& cards) {
 std::vector<TaskCard> cards_of(std::string_view input) {
     auto const parts = fuzz::split(input, '\0');
     std::vector<TaskCard> cards;
-    for (std::size_t i = 0; i + std::size(kFields) <= parts.size(); i += std::size(kFields)) {
+    for (std::size_t i = 0; i + tasks::kCardMembers.size() <= parts.size();
+         i += tasks::kCardMembers.size()) {
         TaskCard& card = cards.emplace_back();
-        for (std::size_t k = 0; k < std::size(kFields); ++k)
-            card.*kFields[k] = std::string(parts[i + k]);
+        for (std::size_t k = 0; k < tasks::kCardMembers.size(); ++k)
+            card.*tasks::kCardMembers[k].second = std::string(parts[i + k]);
     }
     return cards;
 }
@@ -132,7 +106,7 @@ std::vector<TaskCard> cards_of(std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto const text = fuzz::as_text(data, size);
     auto const board = tasks::parse_board(text);
-    auto const document = document_board(text);
+    auto const document = testing::document_cards(text);
     if (board) {
         FUZZ_CHECK(document && same_cards(*board, *document));
         check_writer(*board);

@@ -1,6 +1,6 @@
 // The one-pass board reader against a document reading of the same text by the JSON library:
 // whatever it takes, it must take exactly as the library reads it.
-#include "platform/json.h"
+#include "support/board_document.h"
 #include "tasks/board_scan.h"
 #include "tasks/task_json.h"
 
@@ -9,25 +9,7 @@
 namespace quietpad::tasks {
 namespace {
 
-// An array of objects whose eight members are strings, read through the library's document.
-std::optional<std::vector<TaskCard>> document_cards(std::string_view text) {
-    Json const value = Json::parse(text, nullptr, false);
-    if (value.is_discarded() || !value.is_array())
-        return std::nullopt;
-    std::vector<TaskCard> cards;
-    for (auto const& item : value) {
-        if (!item.is_object())
-            return std::nullopt;
-        TaskCard& card = cards.emplace_back();
-        for (auto const& [name, member] : kCardMembers) {
-            auto const it = item.find(std::string(name));
-            if (it == item.end() || !it->is_string())
-                return std::nullopt;
-            card.*member = it->get<std::string>();
-        }
-    }
-    return cards;
-}
+using testing::document_cards;
 
 std::string describe(const std::vector<TaskCard>& cards) {
     return format_board(cards);
