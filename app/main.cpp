@@ -37,6 +37,14 @@ int main(int argc, char** argv) {
         return modes::run();
     std::string_view const mode = argv[1];
 
+    if (mode == "--help" || mode == "-h") {
+        modes::print_usage();
+        return 0;
+    }
+    if (mode == "--version") {
+        modes::print_version();
+        return 0;
+    }
     if (mode == "--qtpd-git-commit") {
         // A path is bytes, not text: hand it over unchanged.
         std::string path = argc > 2 ? std::string(argv[2]) : std::string(".");

@@ -40,7 +40,8 @@ git -C "$REPO" commit -q -m "initial"
 
 HOOK="$REPO/.git/hooks/post-commit"
 quoted="'${QUIETPAD//\'/\'\\\'\'}'"
-# The managed hook, as the application writes it.
+# The managed hook, as the application writes it: the hook itself expands $(pwd).
+# shellcheck disable=SC2016
 printf '#!/bin/sh\n# qtpd-managed-hook\n%s --qtpd-git-commit "$(pwd)" &\n' "$quoted" >"$HOOK.on"
 chmod 0755 "$HOOK.on"
 
@@ -54,7 +55,8 @@ STAGE="echo x >>'$REPO/file.txt' && git -C '$REPO' add file.txt"
 IDLE="while pgrep -f -- '[-]-qtpd-git-commit $REPO' >/dev/null; do sleep 0.01; done"
 
 echo "== git commit with the hook against without it"
-hyperfine -N --warmup 5 ${HYPERFINE_OPTS:---runs 60} --export-json "$SCRATCH/commit.json" \
+read -ra runs <<<"${HYPERFINE_OPTS:---runs 60}"
+hyperfine -N --warmup 5 "${runs[@]}" --export-json "$SCRATCH/commit.json" \
     --command-name "hook off" --prepare "sh -c \"rm -f '$HOOK'; $STAGE\"" "$COMMIT" \
     --command-name "hook on" --prepare "sh -c \"cp '$HOOK.on' '$HOOK'; $IDLE; $STAGE\"" "$COMMIT"
 jq -r '.results as $r | "ratio (hook on / hook off): mean \(($r[1].mean / $r[0].mean * 100 | round) / 100)x, median \(($r[1].median / $r[0].median * 100 | round) / 100)x"' \
@@ -85,4 +87,5 @@ done
 echo "mean commit-to-entry: $((total / CAPTURES / 1000)) us"
 
 echo "== the capture process alone, no model configured"
-hyperfine --warmup 3 ${HYPERFINE_OPTS:---runs 30} "'$QUIETPAD' --qtpd-git-commit '$REPO'"
+read -ra runs <<<"${HYPERFINE_OPTS:---runs 30}"
+hyperfine --warmup 3 "${runs[@]}" "'$QUIETPAD' --qtpd-git-commit '$REPO'"

@@ -50,8 +50,10 @@ session "FLAKY TEST" "$SCRATCH/cap.jsonl"
 check() {
     local file="$1" want="$2" out
     out="$("$QUIETPAD" --qtpd-mcp <"$file")"
-    [[ "$(wc -l <<<"$out")" == 2 ]] && grep -q "$want" <<<"$out" ||
-        { echo "mcp_bench: unexpected answer: ${out:0:300}" >&2; exit 1; }
+    if [[ "$(wc -l <<<"$out")" != 2 ]] || ! grep -q "$want" <<<"$out"; then
+        echo "mcp_bench: unexpected answer: ${out:0:300}" >&2
+        exit 1
+    fi
 }
 check "$SCRATCH/no-match.jsonl" 'No entries in project bench match'
 check "$SCRATCH/cap.jsonl" '100 entries in project bench match'

@@ -35,7 +35,7 @@ mkdir -p "$BOARD_DIR" "$XDG_CONFIG_HOME"
 {
     printf '['
     for ((i = 0; i < CARDS; i++)); do
-        case $((i % 4)) in 0) column=done ;; 1) column=doing ;; *) column=todo ;; esac
+        case $((i % 4)) in 0) column="done" ;; 1) column="doing" ;; *) column="todo" ;; esac
         ((i > 0)) && printf ','
         printf '\n  {\n    "id": "task-%d",\n    "title": "Card number %d of the benchmark board",\n' \
             $((1700000000000 + i)) "$i"

@@ -17,7 +17,8 @@ app_packages=(
 
 # Developing it.
 dev_packages=(
-  clang-format
+  # the habit checks (npm brings ESLint and Ruff)
+  clang-format shellcheck
   # tests
   googletest libgtest-dev libgmock-dev libcpp-httplib-dev zsh
   # benchmarks
@@ -33,6 +34,8 @@ dev_packages=(
   # the Debian package: icons rendered from the SVG, and the checks of the package, the launcher,
   # the metainfo and the manual page
   librsvg2-bin lintian desktop-file-utils appstream man-db
+  # the check of both commands in a fresh Debian root
+  mmdebstrap
 )
 
 packages=("${app_packages[@]}")

@@ -13,6 +13,12 @@ namespace quietpad::modes {
 /// Quietpad from your desktop".
 int run();
 
+/// "--help": the modes and their arguments, on standard output.
+void print_usage();
+
+/// "--version": "quietpad <version>", on standard output.
+void print_version();
+
 /// "--qtpd-git-commit": captures the last commit of the repository at `path`.
 [[nodiscard]] Result<void> capture_from_git_commit_cli(const std::string& path);
 

@@ -40,14 +40,41 @@ TEST_F(EntryTest, OnlyAnExactFirstArgumentPicksAToolMode) {
     // None of these is a tool flag, so each starts the desktop application, which never prints
     // a tool-mode line.
     for (std::vector<std::string> args : {std::vector<std::string>{},
-                                          {"--help"},
                                           {"--qtpd-task=list"},
                                           {"--QTPD-TASK"},
-                                          {"--help", "--qtpd-task", "list"}}) {
+                                          {"--HELP"},
+                                          {"--version-", "--qtpd-task", "list"}}) {
         SCOPED_TRACE(args.empty() ? "(none)" : args.front());
         auto const result = run(args);
         EXPECT_EQ(result.err.find("QTPD "), std::string::npos) << result.err;
     }
+}
+
+// --help and --version answer on standard output and never start the desktop, even with a
+// tool flag after them.
+TEST_F(EntryTest, HelpAndVersionPrintAndExitZero) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string_view first_line;
+    };
+    Case const cases[] = {
+        {{"--help"}, "Usage: quietpad [MODE [ARGUMENT...]]"},
+        {{"-h"}, "Usage: quietpad [MODE [ARGUMENT...]]"},
+        {{"--help", "--qtpd-task", "list"}, "Usage: quietpad [MODE [ARGUMENT...]]"},
+        {{"--version"}, "quietpad " QTPD_VERSION},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        auto const result = run(c.args);
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out.substr(0, result.out.find('\n')), c.first_line);
+    }
+    // Every tool mode is listed.
+    auto const usage = run({"--help"}).out;
+    for (auto mode : {"--qtpd-git-commit", "--qtpd-shell-error", "--qtpd-native-host",
+                      "--qtpd-task", "--qtpd-mcp"})
+        EXPECT_NE(usage.find(mode), std::string::npos) << mode;
 }
 
 // Started outside a graphical session (over ssh, from a service), the desktop application says

@@ -10,8 +10,7 @@
 # client for a moment, and the tests connect and leave often.
 #
 # A test that fails while its display is gone (the server ended, or no longer takes connections)
-# says so with the server's log and runs once more on a new display: that failure is the
-# machine's, not the program's. A failure on a working display stands.
+# says so with the server's log, so that the cause can be found; it is not run again.
 set -u
 
 # Whether the X server of display number $1 takes a connection on its socket.
@@ -75,13 +74,15 @@ CONF
 
   TMPDIR=$dir dbus-run-session --config-file="$dir/session.conf" -- "$@"
   status=$?
-  display_lost=
   if [ -n "$xvfb" ]; then
     if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] &&
       { ! kill -0 "$xvfb" 2>/dev/null || ! display_answers "$number"; }; then
-      display_lost=yes
       echo "in_display.sh: display :$number was gone when the test failed; its server's log:" >&2
       cat "$dir/xvfb.log" >&2
+      if ! kill -0 "$xvfb" 2>/dev/null; then
+        wait "$xvfb"
+        echo "in_display.sh: the server had ended with status $?" >&2
+      fi
     fi
     kill "$xvfb" 2>/dev/null
     wait "$xvfb" 2>/dev/null
@@ -91,10 +92,4 @@ CONF
 }
 
 run_once "$@"
-status=$?
-if [ -n "${display_lost:-}" ]; then
-  echo "in_display.sh: running the test again on a new display" >&2
-  run_once "$@"
-  status=$?
-fi
-exit $status
+exit $?

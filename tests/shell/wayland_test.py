@@ -76,7 +76,7 @@ try:
         ("commands answer through the bridge", commands_answer),
         ("window screenshot", window_screenshot),
         ("no GTK or GLib warnings on standard error", no_toolkit_warnings),
-    ])
+    ], lambda name: app.diagnose(os.path.join(os.getcwd(), "failures"), name))
 except Failure as e:
     print(f"FAIL {e}")
     sys.exit(1)

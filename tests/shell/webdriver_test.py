@@ -241,7 +241,7 @@ try:
         ("Content-Security-Policy", content_security_policy),
         ("navigation away is refused", navigation_is_refused),
         ("window screenshot", window_screenshot),
-    ])
+    ], lambda name: app.diagnose(os.path.join(os.getcwd(), "failures"), name))
 except Failure as e:
     print(f"FAIL {e}")
     sys.exit(1)

@@ -337,7 +337,7 @@ def main(cases_for, env=None):
         app = App(exe, driver, display, env=env)
         app.fake_model_exe = fake_model
         try:
-            run_cases(cases_for(app))
+            run_cases(cases_for(app), lambda name: app.driven.diagnose(app.shots, name))
         finally:
             app.close()
     finally:

@@ -18,8 +18,10 @@ def check_eq(got, want, what):
         raise Failure(f"{what}: got {got!r}, want {want!r}")
 
 
-def run_cases(cases):
-    """Runs (name, function) pairs; prints each outcome; exits 1 when any failed."""
+def run_cases(cases, diagnose=None):
+    """Runs (name, function) pairs; prints each outcome; exits 1 when any failed. After a
+    failure, `diagnose(name)` (when given) answers what to print with it: where the screenshot
+    of the failing window is, and the app's log."""
     failed = 0
     for name, fn in cases:
         try:
@@ -28,6 +30,11 @@ def run_cases(cases):
         except Exception as e:  # noqa: BLE001 - every failure is reported the same way
             failed += 1
             print(f"FAIL {name}: {e}", flush=True)
+            if diagnose is not None:
+                try:
+                    print(diagnose(name), flush=True)
+                except Exception as d:  # noqa: BLE001 - the failure above is what counts
+                    print(f"(no diagnostics: {d})", flush=True)
     if failed:
         sys.exit(1)
 

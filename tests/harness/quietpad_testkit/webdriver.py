@@ -1,8 +1,10 @@
 """A client for the W3C WebDriver endpoints the window tests use (WebKitWebDriver on 127.0.0.1),
 and `DrivenApp`: the desktop app started by the driver, its page ready to be driven."""
 
+import base64
 import json
 import os
+import re
 import socket
 import urllib.error
 import urllib.request
@@ -124,6 +126,25 @@ class DrivenApp:
     def stderr(self):
         """What the driver and the app it started wrote to standard error so far."""
         return self.driver_process.stderr()
+
+    def diagnose(self, folder, name):
+        """After a failed case: saves the window as it is now as FAILED-<name>.png in `folder`
+        and answers a text with that path and the app's log (its standard error so far)."""
+        lines = []
+        try:
+            png = base64.b64decode(self.wd.s("GET", "/screenshot"))
+            os.makedirs(folder, exist_ok=True)
+            safe = re.sub(r"[^A-Za-z0-9._-]+", "-", name).strip("-")[:80]
+            path = os.path.join(folder, f"FAILED-{safe}.png")
+            with open(path, "wb") as f:
+                f.write(png)
+            lines.append(f"screenshot of the failing window: {path}")
+        except (OSError, Failure, ValueError) as e:
+            lines.append(f"no screenshot of the failing window: {e}")
+        log = self.stderr().strip()
+        lines.append("the app's log (the driver's and the app's standard error):")
+        lines.append(log or "(empty)")
+        return "\n".join(lines)
 
     def close(self):
         """Ends the driver and the app (both in the driver's process group)."""

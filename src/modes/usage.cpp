@@ -1,0 +1,44 @@
+// What `quietpad --help` and `quietpad --version` print.
+#include "modes/modes.h"
+#include "platform/version.h"
+
+#include <cstdio>
+#include <string>
+
+namespace quietpad::modes {
+
+namespace {
+
+constexpr std::string_view kUsage = R"(Usage: quietpad [MODE [ARGUMENT...]]
+
+Without a mode, opens the Review window and the tray icon (needs a graphical session).
+
+Tool modes, each does one job and exits:
+  --qtpd-git-commit [REPOSITORY]    log the last commit (run by the post-commit hook)
+  --qtpd-shell-error COMMAND STATUS log a failed shell command (run by the zsh hook)
+  --qtpd-native-host                talk to the browser extension over native messaging
+  --qtpd-task SUBCOMMAND [ARG...]   read and change a project's task board
+  --qtpd-mcp                        serve the log and the boards to coding agents (MCP, stdio)
+
+  --help                            print this text
+  --version                         print the version
+
+See quietpad(1) for the details.
+)";
+
+void print(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void print_usage() {
+    print(kUsage);
+}
+
+void print_version() {
+    print("quietpad " + std::string(platform::kVersion) + "\n");
+}
+
+} // namespace quietpad::modes
