@@ -50,9 +50,13 @@ int main(int argc, char** argv) {
         std::string path = argc > 2 ? std::string(argv[2]) : std::string(".");
         return finish("QTPD git-commit capture failed: ", modes::capture_from_git_commit_cli(path));
     }
+    // Zsh blocks written before the command came on standard input still use the arguments.
     if (mode == "--qtpd-shell-error")
         return finish("QTPD shell-error capture failed: ",
                       modes::capture_from_shell_error_cli(arg(argc, argv, 2), arg(argc, argv, 3)));
+    if (mode == "--qtpd-shell-error-stdin")
+        return finish("QTPD shell-error capture failed: ",
+                      modes::capture_from_shell_error_stdin_cli(arg(argc, argv, 2)));
     // The browser starts a native-messaging host with the caller's origin as first argument.
     if (mode == "--qtpd-native-host" || mode.starts_with("chrome-extension://"))
         return finish("QTPD native host failed: ", modes::run_native_host_cli());

@@ -118,20 +118,32 @@ void check_cwd(const fs::path& file, std::string_view text) {
 
 using PromptsOf = std::vector<std::string> (*)(std::string_view);
 
-// Two polls as the log grows and one with nothing new: each line is read once.
+// How much of the text a poll reads: up to and including its last line feed. A last line
+// without one may still be being written.
+std::size_t whole_lines_end(std::string_view text) {
+    auto const feed = text.rfind('\n');
+    return feed == std::string_view::npos ? 0 : feed + 1;
+}
+
+// Two polls as the log grows and one with nothing new: each whole line is read once, and a line
+// cut by the first poll is read whole by the second.
 void check_polls(const fs::path& file, std::string_view text, std::size_t cut,
                  std::string_view label, const agents::PromptReader& reader, PromptsOf prompts_of) {
-    fuzz::write_file(file, text.substr(0, cut));
+    std::string_view const part = text.substr(0, cut);
+    std::size_t const first_end = whole_lines_end(part);
+    fuzz::write_file(file, part);
     auto const first = agents::read_new_prompts(label, "app", file, reader);
-    FUZZ_CHECK(first && *first == prompts_of(text.substr(0, cut)));
+    FUZZ_CHECK(first && *first == prompts_of(part.substr(0, first_end)));
+    FUZZ_CHECK(agents::read_position(label, "app").cursor == first_end);
 
     fuzz::write_file(file, text);
+    std::size_t const end = whole_lines_end(text);
     auto const second = agents::read_new_prompts(label, "app", file, reader);
-    FUZZ_CHECK(second && *second == prompts_of(tail_from(text, cut)));
+    FUZZ_CHECK(second && *second == prompts_of(text.substr(first_end, end - first_end)));
 
     auto const third = agents::read_new_prompts(label, "app", file, reader);
     FUZZ_CHECK(third && third->empty());
-    FUZZ_CHECK(agents::read_position(label, "app").cursor == text.size());
+    FUZZ_CHECK(agents::read_position(label, "app").cursor == end);
 }
 
 } // namespace

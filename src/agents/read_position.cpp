@@ -87,8 +87,17 @@ Result<std::vector<std::string>> read_new_prompts(std::string_view label, std::s
     if (!tail)
         return std::vector<std::string>{};
 
+    // Only whole lines are read. The agent may be half way through writing its last line; the
+    // position stays before it, and the line is read in full by a later poll once its feed is
+    // there.
+    std::string_view const text = tail->text;
+    auto const last_feed = text.rfind('\n');
+    std::string_view const whole =
+        last_feed == std::string_view::npos ? std::string_view{} : text.substr(0, last_feed + 1);
+    std::uint64_t const whole_end = tail->end - (text.size() - whole.size());
+
     std::vector<std::string> prompts;
-    for (std::string_view line : split_lines(tail->text)) {
+    for (std::string_view line : split_lines(whole)) {
         auto const parsed = parse_json(line);
         if (!parsed)
             continue;
@@ -97,7 +106,7 @@ Result<std::vector<std::string>> read_new_prompts(std::string_view label, std::s
     }
     // An unchanged position is not written again: polls come every few seconds per project, and
     // each write of the settings file is flushed to disk.
-    ReadPosition const reached{file_text, tail->end};
+    ReadPosition const reached{file_text, whole_end};
     if (reached.file != stored.file || reached.cursor != stored.cursor)
         TRY(store_position(label, project, reached));
     return prompts;

@@ -46,10 +46,12 @@ std::optional<LogTail> read_log_tail(const fs::path& file, std::uint64_t start);
 using PromptReader = std::function<std::optional<std::string>(const Json& line)>;
 
 /// Reads the lines of `file` that are new for the project under `label`: from the stored cursor
-/// when the stored file is this one, else from the start. Lines that are not JSON or that
-/// `prompt_of` rejects are skipped. The position then moves to the file's end (past a last line
-/// still being written, too); an unchanged position is not written again. An unreadable file gives
-/// no prompts and leaves the position alone; a failed settings write is the error.
+/// when the stored file is this one, else from the start. Only lines ended by a line feed are
+/// read: a last line without one may still be being written, so the position stops before it and
+/// a later call reads it once it is complete. Lines that are not JSON or that `prompt_of` rejects
+/// are skipped. The position then moves past the last line read; an unchanged position is not
+/// written again. An unreadable file gives no prompts and leaves the position alone; a failed
+/// settings write is the error.
 [[nodiscard]] Result<std::vector<std::string>> read_new_prompts(std::string_view label,
                                                                 std::string_view project,
                                                                 const fs::path& file,

@@ -29,16 +29,24 @@ void follow_commit_on_board(const Captured& commit, const ai::CallOptions& optio
 } // namespace
 
 Result<void> capture_from_git_commit(const std::filesystem::path& repo,
-                                     const ai::CallOptions& options) {
+                                     const ai::CallOptions& options,
+                                     std::chrono::milliseconds git_time_limit) {
     CaptureSpec spec;
     spec.locate = [&]() -> Result<std::filesystem::path> { return repo; };
-    spec.note = [](const std::filesystem::path& folder) -> Result<std::string> {
-        auto subject = TRY(run_git(folder, {"log", "-1", "--pretty=%s"}));
-        if (subject.empty())
-            subject = kDefaultCommitSubject;
-        return subject;
+    spec.note = [&](const std::filesystem::path& folder) -> Result<std::string> {
+        auto subject = run_git(folder, {"log", "-1", "--pretty=%s"}, git_time_limit);
+        // The commit is made whether or not git answers now: it is logged with the plain note
+        // rather than not at all.
+        if (!subject && subject.error() == git_timeout_text(git_time_limit))
+            subject = std::string();
+        if (!subject)
+            return fail(subject.error());
+        if (subject->empty())
+            *subject = kDefaultCommitSubject;
+        return std::move(*subject);
     };
     spec.diff = DiffSource::LastCommit;
+    spec.git_time_limit = git_time_limit;
     spec.after = [&](const Captured& commit) { follow_commit_on_board(commit, options); };
     auto const written = run_capture(std::move(spec), options);
     if (!written)

@@ -9,14 +9,14 @@ namespace quietpad::capture {
 
 namespace {
 
-std::string read_diff(const fs::path& folder, DiffSource source) {
+CaptureDiff read_diff(const fs::path& folder, DiffSource source, std::chrono::milliseconds limit) {
     switch (source) {
     case DiffSource::None:
         return {};
     case DiffSource::WorkingTree:
-        return working_tree_diff(folder);
+        return read_working_tree_diff(folder, limit);
     case DiffSource::LastCommit:
-        return last_commit_diff(folder);
+        return read_last_commit_diff(folder, limit);
     }
     return {};
 }
@@ -41,11 +41,14 @@ Result<storage::SessionEntry> run_capture(CaptureSpec spec, const ai::CallOption
     auto folder = TRY(spec.locate());
     auto project = TRY(storage::project_name(folder));
     auto note = TRY(spec.note(folder));
-    std::string const diff = read_diff(folder, spec.diff);
-    auto const evidence = present_diff(diff);
+    auto const diff = read_diff(folder, spec.diff, spec.git_time_limit);
+    auto const evidence = present_diff(diff.text);
 
     // No lock is held while drafting: the model may take long to answer.
-    auto const draft = draft_entry(note, evidence, spec, options);
+    auto draft = draft_entry(note, evidence, spec, options);
+    // Whoever reads the entry learns why it does not show the changes.
+    if (!diff.left_out.empty())
+        draft.summary += "\n\n" + diff.left_out;
     auto const session =
         TRY(spec.session ? spec.session(project) : storage::create_session(project));
     storage::NewEntry written{project, session.date, session.session_id, draft, std::nullopt};

@@ -2,6 +2,7 @@
 
 #include "ai/call_options.h"
 #include "capture/data_url.h"
+#include "capture/git.h"
 #include "platform/result.h"
 #include "storage/records.h"
 #include "storage/sessions.h"
@@ -46,6 +47,9 @@ struct CaptureSpec {
     std::function<Result<std::string>(const fs::path& folder)> note;
     /// The changes shown to the model.
     DiffSource diff = DiffSource::WorkingTree;
+    /// How long git may take to give them; past it the entry is written without them and says
+    /// so.
+    std::chrono::milliseconds git_time_limit = kGitTimeLimit;
     /// How the entry is drafted.
     Drafting drafting = Drafting::Model;
     /// An image stored beside the entry; when the vision model describes it, the description is
@@ -60,7 +64,8 @@ struct CaptureSpec {
 
 /// Runs one capture: finds the folder and its project name, reads the note and the diff
 /// (capped), drafts the entry, picks the session, writes the entry (with the screenshot), then
-/// runs the after-step. Answers the written entry. Fails with the error of the folder lookup, the
+/// runs the after-step. When git did not give the diff in time, the entry's summary ends with a
+/// sentence saying so. Answers the written entry. Fails with the error of the folder lookup, the
 /// project name, the note, the session or the entry write; a missing diff, an unreachable model
 /// and a failed description only make the entry plainer. Blocking: waits for the model.
 [[nodiscard]] Result<storage::SessionEntry> run_capture(CaptureSpec spec,

@@ -57,15 +57,20 @@ Result<fs::path> shell_rc_path() {
 std::string shell_hook_block(const fs::path& executable) {
     std::string const marker(kShellHookMarker);
     // The path is quoted for the shell so that blanks, quotes or "$" in it start this program
-    // and nothing else. "&!" starts the capture disowned: an interactive zsh neither reports
-    // the job in the user's terminal nor hangs it up when the terminal closes.
+    // and nothing else. The command line goes through a pipe, not an argument: the kernel
+    // refuses to start a program with an argument over 128 KiB, and a pasted script or a long
+    // generated command is that long. "print" is built into zsh, so it has no such limit. "&!"
+    // starts the capture disowned: an interactive zsh neither reports the job in the user's
+    // terminal nor hangs it up when the terminal closes; the braces send whatever either side of
+    // the pipe says to /dev/null.
     return "\n" + marker +
            "\n"
            "qtpd_precmd() {\n"
            "local exit_code=$?\n"
-           "if [ $exit_code -ne 0 ]; then\n" +
+           "if [ $exit_code -ne 0 ]; then\n"
+           "{ print -rn -- \"$(fc -ln -1)\" | " +
            platform::shell_quote(executable.native()) +
-           " --qtpd-shell-error \"$(fc -ln -1)\" \"$exit_code\" &>/dev/null &!\n"
+           " --qtpd-shell-error-stdin \"$exit_code\" } &>/dev/null &!\n"
            "fi\n"
            "}\n"
            "autoload -Uz add-zsh-hook\n"

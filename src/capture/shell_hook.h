@@ -17,9 +17,10 @@ inline constexpr std::string_view kShellHookMarker = "# qtpd-managed-shell-hook"
 [[nodiscard]] Result<fs::path> shell_rc_path();
 
 /// The managed block appended to the start-up file: a line feed, then the marker, a precmd
-/// function that starts the executable (quoted for the shell) in the background with
-/// "--qtpd-shell-error", the last history line and the exit status whenever a command failed, its
-/// registration, and the marker again, each line ended by a line feed.
+/// function that, whenever a command failed, starts the executable (quoted for the shell) in the
+/// background with "--qtpd-shell-error-stdin" and the exit status and writes the last history
+/// line to its standard input, its registration, and the marker again, each line ended by a line
+/// feed.
 std::string shell_hook_block(const fs::path& executable);
 
 /// True when the start-up file reads as UTF-8 text holding the marker; false when the path cannot

@@ -26,6 +26,10 @@ void print_version();
 [[nodiscard]] Result<void> capture_from_shell_error_cli(const std::string& command,
                                                         const std::string& exit_status);
 
+/// "--qtpd-shell-error-stdin": the same with the command read from standard input to its end (an
+/// argument cannot be longer than 128 KiB; a command line can). Ill-formed UTF-8 is replaced.
+[[nodiscard]] Result<void> capture_from_shell_error_stdin_cli(const std::string& exit_status);
+
 /// "--qtpd-native-host": serves the browser extension over standard input and output.
 [[nodiscard]] Result<void> run_native_host_cli();
 

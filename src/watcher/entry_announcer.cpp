@@ -9,6 +9,7 @@
 #include "storage/sessions.h"
 #include "watcher/notifier.h"
 
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -73,25 +74,34 @@ std::string entry_event_kind(std::string_view tag) {
     return std::string(ai::is_entry_tag(tag) ? tag : "update");
 }
 
-// What the notifier's thread works with. Only that thread touches it once the notifier runs;
-// before, only the thread starting it.
+// What the notifier's thread and the thread restarting the announcer work with: both may meet
+// the same new entry (the watch reports it, the second listing finds it), so the set of known
+// entries is shared under a lock and whoever adds an entry to it first announces it.
 struct EntryAnnouncer::Watch {
     Watch(state::Application& app, fs::path root) : app(app), root(std::move(root)) {}
 
     /// Marks the entries of today's sessions that are there already as known.
     void learn_existing();
+    /// Announces the entries of today's sessions that are not known yet.
+    void catch_up();
     /// Looks at each changed path and announces the new entries among them.
     void deliver(const std::vector<fs::path>& paths);
+    /// Announces the entry at `path` unless it is no entry of today, is known already, or was
+    /// written by this process's own capture.
+    void announce_if_new(const fs::path& path);
+    /// Calls `visit` with every file directly in a session folder of today.
+    void for_each_todays_file(const std::function<void(const fs::path&)>& visit) const;
     /// The entry at `path` read back; none when it is gone, unreadable, not UTF-8 text or not
     /// written far enough to have a timestamp.
     static std::optional<storage::SessionEntry> read_entry(const fs::path& path);
-    /// Starts a new day's set of known entries when the date has changed.
+    /// Starts a new day's set of known entries when the date has changed. Under `mutex`.
     void roll_over(const std::string& date);
 
     state::Application& app;
-    fs::path root;
-    std::string day;
-    std::unordered_set<std::string> known;
+    fs::path const root;
+    std::mutex mutex;
+    std::string day;                       // under `mutex`
+    std::unordered_set<std::string> known; // under `mutex`
 };
 
 std::optional<storage::SessionEntry> EntryAnnouncer::Watch::read_entry(const fs::path& path) {
@@ -111,45 +121,70 @@ void EntryAnnouncer::Watch::roll_over(const std::string& date) {
     known.clear();
 }
 
-void EntryAnnouncer::Watch::learn_existing() {
-    roll_over(today());
+void EntryAnnouncer::Watch::for_each_todays_file(
+    const std::function<void(const fs::path&)>& visit) const {
+    std::string const date = today();
     std::error_code ec;
     for (fs::directory_iterator project(root, ec), end; !ec && project != end;
          project.increment(ec)) {
-        fs::path const date_dir = project->path() / day;
+        fs::path const date_dir = project->path() / date;
         std::error_code inner;
         for (fs::directory_iterator session(date_dir, inner); !inner && session != end;
              session.increment(inner)) {
             std::error_code files_ec;
             for (fs::directory_iterator file(session->path(), files_ec); !files_ec && file != end;
-                 file.increment(files_ec)) {
-                if (!entry_spot(root, file->path()))
-                    continue;
-                if (auto entry = read_entry(file->path()))
-                    known.insert(identity(file->path(), *entry));
-            }
+                 file.increment(files_ec))
+                visit(file->path());
         }
     }
 }
 
-void EntryAnnouncer::Watch::deliver(const std::vector<fs::path>& paths) {
-    roll_over(today());
-    for (auto const& path : paths) {
-        auto spot = entry_spot(root, path);
-        if (!spot || spot->date != day)
-            continue;
-        auto entry = read_entry(path);
-        if (!entry || !known.insert(identity(path, *entry)).second)
-            continue;
-        if (app.state.own_entries.claim(path, kOwnWritePatience))
-            continue;
-        std::string detail = entry->title.empty() ? entry->id : entry->title;
-        state::record_event(app.state, app.emit, entry_event_kind(entry->tag), std::move(detail),
-                            std::move(spot->project));
-    }
+void EntryAnnouncer::Watch::learn_existing() {
+    for_each_todays_file([this](const fs::path& path) {
+        auto const spot = entry_spot(root, path);
+        if (!spot)
+            return;
+        auto const entry = read_entry(path);
+        if (!entry)
+            return;
+        std::lock_guard lock(mutex);
+        roll_over(spot->date);
+        known.insert(identity(path, *entry));
+    });
 }
 
-EntryAnnouncer::EntryAnnouncer(state::Application& app) : m_app(app) {}
+void EntryAnnouncer::Watch::catch_up() {
+    for_each_todays_file([this](const fs::path& path) { announce_if_new(path); });
+}
+
+void EntryAnnouncer::Watch::deliver(const std::vector<fs::path>& paths) {
+    for (auto const& path : paths)
+        announce_if_new(path);
+}
+
+void EntryAnnouncer::Watch::announce_if_new(const fs::path& path) {
+    auto spot = entry_spot(root, path);
+    if (!spot || spot->date != today())
+        return;
+    auto const entry = read_entry(path);
+    if (!entry)
+        return;
+    {
+        std::lock_guard lock(mutex);
+        roll_over(spot->date);
+        if (!known.insert(identity(path, *entry)).second)
+            return;
+    }
+    // Outside the lock: a claim may wait for a write of this process under way.
+    if (app.state.own_entries.claim(path, kOwnWritePatience))
+        return;
+    std::string detail = entry->title.empty() ? entry->id : entry->title;
+    state::record_event(app.state, app.emit, entry_event_kind(entry->tag), std::move(detail),
+                        std::move(spot->project));
+}
+
+EntryAnnouncer::EntryAnnouncer(state::Application& app, RestartSteps steps)
+    : m_app(app), m_steps(std::move(steps)) {}
 
 EntryAnnouncer::~EntryAnnouncer() {
     stop();
@@ -163,10 +198,14 @@ Result<void> EntryAnnouncer::restart() {
     fs::path root = fs::absolute(found, ec).lexically_normal();
     if (ec)
         return fail(ec.message());
-    // Learnt before the watch starts: an entry written in between is missed rather than taken
-    // for one that was there before.
+    // Entries there before the watch are old news; listing them only after it started would take
+    // one written in between for one of them. Listing them only before would miss that one
+    // instead, as the watch was not running yet: so they are listed before, and once the watch
+    // runs a second listing announces what the first did not know.
     auto watch = std::make_shared<Watch>(m_app, root);
     watch->learn_existing();
+    if (m_steps.listed)
+        m_steps.listed();
     m_notifier = TRY(Notifier::create(
         root,
         [watch](Delivery delivery) {
@@ -175,6 +214,9 @@ Result<void> EntryAnnouncer::restart() {
                 watch->deliver(*delivery);
         },
         {}, [root](const fs::path& folder) { return holds_todays_entries(root, folder); }));
+    if (m_steps.watching)
+        m_steps.watching();
+    watch->catch_up();
     return {};
 }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,15 @@ std::optional<EntrySpot> entry_spot(const std::filesystem::path& root,
 /// tags, else "update", the look the page gives unknown tags.
 std::string entry_event_kind(std::string_view tag);
 
+/// Points inside `EntryAnnouncer::restart` where a caller's function runs, so that a test can
+/// write an entry at the exact moment a concurrent writer could. Empty functions do nothing.
+struct RestartSteps {
+    /// After the entries already there have been listed, before the watch starts.
+    std::function<void()> listed;
+    /// After the watch has started, before the second listing catches up.
+    std::function<void()> watching;
+};
+
 /// Announces entries that appear in today's sessions of the data root, whoever wrote them (the
 /// commit hook, the shell hook, the browser extension's host), as the capture event with the
 /// entry's tag as kind, its title as detail and its project. Only the data root, its project
@@ -43,19 +53,22 @@ std::string entry_event_kind(std::string_view tag);
 /// captures wrote (`AppState::own_entries`) are left out, as are entries already there when
 /// watching began and entries rewritten in place (an edit keeps the header's timestamp); a file
 /// is read once its header has a timestamp. Events go through `Application::emit` from the
-/// watcher's own thread. Thread-safe.
+/// watcher's own thread, and during `restart` from the thread calling it. Thread-safe.
 class EntryAnnouncer {
 public:
     /// Announces nothing until `restart`. `app` must outlive the announcer.
-    explicit EntryAnnouncer(state::Application& app);
+    explicit EntryAnnouncer(state::Application& app, RestartSteps steps = {});
     /// Stops watching; no event is sent once it returns.
     ~EntryAnnouncer();
     EntryAnnouncer(const EntryAnnouncer&) = delete;
     EntryAnnouncer& operator=(const EntryAnnouncer&) = delete;
 
     /// Watches the data root as the settings name it now, in place of any folder watched
-    /// before. Fails with the data root's error or the notifier's ("No such file or
-    /// directory", watches used up); nothing is watched then.
+    /// before. The entries there are listed before the watch starts and again once it runs; an
+    /// entry that only the second listing finds was written in between and is announced, so
+    /// none is lost to the moment the watch takes to start, and none is announced twice. Fails with
+    /// the data root's error or the notifier's ("No such file or directory", watches used up);
+    /// nothing is watched then.
     [[nodiscard]] Result<void> restart();
 
     /// Stops watching; harmless when not watching.
@@ -68,6 +81,7 @@ private:
     struct Watch;
 
     state::Application& m_app;
+    RestartSteps m_steps;
     mutable std::mutex m_mutex;
     std::unique_ptr<Notifier> m_notifier;
 };

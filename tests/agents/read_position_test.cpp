@@ -53,24 +53,25 @@ TEST_F(ReadPositionTest, TailStartsAtThePositionOrWhereItIsSafeTo) {
     EXPECT_FALSE(agents::read_log_tail(home(), 0)); // a folder is no log
 }
 
-TEST_F(ReadPositionTest, NewPromptsMoveTheStoredPositionToTheEnd) {
-    auto const log =
-        write(home() / "a.jsonl", "{\"p\":\"one\"}\nnot json\n{\"q\":1}\n{\"p\":\"two\"}");
+TEST_F(ReadPositionTest, NewPromptsMoveTheStoredPositionPastTheLastWholeLine) {
+    std::string const whole_lines = "{\"p\":\"one\"}\nnot json\n{\"q\":1}\n";
+    auto const log = write(home() / "a.jsonl", whole_lines + "{\"p\":\"two\"}");
     auto first = agents::read_new_prompts("codex", "web", log, accept_all);
     ASSERT_TRUE(first) << first.error();
-    EXPECT_EQ(*first, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(*first, (std::vector<std::string>{"one"}));
     auto const position = agents::read_position("codex", "web");
     EXPECT_EQ(position.file, log.string());
-    EXPECT_EQ(position.cursor, fs::file_size(log));
+    EXPECT_EQ(position.cursor, whole_lines.size());
     auto const config = storage::read_config();
     EXPECT_EQ(config["codexFile::web"], log.string());
-    EXPECT_EQ(config["codexCursor::web"], fs::file_size(log));
+    EXPECT_EQ(config["codexCursor::web"], whole_lines.size());
 
-    // A last line without a feed counts; what is appended after it is read next time.
+    // A last line without a feed waits for it; with it, it is read along with what follows.
     std::ofstream(log, std::ios::app) << "\n{\"p\":\"three\"}\n";
     auto second = agents::read_new_prompts("codex", "web", log, accept_all);
     ASSERT_TRUE(second);
-    EXPECT_EQ(*second, std::vector<std::string>{"three"});
+    EXPECT_EQ(*second, (std::vector<std::string>{"two", "three"}));
+    EXPECT_EQ(agents::read_position("codex", "web").cursor, fs::file_size(log));
 
     // Another project, another label: positions of their own.
     EXPECT_EQ(agents::read_new_prompts("codex", "api", log, accept_all)->size(), 3u);

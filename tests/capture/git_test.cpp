@@ -1,6 +1,13 @@
 #include "capture/git.h"
+#include "capture/git_capture.h"
 #include "capture_fixture.h"
+#include "platform/files.h"
 #include "platform/utf8.h"
+
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quietpad {
 namespace {
@@ -95,6 +102,98 @@ TEST_F(GitTest, WorkingTreeDiffShowsUncommittedChangesCapped) {
     // Not a repository, or a missing folder: no diff.
     EXPECT_EQ(capture::working_tree_diff(home()), "");
     EXPECT_EQ(capture::working_tree_diff(home() / "missing"), "");
+}
+
+/// A repository whose diffs of "*.bin" files go through a text filter that waits on a fifo no
+/// one writes to, the way a filter on a stalled network share would wait: git holds every show
+/// or diff of such a file until the fifo is opened for writing.
+class StuckGitTest : public testing::CaptureTest {
+protected:
+    void SetUp() override {
+        CaptureTest::SetUp();
+        repo = make_repo("api");
+        m_gate = home() / "gate";
+        ASSERT_EQ(::mkfifo(m_gate.c_str(), 0600), 0);
+        filter_pid = home() / "filter.pid";
+        auto const filter =
+            write(home() / "bin" / "slow-textconv", "#!/bin/sh\necho $$ > '" + filter_pid.string() +
+                                                        "'\nexec cat '" + m_gate.string() + "'\n");
+        fs::permissions(filter, fs::perms::owner_all);
+        git(repo, {"config", "diff.slow.textconv", filter.string()});
+        write(repo / ".gitattributes", "*.bin diff=slow\n");
+        write(repo / "data.bin", "payload\n");
+        git(repo, {"add", ".gitattributes", "data.bin"});
+        git(repo, {"commit", "-q", "-m", "Add the data file"});
+        configure("", {repo}); // drafted without a model: at once
+    }
+
+    /// Lets a filter still waiting go on, so that a capture that missed its limit ends.
+    void open_gate() const {
+        int const fd = ::open(m_gate.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    /// True once the filter process has ended (gone, or a zombie waiting for its reaper).
+    bool filter_ended() const {
+        auto const pid = read(filter_pid);
+        auto const stat = platform::read_file("/proc/" + pid.substr(0, pid.find('\n')) + "/stat");
+        if (!stat)
+            return true;
+        auto const state = stat->find(") ");
+        return state != std::string::npos && stat->compare(state + 2, 1, "Z") == 0;
+    }
+
+    fs::path repo;
+    fs::path filter_pid;
+
+private:
+    fs::path m_gate;
+};
+
+TEST_F(StuckGitTest, AGitCallPastItsLimitIsKilledWithWhatItStarted) {
+    using namespace std::chrono_literals;
+    auto running = std::async(std::launch::async, [&] {
+        return capture::run_git(repo, {"show", "--pretty=", "HEAD"}, 300ms);
+    });
+    if (running.wait_for(30s) != std::future_status::ready) {
+        open_gate();
+        FAIL() << "run_git waited past its limit";
+    }
+    auto const answer = running.get();
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error(), "git did not answer within 0.3 s");
+    EXPECT_TRUE(testing::wait_until([&] { return filter_ended(); }));
+}
+
+// The commit's capture still writes its entry, without the diff, and says why.
+TEST_F(StuckGitTest, TheCommitIsLoggedWithoutTheDiffThatGitDidNotGiveInTime) {
+    using namespace std::chrono_literals;
+    auto capturing = std::async(std::launch::async,
+                                [&] { return capture::capture_from_git_commit(repo, {}, 1s); });
+    if (capturing.wait_for(30s) != std::future_status::ready) {
+        open_gate();
+        capturing.wait();
+        FAIL() << "the capture waited past the time limit of git";
+    }
+    auto const captured = capturing.get();
+    ASSERT_TRUE(captured) << captured.error();
+    auto const written = entries("api");
+    ASSERT_EQ(written.size(), 1u);
+    auto const entry = entry_at(written[0]);
+    EXPECT_EQ(entry.title, "Add the data file");
+    EXPECT_TRUE(
+        entry.summary.ends_with("\n\nThe diff was left out: git did not answer within 1 s."))
+        << entry.summary;
+    EXPECT_EQ(entry.summary.find("payload"), std::string::npos) << entry.summary;
+    EXPECT_TRUE(testing::wait_until([&] { return filter_ended(); }));
+}
+
+TEST(GitTimeoutText, SaysTheLimitInSeconds) {
+    using namespace std::chrono_literals;
+    EXPECT_EQ(capture::git_timeout_text(5s), "git did not answer within 5 s");
+    EXPECT_EQ(capture::git_timeout_text(1500ms), "git did not answer within 1.5 s");
+    EXPECT_EQ(capture::git_timeout_text(250ms), "git did not answer within 0.25 s");
 }
 
 } // namespace

@@ -16,8 +16,15 @@ protected:
 
     /// A program that writes its arguments into `out`, at a path with blanks and quotes.
     fs::path fake_program(const fs::path& out) const {
+        // Records its arguments, then what came on standard input when anything did, in one
+        // write.
         auto const program = write(home() / "new build" / "it's" / "quietpad",
-                                   "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + out.string() + "'\n");
+                                   "#!/bin/sh\n"
+                                   "input=$(cat)\n"
+                                   "text=$(printf '%s\\n' \"$@\"; [ -n \"$input\" ] && "
+                                   "printf '%s\\n' \"$input\")\n"
+                                   "printf '%s\\n' \"$text\" > '" +
+                                       out.string() + "'\n");
         fs::permissions(program, fs::perms(0755));
         return program;
     }
@@ -83,7 +90,7 @@ TEST_F(IntegrationsTest, TheZshBlockFollowsTheProgramInPlace) {
     ASSERT_FALSE(shell.timed_out);
     EXPECT_EQ(shell.exit_code, 0) << shell.err;
     ASSERT_TRUE(testing::wait_until([&] { return read(out).ends_with("\n"); }));
-    EXPECT_EQ(read(out), "--qtpd-shell-error\nls /qtpd-no-such-dir\n2\n");
+    EXPECT_EQ(read(out), "--qtpd-shell-error-stdin\n2\nls /qtpd-no-such-dir\n");
 
     // Removing it still gives back the file as it was.
     ASSERT_TRUE(capture::uninstall_shell_hook());

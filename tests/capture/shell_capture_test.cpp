@@ -91,10 +91,48 @@ TEST_F(ShellCaptureTest, TheCommandLineCapturesWithAndWithoutArguments) {
     auto const odd = testing::run_process({exe, "--qtpd-shell-error", "cat caf\xe9", "1"}, options);
     EXPECT_EQ(odd.exit_code, 0) << odd.err;
     EXPECT_EQ(odd.err, "");
+    // The form the zsh block uses: the command on standard input, bytes and all.
+    options.input = "cat caf\xe9 \"a b\"\n";
+    auto const piped = testing::run_process({exe, "--qtpd-shell-error-stdin", "127"}, options);
+    EXPECT_EQ(piped.exit_code, 0) << piped.err;
     // The entry file keeps its title trimmed.
     EXPECT_EQ(titles("api"),
-              (std::vector<std::string>{"shell command failed (exit ):",
-                                        "shell command failed (exit 1): cat caf\uFFFD"}));
+              (std::vector<std::string>{
+                  "shell command failed (exit ):", "shell command failed (exit 1): cat caf\uFFFD",
+                  "shell command failed (exit 127): cat caf\uFFFD \"a b\""}));
+}
+
+// A command line longer than the kernel lets one argument be (128 KiB), as a pasted script or a
+// generated command can be, reaches the model whole.
+TEST_F(ShellCaptureTest, ACommandLongerThanAnArgumentCanBeIsLoggedWhole) {
+    auto const web = make_repo("web");
+    configure(server.base_url(), {web});
+    server.set_reply(draft_reply("bugfix", "a long command failed", "s"));
+    ASSERT_TRUE(capture::install_shell_hook(testing::quietpad_exe()));
+
+    std::string command = "false";
+    for (int i = 0; command.size() < 200 * 1024; ++i)
+        command += " word" + std::to_string(i);
+
+    testing::ProcessOptions options;
+    options.env = home_env();
+    options.env["ZDOTDIR"] = home().string();
+    options.env["TERM"] = "dumb";
+    options.env["PS1"] = "qtpd-prompt> ";
+    options.cwd = web;
+    // The terminal's own line editing keeps at most 4095 bytes of a line, and zsh's editor
+    // redraws the whole line for every key: both are switched off, so that the long line arrives
+    // whole, and fast, as a paste into a raw terminal would.
+    options.input = "stty -icanon -echo; unsetopt zle\n" + command + "\nexit 0\n";
+    auto const shell = testing::run_on_terminal({"zsh", "-d", "-i"}, options);
+    ASSERT_FALSE(shell.timed_out);
+    EXPECT_EQ(shell.exit_code, 0) << shell.out;
+
+    ASSERT_TRUE(testing::wait_until([&] { return entries("web").size() >= 1; }));
+    EXPECT_EQ(titles("web"), std::vector<std::string>{"a long command failed"});
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(user_message(0),
+              ai::drafting_user_message("shell command failed (exit 1): " + command, std::nullopt));
 }
 
 // The real road: an interactive zsh reads the managed block from its start-up file; a failing

@@ -10,18 +10,30 @@ using ShellHookTest = testing::TempHome;
 
 constexpr std::string_view kExe = "/opt/Quietpad/quietpad";
 
-std::string block_for(std::string_view quoted_exe) {
+std::string block_around(const std::string& call) {
     return "\n# qtpd-managed-shell-hook\n"
            "qtpd_precmd() {\n"
            "local exit_code=$?\n"
            "if [ $exit_code -ne 0 ]; then\n" +
-           std::string(quoted_exe) +
-           " --qtpd-shell-error \"$(fc -ln -1)\" \"$exit_code\" &>/dev/null &!\n"
+           call +
+           "\n"
            "fi\n"
            "}\n"
            "autoload -Uz add-zsh-hook\n"
            "add-zsh-hook precmd qtpd_precmd\n"
            "# qtpd-managed-shell-hook\n";
+}
+
+std::string block_for(std::string_view quoted_exe) {
+    return block_around("{ print -rn -- \"$(fc -ln -1)\" | " + std::string(quoted_exe) +
+                        " --qtpd-shell-error-stdin \"$exit_code\" } &>/dev/null &!");
+}
+
+// The block of earlier versions, which passed the command line as an argument.
+std::string argument_block_for(std::string_view quoted_exe, std::string_view background) {
+    return block_around(std::string(quoted_exe) +
+                        " --qtpd-shell-error \"$(fc -ln -1)\" \"$exit_code\" &>/dev/null " +
+                        std::string(background));
 }
 
 int mode_of(const fs::path& path) {
@@ -61,7 +73,8 @@ TEST_F(ShellHookTest, InstallThenUninstallGivesBackTheFileByteForByte) {
         EXPECT_EQ(read(rc), c.before.value_or("") + capture::shell_hook_block(kExe));
         // The program moved (a build tree, then the installed package): the block follows it.
         ASSERT_TRUE(capture::install_shell_hook("/elsewhere/quietpad"));
-        EXPECT_EQ(read(rc), c.before.value_or("") + capture::shell_hook_block("/elsewhere/quietpad"));
+        EXPECT_EQ(read(rc),
+                  c.before.value_or("") + capture::shell_hook_block("/elsewhere/quietpad"));
 
         ASSERT_TRUE(capture::uninstall_shell_hook());
         EXPECT_EQ(read(rc), c.before.value_or(""));
@@ -70,35 +83,33 @@ TEST_F(ShellHookTest, InstallThenUninstallGivesBackTheFileByteForByte) {
 }
 
 // Earlier versions started the capture with a plain "&", which makes an interactive zsh print job
-// lines. Installing again brings such a block up to date where it stands, and an uninstall still
-// gives back the user's file exactly.
+// lines, and passed the command line as an argument, which the kernel refuses past 128 KiB.
+// Installing again brings such a block up to date where it stands, and an uninstall still gives
+// back the user's file exactly.
 TEST_F(ShellHookTest, AnOlderBlockIsUpdatedInPlace) {
     auto const rc = home() / ".zshrc";
-    std::string older = block_for("'/opt/Quietpad/quietpad'");
-    older.replace(older.find("&!\n"), 3, "&\n");
+    std::string const older = argument_block_for("'/opt/Quietpad/quietpad'", "&");
+    std::string const argument_form = argument_block_for("'/opt/Quietpad/quietpad'", "&!");
+    std::string const block = capture::shell_hook_block(kExe);
     struct Case {
-        std::string name, before, after;
+        std::string name, before, installed, after;
     };
     Case const cases[] = {
-        {"only the block", older, ""},
+        {"the argument form", "export A=1\n" + argument_form, "export A=1\n" + block,
+         "export A=1\n"},
+        {"only the block", older, block, ""},
         {"text on both sides", "export A=1\n" + older + "alias g=git\n",
-         "export A=1\nalias g=git\n"},
-        {"block first, no line feed before", older.substr(1) + "x\n", "x\n"},
+         "export A=1\n" + block + "alias g=git\n", "export A=1\nalias g=git\n"},
+        // The block written in place keeps its own leading line feed.
+        {"block first, no line feed before", older.substr(1) + "x\n", block + "x\n", "x\n"},
         {"a cut block stays the user's", "a\n# qtpd-managed-shell-hook\nb\n",
-         "a\n# qtpd-managed-shell-hook\nb\n"},
+         "a\n# qtpd-managed-shell-hook\nb\n", "a\n# qtpd-managed-shell-hook\nb\n"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         write(rc, c.before);
         ASSERT_TRUE(capture::install_shell_hook(kExe));
-        auto const installed = read(rc);
-        if (c.name.starts_with("a cut block")) {
-            EXPECT_EQ(installed, c.before);
-        } else {
-            EXPECT_EQ(installed.find(" &\n"), std::string::npos) << installed;
-            EXPECT_NE(installed.find(capture::shell_hook_block(kExe)), std::string::npos);
-            EXPECT_EQ(installed.size(), c.before.size() + 1 + (c.name.starts_with("block first")));
-        }
+        EXPECT_EQ(read(rc), c.installed);
         ASSERT_TRUE(capture::uninstall_shell_hook());
         EXPECT_EQ(read(rc), c.after);
     }

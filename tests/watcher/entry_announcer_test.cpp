@@ -9,6 +9,7 @@
 #include "storage/sessions.h"
 #include "watcher/entry_announcer.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace quietpad {
@@ -199,6 +200,29 @@ TEST_F(EntryAnnouncerTest, WhatIsNoNewEntryOfTodayIsNotAnnounced) {
     settle();
     EXPECT_EQ(events(), (std::vector<Event>{{"update", "tagged by hand", "web"}}));
     EXPECT_TRUE(fs::exists(odd));
+}
+
+// An entry may be written at any moment while the announcer starts: after it has listed the
+// entries already there but before its watch runs, or while the watch is just starting. Each such
+// entry is announced once; the one there before is not.
+TEST_F(EntryAnnouncerTest, AnEntryWrittenWhileWatchingStartsIsAnnouncedOnce) {
+    m_announcer.stop();
+    write_todays_entry("api", "bugfix", "there before");
+    watcher::RestartSteps steps;
+    steps.listed = [&] { write_todays_entry("api", "note", "before the watch"); };
+    steps.watching = [&] { write_todays_entry("web", "decision", "as the watch started"); };
+    watcher::EntryAnnouncer starting(m_app, std::move(steps));
+    auto const started = starting.restart();
+    ASSERT_TRUE(started) << started.error();
+
+    ASSERT_TRUE(wait_for_events(2));
+    settle();
+    auto seen = events();
+    // The second listing and the watch may each get to the second entry first.
+    std::sort(seen.begin(), seen.end(),
+              [](const Event& a, const Event& b) { return a.detail < b.detail; });
+    EXPECT_EQ(seen, (std::vector<Event>{{"decision", "as the watch started", "web"},
+                                        {"note", "before the watch", "api"}}));
 }
 
 // After the data root moves, entries are announced from the new root only; the projects moved
