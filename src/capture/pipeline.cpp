@@ -46,6 +46,9 @@ Result<storage::SessionEntry> run_capture(CaptureSpec spec, const ai::CallOption
 
     // No lock is held while drafting: the model may take long to answer.
     auto const draft = draft_entry(note, evidence, spec, options);
+    // Whoever asked for a cancelled capture no longer waits for its entry: none is written.
+    if (ai::is_cancelled(options))
+        return fail("The capture was cancelled before its entry was written");
     auto const session =
         TRY(spec.session ? spec.session(project) : storage::create_session(project));
     storage::NewEntry written{project, session.date, session.session_id, draft, std::nullopt};
