@@ -8,6 +8,7 @@ namespace quietpad {
 namespace {
 
 using mcp::ListingWords;
+using testing::McpProcess;
 
 constexpr ListingWords kWords{"entry", "entries", "pass a date."};
 
@@ -126,11 +127,9 @@ protected:
     }
 
     // The text of a tool's reply; it must arrive as one valid JSON line.
-    std::string reply_text(McpProcess& server, const std::string& tool, const Json& arguments) {
-        auto const line = [&] {
-            server.request(++m_id, "tools/call", {{"name", tool}, {"arguments", arguments}});
-            return server.read_line();
-        }();
+    std::string reply_text(McpProcess& client, const std::string& tool, const Json& arguments) {
+        client.request(++m_id, "tools/call", {{"name", tool}, {"arguments", arguments}});
+        auto const line = client.read_line();
         if (!line)
             return "(no answer)";
         auto const parsed = parse_json(*line);
@@ -142,8 +141,6 @@ protected:
 
     int m_id = 0;
 };
-
-using testing::McpProcess;
 
 TEST_F(McpReplyLimitTest, AReadOrSearchOverTheLimitIsCutBetweenEntriesAndSaysWhatWasLeftOut) {
     // 60 entries of 4 KB: about three times the limit.
