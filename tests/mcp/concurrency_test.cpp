@@ -43,8 +43,13 @@ protected:
         return wait_until([&] { return server.held_count() == count; });
     }
 
+    // The id of a response; what came instead when it is not one.
+    static Json id_of(const Json& response) {
+        return response.is_object() ? response.value("id", Json()) : response;
+    }
+
     static std::string text_of(const Json& response) {
-        if (!response.contains("result"))
+        if (!response.is_object() || !response.contains("result"))
             return response.dump();
         return response["result"]["content"][0].value("text", "");
     }
@@ -66,14 +71,14 @@ TEST_F(McpConcurrencyTest, PingAndSearchAreAnsweredWhileAnAddNoteWaitsOnTheModel
               (Json{{"jsonrpc", "2.0"}, {"id", 2}, {"result", Json::object()}}));
     Json const found =
         mcp->call(3, "tools/call", {{"name", "search_log"}, {"arguments", {{"query", "guard"}}}});
-    EXPECT_EQ(found["id"], 3);
+    EXPECT_EQ(id_of(found), 3);
     EXPECT_NE(text_of(found).find("Parser guard"), std::string::npos) << found.dump();
     EXPECT_EQ(server.held_count(), 1u);
     EXPECT_TRUE(entries("demo").size() == 1u) << "the note was written before the model answered";
 
     server.release_held();
     Json const noted = mcp->receive();
-    EXPECT_EQ(noted["id"], 1);
+    EXPECT_EQ(id_of(noted), 1);
     EXPECT_NE(text_of(noted).find("title: Held note"), std::string::npos) << noted.dump();
     EXPECT_EQ(entries("demo").size(), 2u);
     auto const end = mcp->finish();
@@ -94,7 +99,7 @@ TEST_F(McpConcurrencyTest, ACancelledAddNoteStopsWaitingIsNotAnsweredAndWritesNo
     // Still usable: another call is answered, and it is the next line out.
     Json const listed =
         mcp->call(2, "tools/call", {{"name", "list_tasks"}, {"arguments", Json::object()}});
-    EXPECT_EQ(listed["id"], 2) << listed.dump();
+    EXPECT_EQ(id_of(listed), 2);
 
     // The model's reply is never released. Had the note gone on waiting for it, the server would
     // still be waiting at the end of input (it finishes the calls it has read) past the deadline.
@@ -120,8 +125,8 @@ TEST_F(McpConcurrencyTest, ACallCancelledWhileItWaitsForAWorkerNeverRuns) {
     std::set<Json> answered;
     for (int i = 0; i < kWorkers; ++i) {
         Json const response = mcp->receive();
-        EXPECT_TRUE(response.contains("result")) << response.dump();
-        answered.insert(response["id"]);
+        EXPECT_TRUE(response.is_object() && response.contains("result")) << response.dump();
+        answered.insert(id_of(response));
     }
     EXPECT_EQ(answered, (std::set<Json>{1, 2, 3, 4}));
     auto const end = mcp->finish();
@@ -147,7 +152,7 @@ TEST_F(McpConcurrencyTest, AnswersOfCallsRunTogetherCarryTheirOwnIds) {
     std::map<std::string, std::string> titles;
     for (int i = 0; i < kCalls; ++i) {
         Json const response = mcp->receive();
-        ASSERT_TRUE(response.contains("result")) << response.dump();
+        ASSERT_TRUE(response.is_object() && response.contains("result")) << response.dump();
         std::string const text = text_of(response);
         auto const at = text.find("title: ");
         ASSERT_NE(at, std::string::npos) << text;
