@@ -3,6 +3,7 @@
 #include "ai/curl_library.h"
 #include "ai/status_phrase.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <curl/curl.h>
@@ -61,6 +62,13 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         }
     }
     return n;
+}
+
+// libcurl calls this often while data moves and about once a second while it waits, so a
+// cancelled request stops within a second even when the model has not begun to answer.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto const* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel->load() ? 1 : 0;
 }
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
@@ -141,7 +149,8 @@ std::string no_proxy_list() {
 
 std::expected<std::string, PostError> post_json(const std::string& url, const std::string& body,
                                                 std::chrono::milliseconds timeout,
-                                                std::size_t max_reply_bytes) {
+                                                std::size_t max_reply_bytes,
+                                                const std::atomic<bool>* cancel) {
     auto const& library = curl_library();
     if (!library)
         return std::unexpected(PostError{PostFailure::client, library.error()});
@@ -186,8 +195,16 @@ std::expected<std::string, PostError> post_json(const std::string& url, const st
     curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_body);
     curl.easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     curl.easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
+    if (cancel) {
+        curl.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &on_progress);
+        curl.easy_setopt(h, CURLOPT_XFERINFODATA, cancel);
+        curl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
 
     CURLcode const rc = curl.easy_perform(h);
+
+    if (rc == CURLE_ABORTED_BY_CALLBACK)
+        return std::unexpected(PostError{PostFailure::cancelled, "the request was cancelled"});
 
     if (transfer.rejected)
         return std::unexpected(PostError{PostFailure::status, http_status_text(transfer.status)});

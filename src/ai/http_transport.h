@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <expected>
@@ -13,6 +14,7 @@ enum class PostFailure {
     transport, ///< bad address, no connection, or no response within the limit
     status,    ///< a response arrived with a status outside 200 to 299
     body,      ///< a 2xx response whose body could not be read in full
+    cancelled, ///< the caller's cancellation flag was set while the request ran
 };
 
 /// Why a POST failed, and the text to tell.
@@ -26,10 +28,12 @@ struct PostError {
 /// or https is refused; loopback addresses never go through a proxy; the body of an error status
 /// is not read, and a body past `max_reply_bytes` is abandoned. Blocking, at most `timeout` in
 /// all. libcurl is loaded by the first call (see curl_library.h); when it cannot be, every call
-/// fails as `client` with the loader's text. Shared by the text client and the screenshot
-/// description.
+/// fails as `client` with the loader's text. When `cancel` is given and becomes true, the request
+/// is abandoned within about a second and fails as `cancelled`. Shared by the text client and the
+/// screenshot description.
 std::expected<std::string, PostError> post_json(const std::string& url, const std::string& body,
                                                 std::chrono::milliseconds timeout,
-                                                std::size_t max_reply_bytes);
+                                                std::size_t max_reply_bytes,
+                                                const std::atomic<bool>* cancel = nullptr);
 
 } // namespace quietpad::ai

@@ -15,7 +15,7 @@ Result<std::string> call_llama_cpp(const AiConfig& config, std::string_view syst
     std::string const url = chat_completions_url(config.endpoint);
     std::string const body = chat_request_body(config.model, system, user, format);
     auto reply = post_json(url, body, options.timeout.value_or(kTextRequestTimeout),
-                           options.max_reply_bytes);
+                           options.max_reply_bytes, options.cancel);
     if (!reply) {
         auto& error = reply.error();
         switch (error.kind) {
@@ -27,6 +27,8 @@ Result<std::string> call_llama_cpp(const AiConfig& config, std::string_view syst
             return fail("local model server returned " + error.text);
         case PostFailure::body:
             return fail(decode_failure(error.text));
+        case PostFailure::cancelled:
+            return fail(std::move(error.text));
         }
     }
     auto contents = decode_chat_reply(*reply);

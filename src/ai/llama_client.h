@@ -20,7 +20,8 @@ namespace quietpad::ai {
 ///   standard reason phrase ("503 Service Unavailable"); the body is not read;
 /// - a body that is not a chat-completion reply, or that cannot be read in full within the
 ///   limit: "error decoding response body: " and what went wrong;
-/// - no choices: "local model server returned no choices".
+/// - no choices: "local model server returned no choices";
+/// - `options.cancel` set while the request ran: "the request was cancelled".
 ///
 /// Blocking: one POST on a fresh client, no retry, at most `options.timeout` (45 seconds by
 /// default) in all. It does not look at whether the endpoint is blank; callers do.

@@ -46,6 +46,9 @@ Result<storage::SessionEntry> run_capture(CaptureSpec spec, const ai::CallOption
 
     // No lock is held while drafting: the model may take long to answer.
     auto draft = draft_entry(note, evidence, spec, options);
+    // Whoever asked for a cancelled capture no longer waits for its entry: none is written.
+    if (ai::is_cancelled(options))
+        return fail("The capture was cancelled before its entry was written");
     // Whoever reads the entry learns why it does not show the changes.
     if (!diff.left_out.empty())
         draft.summary += "\n\n" + diff.left_out;

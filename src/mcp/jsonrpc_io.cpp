@@ -104,4 +104,19 @@ Result<void> write_line(int fd, std::string_view message) {
     return {};
 }
 
+bool LineWriter::write(std::string_view message) {
+    std::lock_guard lock(m_mutex);
+    if (m_failure)
+        return false;
+    auto const written = write_line(m_fd, message);
+    if (!written)
+        m_failure = written.error();
+    return written.has_value();
+}
+
+std::optional<std::string> LineWriter::failure() const {
+    std::lock_guard lock(m_mutex);
+    return m_failure;
+}
+
 } // namespace quietpad::mcp

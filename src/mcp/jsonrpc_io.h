@@ -3,6 +3,7 @@
 #include "platform/result.h"
 
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,5 +45,24 @@ private:
 /// Writes one message and its newline to `fd` in one go, retrying short writes; fails with the
 /// system's text (for example when the reader has gone).
 [[nodiscard]] Result<void> write_line(int fd, std::string_view message);
+
+/// Writes messages to one descriptor from any thread, each as one whole line: two lines never
+/// mix. After a write fails nothing more is written.
+class LineWriter {
+public:
+    /// Writes to `fd` (not owned).
+    explicit LineWriter(int fd) : m_fd(fd) {}
+
+    /// Writes the message and its newline; false when this or an earlier write failed.
+    bool write(std::string_view message);
+
+    /// The system's text of the first failed write; none while every write succeeded.
+    std::optional<std::string> failure() const;
+
+private:
+    int m_fd;
+    mutable std::mutex m_mutex;
+    std::optional<std::string> m_failure;
+};
 
 } // namespace quietpad::mcp

@@ -2,6 +2,7 @@
 
 #include "mcp/arguments.h"
 #include "mcp/log_access.h"
+#include "mcp/reply_limit.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -13,6 +14,15 @@ namespace {
 constexpr std::int64_t kDefaultSearchLimit = 20;
 // Days offered when the asked day has no entries.
 constexpr std::size_t kRecentDays = 7;
+
+// What a reply cut at the size limit says to ask instead.
+constexpr ListingWords kSearchWords{
+    "entry", "entries",
+    "narrow the query or lower \"limit\", or read one day or session with read_log."};
+constexpr ListingWords kDayWords{"entry", "entries",
+                                 "pass a session, or find the entries with search_log."};
+constexpr ListingWords kSessionWords{"entry", "entries",
+                                     "find the entries you need with search_log."};
 
 Result<ProjectRef> project_of(const Json& arguments) {
     return resolve_project(text_argument(arguments, "project"));
@@ -94,16 +104,18 @@ ToolOutput search_log_tool(const Json& arguments) {
         out += " The search stops at " + std::to_string(max_search_hits()) +
                " hits: narrow the query to see older ones.";
     out += "\n\n";
+    std::vector<std::string> items(shown);
     for (std::size_t i = 0; i < shown; ++i) {
         auto const& hit = hits[i];
-        out += "## " + hit.date + " · " + hit.session_id + " · " + hit.entry.id + "\n";
-        out += "[" + hit.entry.tag + "] " + hit.entry.title + "\n\n";
-        out += hit.entry.summary;
+        std::string& item = items[i];
+        item += "## " + hit.date + " · " + hit.session_id + " · " + hit.entry.id + "\n";
+        item += "[" + hit.entry.tag + "] " + hit.entry.title + "\n\n";
+        item += hit.entry.summary;
         if (!hit.entry.summary.empty() && hit.entry.summary.back() != '\n')
-            out += '\n';
-        out += '\n';
+            item += '\n';
+        item += '\n';
     }
-    return out;
+    return fit_listing(std::move(out), items, kSearchWords);
 }
 
 ToolOutput read_log_tool(const Json& arguments) {
@@ -132,19 +144,29 @@ ToolOutput read_log_tool(const Json& arguments) {
     }
 
     std::string out = "# " + project.name + " · " + date + "\n\n";
-    std::size_t count = 0;
+    // One item per entry, so that a reply over the limit is cut between entries; a session's
+    // heading goes with its first entry.
+    std::vector<std::string> items;
+    std::string headings;
     for (auto const& id : chosen) {
         auto const entries = TRY(read_session(project.name, date, id));
-        out += "## " + id + "\n\n";
+        headings += "## " + id + "\n\n";
         if (entries.empty())
-            out += "(no entries)\n\n";
-        for (auto const& entry : entries)
-            append_entry(out, entry, "###");
-        count += entries.size();
+            headings += "(no entries)\n\n";
+        for (auto const& entry : entries) {
+            std::string item = std::move(headings);
+            headings.clear();
+            append_entry(item, entry, "###");
+            items.push_back(std::move(item));
+        }
     }
-    if (count == 0 && !session)
+    if (items.empty() && !session)
         return empty_day(project.name, date);
-    return out;
+    if (items.empty())
+        out += headings;
+    else
+        items.back() += headings;
+    return fit_listing(std::move(out), items, session ? kSessionWords : kDayWords);
 }
 
 ToolOutput add_note_tool(const Json& arguments) {

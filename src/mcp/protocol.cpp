@@ -1,6 +1,7 @@
 #include "mcp/protocol.h"
 
 #include "mcp/arguments.h"
+#include "mcp/reply_limit.h"
 #include "mcp/tool_table.h"
 #include "platform/text.h"
 
@@ -54,7 +55,7 @@ Answer list_tools() {
     return OrderedJson{{"tools", std::move(tools)}};
 }
 
-Answer call_tool(const Json& params) {
+Answer call_tool(const Json& params, const ai::CancelFlag& cancelled) {
     auto const name = params.find("name");
     if (name == params.end() || !name->is_string())
         return std::unexpected(RpcError{kInvalidParams, "tools/call needs the tool's \"name\""});
@@ -69,13 +70,21 @@ Answer call_tool(const Json& params) {
     if (!checked)
         return std::unexpected(RpcError{kInvalidParams, checked.error()});
 
-    auto const output = tool->run(arguments);
-    std::string const& text = output ? *output : output.error();
-    OrderedJson result{{"content", {{{"type", "text"}, {"text", text}}}}};
-    result["isError"] = !output.has_value();
+    std::optional<ToolOutput> output;
+    {
+        // A model call the tool makes on this thread gives up when the client cancels.
+        ai::CancelScope const scope(cancelled);
+        output = tool->run(arguments);
+    }
+    std::string text = *output ? std::move(**output) : std::move(output->error());
+    // The listing tools cut their own replies between entries; this catches every other reply.
+    text = cap_reply(std::move(text), kGeneralNarrowing);
+    OrderedJson result{{"content", {{{"type", "text"}, {"text", std::move(text)}}}}};
+    result["isError"] = !output->has_value();
     return result;
 }
 
+// The methods answered at once, on the thread that reads the input; tools/call is not one.
 Answer dispatch(std::string_view method, const Json& params) {
     if (method == "initialize")
         return initialize(params);
@@ -83,8 +92,6 @@ Answer dispatch(std::string_view method, const Json& params) {
         return OrderedJson::object();
     if (method == "tools/list")
         return list_tools();
-    if (method == "tools/call")
-        return call_tool(params);
     return std::unexpected(RpcError{kMethodNotFound, "Method not found: " + std::string(method)});
 }
 
@@ -121,42 +128,73 @@ bool is_valid_id(const Json& id) {
     return id.is_string() || id.is_number() || id.is_null();
 }
 
-std::optional<OrderedJson> answer_message(const Json& message) {
+Incoming answer_now(OrderedJson answer) {
+    return Incoming{Incoming::Kind::Answer, compact_json(answer), {}, {}};
+}
+
+// The request id a cancellation names; none when it names none a request can have.
+std::optional<Json> cancelled_id(const Json& params) {
+    auto const it = params.find("requestId");
+    if (it == params.end() || !(it->is_string() || it->is_number()))
+        return std::nullopt;
+    return *it;
+}
+
+Incoming read_message(const Json& message) {
     Json const null_id;
     if (message.is_array())
-        return error_response(null_id, kInvalidRequest,
-                              "Batches are not supported: send one request per line");
+        return answer_now(error_response(null_id, kInvalidRequest,
+                                         "Batches are not supported: send one request per line"));
     if (!message.is_object())
-        return error_response(null_id, kInvalidRequest, "A request must be a JSON object");
+        return answer_now(
+            error_response(null_id, kInvalidRequest, "A request must be a JSON object"));
 
     auto const id_it = message.find("id");
     bool const has_id = id_it != message.end();
     auto const method_it = message.find("method");
     if (method_it == message.end() && (message.contains("result") || message.contains("error")))
-        return std::nullopt; // a response; this server sends no requests it would wait for
+        return {}; // a response; this server sends no requests it would wait for
     if (has_id && !is_valid_id(*id_it))
-        return error_response(null_id, kInvalidRequest, "The id must be a string or a number");
+        return answer_now(
+            error_response(null_id, kInvalidRequest, "The id must be a string or a number"));
     Json const& id = has_id ? *id_it : null_id;
 
     auto const version = message.find("jsonrpc");
     if (version == message.end() || *version != "2.0")
-        return error_response(id, kInvalidRequest, "\"jsonrpc\" must be \"2.0\"");
+        return answer_now(error_response(id, kInvalidRequest, "\"jsonrpc\" must be \"2.0\""));
     if (method_it == message.end() || !method_it->is_string())
-        return error_response(id, kInvalidRequest, "A request needs a \"method\" string");
-    // Notifications (notifications/initialized, notifications/cancelled, …) get no answer.
-    if (!has_id)
-        return std::nullopt;
+        return answer_now(
+            error_response(id, kInvalidRequest, "A request needs a \"method\" string"));
+    std::string const& method = method_it->get_ref<const std::string&>();
 
     Json params = Json::object();
-    if (auto it = message.find("params"); it != message.end() && !it->is_null()) {
-        if (!it->is_object())
-            return error_response(id, kInvalidParams, "\"params\" must be a JSON object");
-        params = *it;
+    auto const params_it = message.find("params");
+    bool const params_ok =
+        params_it == message.end() || params_it->is_null() || params_it->is_object();
+    if (params_ok && params_it != message.end() && !params_it->is_null())
+        params = *params_it;
+    // Notifications get no answer, not even an error; of them only a cancellation does anything.
+    if (!has_id) {
+        if (method == "notifications/cancelled" && params_ok) {
+            if (auto const target = cancelled_id(params))
+                return Incoming{Incoming::Kind::Cancel, {}, *target, {}};
+        }
+        return {};
     }
-    auto const answer = dispatch(method_it->get_ref<const std::string&>(), params);
+    if (!params_ok)
+        return answer_now(error_response(id, kInvalidParams, "\"params\" must be a JSON object"));
+    if (method == "tools/call")
+        return Incoming{Incoming::Kind::Call, {}, id, std::move(params)};
+    auto const answer = dispatch(method, params);
     if (!answer)
-        return error_response(id, answer.error().code, answer.error().message);
-    return result_response(id, *answer);
+        return answer_now(error_response(id, answer.error().code, answer.error().message));
+    return answer_now(result_response(id, *answer));
+}
+
+Json id_of(const Json& message) {
+    if (message.is_object() && message.contains("id") && is_valid_id(message.at("id")))
+        return message.at("id");
+    return Json();
 }
 
 } // namespace
@@ -172,29 +210,42 @@ OrderedJson error_response(const Json& id, int code, std::string_view message) {
                        {"error", {{"code", code}, {"message", message}}}};
 }
 
-std::optional<std::string> answer_line(std::string_view line) {
+Incoming read_line(std::string_view line) {
     if (platform::trim(line).empty())
-        return std::nullopt;
+        return {};
     if (nesting_depth(line) > kMaxNesting)
-        return compact_json(error_response(Json(), kInvalidRequest,
-                                           "Message nested deeper than " +
-                                               std::to_string(kMaxNesting) + " levels refused"));
+        return answer_now(error_response(Json(), kInvalidRequest,
+                                         "Message nested deeper than " +
+                                             std::to_string(kMaxNesting) + " levels refused"));
     auto const message = parse_json(line);
     if (!message)
-        return compact_json(error_response(Json(), kParseError, "Parse error: " + message.error()));
+        return answer_now(error_response(Json(), kParseError, "Parse error: " + message.error()));
     // The JSON library throws on what it cannot represent; no exception leaves this module.
     try {
-        auto const answer = answer_message(*message);
-        if (!answer)
-            return std::nullopt;
-        return compact_json(*answer);
+        return read_message(*message);
     } catch (const std::exception& error) {
-        Json id;
-        if (message->is_object() && message->contains("id") && is_valid_id(message->at("id")))
-            id = message->at("id");
+        return answer_now(error_response(id_of(*message), kInternalError,
+                                         std::string("Internal error: ") + error.what()));
+    }
+}
+
+std::string answer_tool_call(const Json& id, const Json& params, const ai::CancelFlag& cancelled) {
+    try {
+        auto const answer = call_tool(params, cancelled);
+        if (!answer)
+            return compact_json(error_response(id, answer.error().code, answer.error().message));
+        return compact_json(result_response(id, *answer));
+    } catch (const std::exception& error) {
         return compact_json(
             error_response(id, kInternalError, std::string("Internal error: ") + error.what()));
     }
+}
+
+std::string busy_answer(const Json& id, std::size_t max_waiting) {
+    return compact_json(error_response(id, kServerBusy,
+                                       "Server busy: " + std::to_string(max_waiting) +
+                                           " tool calls are waiting already; send this one "
+                                           "again once some have been answered"));
 }
 
 std::string oversize_answer(std::size_t max_bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/call_options.h"
 #include "platform/json.h"
 #include "platform/version.h"
 
@@ -27,6 +28,8 @@ inline constexpr int kInvalidRequest = -32600;
 inline constexpr int kMethodNotFound = -32601;
 inline constexpr int kInvalidParams = -32602;
 inline constexpr int kInternalError = -32603;
+/// A server error of this server's own range: too many requests wait already.
+inline constexpr int kServerBusy = -32000;
 
 /// The version to answer an initialize request with: the client's when this server speaks it,
 /// else the newest this server speaks.
@@ -35,11 +38,34 @@ std::string_view negotiate_version(std::string_view requested);
 /// A JSON-RPC error response: {"jsonrpc","id","error":{"code","message"}}.
 OrderedJson error_response(const Json& id, int code, std::string_view message);
 
-/// The answer to one input line, as compact JSON text; none when the line needs no answer (a
-/// notification, a response from the client, a blank line). Malformed JSON gets a parse error,
-/// a batch (a JSON array), a message nested deeper than `kMaxNesting` or any other non-request an
-/// invalid-request error, both with a null id. Never throws.
-std::optional<std::string> answer_line(std::string_view line);
+/// What the reader is to do with one input line.
+struct Incoming {
+    enum class Kind {
+        Nothing, ///< no answer: a notification, a response from the client, a blank line
+        Answer,  ///< send `answer` now
+        Cancel,  ///< a notifications/cancelled naming the request `id`
+        Call,    ///< a tools/call with id `id` and `params`, to run with `answer_tool_call`
+    };
+    Kind kind = Kind::Nothing;
+    std::string answer; ///< compact JSON
+    Json id;
+    Json params;
+};
+
+/// Reads one input line. initialize, ping, tools/list and every malformed message are answered
+/// at once (Answer): malformed JSON gets a parse error; a batch (a JSON array), a message nested
+/// deeper than `kMaxNesting` or any other non-request an invalid-request error, both with a null
+/// id. A tools/call is handed back to be run (Call). Never throws.
+Incoming read_line(std::string_view line);
+
+/// The answer to a tools/call as compact JSON: the tool's text (cut to the reply limit, see
+/// reply_limit.h) as a result, the tool's own failure as a result with "isError": true, bad
+/// arguments as an invalid-params error. A model call the tool makes gives up when `cancelled`
+/// becomes true. Never throws.
+std::string answer_tool_call(const Json& id, const Json& params, const ai::CancelFlag& cancelled);
+
+/// The answer to a tools/call refused because `max_waiting` calls wait already.
+std::string busy_answer(const Json& id, std::size_t max_waiting);
 
 /// The answer to a line that was refused for its length: an invalid-request error with a null
 /// id, since the request's id was never read.

@@ -354,6 +354,29 @@ TEST_F(LlamaClientTest, TextAndVisionCallsHaveTheirOwnDefaultLimits) {
     ASSERT_TRUE(reply) << reply.error();
 }
 
+TEST_F(LlamaClientTest, ACancelledCallStopsWaitingForTheModel) {
+    EXPECT_EQ(ai::CallOptions{}.cancel, nullptr);
+    FakeReply held = FakeReply::content("too late");
+    held.held = true;
+    server.set_reply(held);
+    ai::CancelFlag cancelled{false};
+    // The options are made inside the scope, as a tool call of the MCP server makes them: the
+    // cancellation reaches the transport without being passed on by hand. The limit is the
+    // application's own, far past the test's deadline.
+    auto pending = std::async(std::launch::async, [&] {
+        ai::CancelScope const scope(cancelled);
+        return call_llama_cpp(config(), "s", "u", ai::ReplyFormat::JsonObject);
+    });
+    auto const until = Clock::now() + 20s;
+    while (server.held_count() == 0 && Clock::now() < until)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(server.held_count(), 1u);
+    cancelled = true;
+    auto const reply = pending.get();
+    ASSERT_FALSE(reply);
+    EXPECT_EQ(reply.error(), "the request was cancelled");
+}
+
 TEST_F(LlamaClientTest, AnEnormousBodyIsAbandonedAsADecodeError) {
     FakeReply huge;
     huge.filler_bytes = 4u * 1024u * 1024u;

@@ -92,7 +92,7 @@ bool McpProcess::send_raw(std::string_view bytes) {
     return true;
 }
 
-bool McpProcess::request(int id, std::string_view method, const Json& params) {
+bool McpProcess::request(const Json& id, std::string_view method, const Json& params) {
     Json message = {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}};
     if (!params.is_null())
         message["params"] = params;
@@ -147,7 +147,7 @@ Json McpProcess::receive(std::chrono::milliseconds deadline) {
     return std::move(*parsed);
 }
 
-Json McpProcess::call(int id, std::string_view method, const Json& params) {
+Json McpProcess::call(const Json& id, std::string_view method, const Json& params) {
     if (!request(id, method, params))
         return "(the server does not read its input)";
     return receive();

@@ -38,7 +38,7 @@ public:
     bool send_raw(std::string_view bytes);
 
     /// Writes a request {"jsonrpc":"2.0","id":id,"method":method,"params"?:params}.
-    bool request(int id, std::string_view method, const Json& params = nullptr);
+    bool request(const Json& id, std::string_view method, const Json& params = nullptr);
 
     /// The next line of standard output, waiting at most `deadline`; none at the deadline or the
     /// end of output.
@@ -50,7 +50,7 @@ public:
     Json receive(std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
     /// `request` followed by `receive`.
-    Json call(int id, std::string_view method, const Json& params = nullptr);
+    Json call(const Json& id, std::string_view method, const Json& params = nullptr);
 
     /// Closes standard input and waits for the end, at most `deadline`.
     McpExit finish(std::chrono::milliseconds deadline = std::chrono::seconds(20));

@@ -96,7 +96,7 @@ FakeModelServer::FakeModelServer() : m_server(std::make_unique<httplib::Server>(
             m_requests.push_back(std::move(recorded));
         }
         FakeReply reply = next_reply();
-        if (!pause(reply.delay_before)) {
+        if ((reply.held && !hold()) || !pause(reply.delay_before)) {
             res.status = 503;
             return;
         }
@@ -168,6 +168,27 @@ void FakeModelServer::set_reply(FakeReply reply) {
 void FakeModelServer::push_reply(FakeReply reply) {
     std::lock_guard lock(m_mutex);
     m_queue.push_back(std::move(reply));
+}
+
+void FakeModelServer::release_held() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+    }
+    m_stopping_cv.notify_all();
+}
+
+std::size_t FakeModelServer::held_count() const {
+    std::lock_guard lock(m_mutex);
+    return m_held;
+}
+
+bool FakeModelServer::hold() {
+    std::unique_lock lock(m_mutex);
+    ++m_held;
+    m_stopping_cv.wait(lock, [this] { return m_stopping || m_released; });
+    --m_held;
+    return !m_stopping;
 }
 
 std::vector<RecordedRequest> FakeModelServer::requests() const {

@@ -42,6 +42,9 @@ struct FakeReply {
     /// Sends the status and headers announcing `body`, then closes the connection without
     /// sending any of the body.
     bool drop_after_headers = false;
+    /// Held: nothing is sent back until `FakeModelServer::release_held` (or the server stops),
+    /// so a test can act while a client is known to be waiting, without a timed delay.
+    bool held = false;
     /// When set, the body is this many bytes of filler (spaces), streamed without being held in
     /// memory; `body` is ignored.
     std::optional<std::size_t> filler_bytes;
@@ -75,6 +78,11 @@ public:
     /// A reply for the next request only; queued replies are used in order.
     void push_reply(FakeReply reply);
 
+    /// Lets every held reply go, now and from now on.
+    void release_held();
+    /// How many requests are being held now.
+    std::size_t held_count() const;
+
     /// Every request received so far, in order of arrival.
     std::vector<RecordedRequest> requests() const;
     std::size_t request_count() const;
@@ -83,6 +91,8 @@ private:
     FakeReply next_reply();
     /// Waits `delay`, or less when the server is stopping; false when stopping.
     bool pause(std::chrono::milliseconds delay);
+    /// Waits until held replies are released; false when the server is stopping.
+    bool hold();
 
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
@@ -91,6 +101,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_stopping_cv;
     bool m_stopping = false;
+    bool m_released = false;
+    std::size_t m_held = 0;
     FakeReply m_default;
     std::deque<FakeReply> m_queue;
     std::vector<RecordedRequest> m_requests;

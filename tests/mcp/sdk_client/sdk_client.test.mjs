@@ -6,6 +6,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { once } from "node:events";
+import { createServer } from "node:http";
 import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -14,8 +16,9 @@ import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js"
 
 const exe = process.env.QUIETPAD_EXE;
 
-// A scratch HOME with the settings file watching one repository, "shop", holding one commit.
-function makeHome() {
+// A scratch HOME with the settings file watching one repository, "shop", holding one commit, and
+// the model server at `endpoint` when one is given.
+function makeHome(endpoint) {
   const home = mkdtempSync(join(tmpdir(), "qtpd-mcp-sdk-"));
   const repo = join(home, "code", "shop");
   mkdirSync(join(repo, "src"), { recursive: true });
@@ -30,23 +33,19 @@ function makeHome() {
   mkdirSync(join(home, ".config", "QTPD"), { recursive: true });
   writeFileSync(
     join(home, ".config", "QTPD", "config.json"),
-    JSON.stringify({ watchedFolders: [repo] }),
+    JSON.stringify({
+      watchedFolders: [repo],
+      ...(endpoint && {
+        ai: { endpoint, model: "test-model", visionEndpoint: "", visionModel: "" },
+      }),
+    }),
   );
   return { home, repo };
 }
 
-function textOf(result) {
-  assert.equal(result.content.length, 1);
-  assert.equal(result.content[0].type, "text");
-  return result.content[0].text;
-}
-
-test("the SDK client lists the tools, searches the log and creates a card", async (t) => {
-  assert.ok(exe, "QUIETPAD_EXE must name the executable");
-  const { home, repo } = makeHome();
-  t.after(() => rmSync(home, { recursive: true, force: true }));
-
-  const transport = new StdioClientTransport({
+// The SDK's stdio transport starting the server in the repository of `home`.
+function serverTransport(home, repo) {
+  return new StdioClientTransport({
     command: exe,
     args: ["--qtpd-mcp"],
     cwd: join(repo, "src"),
@@ -60,6 +59,66 @@ test("the SDK client lists the tools, searches the log and creates a card", asyn
     },
     stderr: "pipe",
   });
+}
+
+// A chat-completions server on 127.0.0.1 that holds every request until the test releases it, so
+// the test knows a call is waiting on the model without waiting any fixed time.
+async function heldModelServer() {
+  const held = [];
+  const arrivals = [];
+  const server = createServer((request, response) => {
+    request.resume();
+    const entry = { response, closed: once(response, "close") };
+    held.push(entry);
+    arrivals.shift()?.(entry);
+  });
+  server.listen(0, "127.0.0.1");
+  await once(server, "listening");
+  return {
+    url: `http://127.0.0.1:${server.address().port}`,
+    // The next request to arrive (or the one that has arrived and was not yet taken).
+    nextRequest() {
+      const waiting = held.find((entry) => !entry.taken);
+      if (waiting) {
+        waiting.taken = true;
+        return Promise.resolve(waiting);
+      }
+      return new Promise((resolve) =>
+        arrivals.push((entry) => {
+          entry.taken = true;
+          resolve(entry);
+        }),
+      );
+    },
+    release(entry, draft) {
+      const content = JSON.stringify(draft);
+      entry.response.writeHead(200, { "Content-Type": "application/json" });
+      entry.response.end(
+        JSON.stringify({
+          object: "chat.completion",
+          choices: [{ index: 0, message: { role: "assistant", content }, finish_reason: "stop" }],
+        }),
+      );
+    },
+    close() {
+      server.closeAllConnections();
+      server.close();
+    },
+  };
+}
+
+function textOf(result) {
+  assert.equal(result.content.length, 1);
+  assert.equal(result.content[0].type, "text");
+  return result.content[0].text;
+}
+
+test("the SDK client lists the tools, searches the log and creates a card", async (t) => {
+  assert.ok(exe, "QUIETPAD_EXE must name the executable");
+  const { home, repo } = makeHome();
+  t.after(() => rmSync(home, { recursive: true, force: true }));
+
+  const transport = serverTransport(home, repo);
   let stderr = "";
   transport.stderr?.on("data", (chunk) => (stderr += chunk));
   const client = new Client({ name: "quietpad-sdk-test", version: "1.0.0" });
@@ -125,6 +184,58 @@ test("the SDK client lists the tools, searches the log and creates a card", asyn
   });
   assert.equal(unknown.isError, true);
   assert.match(textOf(unknown), /Unknown project "nope"/);
+
+  await client.close();
+  assert.equal(stderr, "");
+});
+
+test("ping and search_log are answered while add_note waits on the model; an aborted add_note is cancelled", async (t) => {
+  assert.ok(exe, "QUIETPAD_EXE must name the executable");
+  const model = await heldModelServer();
+  t.after(() => model.close());
+  const { home, repo } = makeHome(model.url);
+  t.after(() => rmSync(home, { recursive: true, force: true }));
+  const transport = serverTransport(home, repo);
+  let stderr = "";
+  transport.stderr?.on("data", (chunk) => (stderr += chunk));
+  const client = new Client({ name: "quietpad-sdk-test", version: "1.0.0" });
+  await client.connect(transport);
+  t.after(() => client.close());
+
+  let noteSettled = false;
+  const note = client
+    .callTool({ name: "add_note", arguments: { note: "Moved the cache to Redis" } })
+    .finally(() => (noteSettled = true));
+  const drafting = await model.nextRequest();
+
+  // The model has not answered yet, and these are answered all the same.
+  assert.deepEqual(await client.ping(), {});
+  const found = await client.callTool({ name: "search_log", arguments: { query: "redis" } });
+  assert.equal(found.isError, false, textOf(found));
+  assert.match(textOf(found), /No entries in project shop match "redis"/);
+  assert.equal(noteSettled, false);
+
+  model.release(drafting, { tag: "decision", title: "Cache moved to Redis", summary: "Why." });
+  const written = await note;
+  assert.equal(written.isError, false, textOf(written));
+  assert.match(textOf(written), /^title: Cache moved to Redis$/m);
+
+  // The SDK sends notifications/cancelled for an aborted call; the server stops waiting on the
+  // model (its connection to the model server closes) and the client goes on.
+  const abort = new AbortController();
+  const dropped = client.callTool(
+    { name: "add_note", arguments: { note: "Never mind" } },
+    undefined,
+    { signal: abort.signal },
+  );
+  const abandoned = await model.nextRequest();
+  abort.abort("the user changed their mind");
+  await assert.rejects(dropped);
+  await abandoned.closed;
+  assert.deepEqual(await client.ping(), {});
+  const day = await client.callTool({ name: "read_log", arguments: {} });
+  assert.match(textOf(day), /Cache moved to Redis/);
+  assert.doesNotMatch(textOf(day), /Never mind/);
 
   await client.close();
   assert.equal(stderr, "");
