@@ -22,10 +22,11 @@ std::string read_diff(const fs::path& folder, DiffSource source) {
 }
 
 ai::EntryDraft draft_entry(const std::string& note, std::optional<std::string_view> evidence,
-                           const CaptureSpec& spec, const ai::CallOptions& options) {
+                           const ai::CaptureFacts& facts, const CaptureSpec& spec,
+                           const ai::CallOptions& options) {
     if (spec.drafting == Drafting::Verbatim)
         return ai::EntryDraft{"note", ai::note_title(note), note};
-    ai::EntryDraft draft = ai::summarize_capture(note, evidence, options);
+    ai::EntryDraft draft = ai::summarize_capture(note, evidence, facts, options);
     if (spec.screenshot) {
         auto const description =
             ai::describe_screenshot(spec.screenshot->media_type, spec.screenshot->base64, options);
@@ -43,9 +44,10 @@ Result<storage::SessionEntry> run_capture(CaptureSpec spec, const ai::CallOption
     auto note = TRY(spec.note(folder));
     std::string const diff = read_diff(folder, spec.diff);
     auto const evidence = present_diff(diff);
+    ai::CaptureFacts const facts = spec.facts ? spec.facts(folder) : ai::CaptureFacts{};
 
     // No lock is held while drafting: the model may take long to answer.
-    auto const draft = draft_entry(note, evidence, spec, options);
+    auto const draft = draft_entry(note, evidence, facts, spec, options);
     auto const session =
         TRY(spec.session ? spec.session(project) : storage::create_session(project));
     storage::NewEntry written{project, session.date, session.session_id, draft, std::nullopt};

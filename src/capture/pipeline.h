@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/call_options.h"
+#include "ai/capture_facts.h"
 #include "capture/data_url.h"
 #include "platform/result.h"
 #include "storage/records.h"
@@ -25,7 +26,7 @@ enum class DiffSource {
 /// How the entry's tag, title and summary are made from the note.
 enum class Drafting {
     Model,    ///< drafted by the text model; a plain draft when there is none or it fails
-    Verbatim, ///< tag "note", the note's first 60 characters as title and the note as summary
+    Verbatim, ///< tag "note", the note's title (`ai::note_title`) and the note as summary
 };
 
 /// What a finished capture hands to its after-step.
@@ -46,6 +47,10 @@ struct CaptureSpec {
     std::function<Result<std::string>(const fs::path& folder)> note;
     /// The changes shown to the model.
     DiffSource diff = DiffSource::WorkingTree;
+    /// What the capture knows for certain besides the note, read once the folder is known; shown
+    /// under every drafted summary and the whole of a draft made without the model. None: no
+    /// facts.
+    std::function<ai::CaptureFacts(const fs::path& folder)> facts;
     /// How the entry is drafted.
     Drafting drafting = Drafting::Model;
     /// An image stored beside the entry; when the vision model describes it, the description is
@@ -58,8 +63,8 @@ struct CaptureSpec {
     std::function<void(const Captured&)> after;
 };
 
-/// Runs one capture: finds the folder and its project name, reads the note and the diff
-/// (capped), drafts the entry, picks the session, writes the entry (with the screenshot), then
+/// Runs one capture: finds the folder and its project name, reads the note, the diff (capped)
+/// and the facts, drafts the entry, picks the session, writes the entry (with the screenshot), then
 /// runs the after-step. Answers the written entry. Fails with the error of the folder lookup, the
 /// project name, the note, the session or the entry write; a missing diff, an unreachable model
 /// and a failed description only make the entry plainer. Blocking: waits for the model.
