@@ -63,8 +63,9 @@ TEST_F(DispatcherTest, MalformedCallsAreRejectedBeforeTheCommandRuns) {
 }
 
 TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
-    const std::set<std::string> kAsync = {"manual_capture", "poll_agent_prompts", "ai_compile",
-                                          "sync_board_with_ai"};
+    const std::set<std::string> kAsync = {"manual_capture",     "poll_agent_prompts",
+                                          "ai_compile",         "sync_board_with_ai",
+                                          "find_model_servers", "check_model"};
     const std::set<std::string> kAll = {"start_watching",
                                         "stop_watching",
                                         "get_watch_state",
@@ -84,6 +85,8 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "manual_capture",
                                         "poll_agent_prompts",
                                         "ai_compile",
+                                        "find_model_servers",
+                                        "check_model",
                                         "export_document",
                                         "list_tasks",
                                         "list_all_tasks",
