@@ -188,6 +188,20 @@ std::string note_title(std::string_view note) {
     return std::string(text::trim_end(line.substr(0, cut))) + "\u2026";
 }
 
+std::string first_characters(std::string_view text) {
+    std::string const valid = platform::to_valid_utf8(text);
+    std::size_t count = 0;
+    std::size_t end = 0;
+    for (; end < valid.size(); ++end) {
+        if ((static_cast<unsigned char>(valid[end]) & 0xC0) == 0x80)
+            continue;
+        if (count == kTitleLength)
+            break;
+        ++count;
+    }
+    return valid.substr(0, end);
+}
+
 EntryDraft plain_draft(std::string_view note, const CaptureFacts& facts,
                        std::optional<std::string_view> reason) {
     std::string title = note_title(note);

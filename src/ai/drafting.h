@@ -50,6 +50,10 @@ inline constexpr std::size_t kTitleLength = 60;
 /// is too long), and "…" follows. Ill-formed UTF-8 becomes U+FFFD.
 std::string note_title(std::string_view note);
 
+/// The first `kTitleLength` Unicode scalar values of the text, untrimmed (ill-formed UTF-8 becomes
+/// U+FFFD): the title of an agent prompt, which is logged word for word.
+std::string first_characters(std::string_view text);
+
 /// A draft without the model that loses nothing: tag "update", the note's title, and as summary
 /// the whole note (trimmed), the rendered facts and, when
 /// given, one line "Drafted without the model: " and the reason.

@@ -25,7 +25,7 @@ ai::EntryDraft draft_entry(const std::string& note, std::optional<std::string_vi
                            const ai::CaptureFacts& facts, const CaptureSpec& spec,
                            const ai::CallOptions& options) {
     if (spec.drafting == Drafting::Verbatim)
-        return ai::EntryDraft{"note", ai::note_title(note), note};
+        return ai::EntryDraft{"note", ai::first_characters(note), note};
     ai::EntryDraft draft = ai::summarize_capture(note, evidence, facts, options);
     if (spec.screenshot) {
         auto const description =

@@ -26,7 +26,7 @@ enum class DiffSource {
 /// How the entry's tag, title and summary are made from the note.
 enum class Drafting {
     Model,    ///< drafted by the text model; a plain draft when there is none or it fails
-    Verbatim, ///< tag "note", the note's title (`ai::note_title`) and the note as summary
+    Verbatim, ///< tag "note", the note's first 60 characters as title and the note as summary
 };
 
 /// What a finished capture hands to its after-step.

@@ -9,9 +9,11 @@
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/process.h"
+#include "storage/config.h"
 #include "storage/data_root.h"
 #include "storage/projects.h"
 #include "storage/settings.h"
+#include "storage/settings_keys.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -112,8 +114,22 @@ std::vector<DoctorLine> servers_found(const ai::AiConfig& config) {
     return lines;
 }
 
+/// The watched folders as the settings list them, missing ones included (the usual reading leaves
+/// those out, and a folder that vanished is exactly what the doctor should name).
+std::vector<fs::path> listed_folders() {
+    std::vector<fs::path> folders;
+    Json const settings = storage::read_config();
+    auto const listed = settings.find(storage::settings::kWatchedFolders);
+    if (listed == settings.end() || !listed->is_array())
+        return storage::load_watched_folders();
+    for (auto const& item : *listed)
+        if (item.is_string())
+            folders.emplace_back(item.get<std::string>());
+    return folders;
+}
+
 std::vector<DoctorLine> folders() {
-    auto const watched = storage::load_watched_folders();
+    auto const watched = listed_folders();
     if (watched.empty())
         return {warn("watched folders", "none", "add a repository in Settings > Projects")};
     bool const hooks_on = storage::settings::git_hook_enabled();

@@ -129,6 +129,12 @@ TEST(NoteTitle, IsTheFirstLineCutAtAWordBoundary) {
         EXPECT_EQ(ai::note_title(c.note), c.want) << c.name;
 }
 
+TEST(FirstCharacters, IsTheFirstSixtyScalarValuesUntrimmed) {
+    EXPECT_EQ(ai::first_characters(repeat("0123456789", 10)), repeat("0123456789", 6));
+    EXPECT_EQ(ai::first_characters(repeat("\xC3\xA9", 61)), repeat("\xC3\xA9", 60));
+    EXPECT_EQ(ai::first_characters(" a\nb "), " a\nb ");
+}
+
 // --- strip_code_fence ------------------------------------------------------------------------
 
 TEST(StripCodeFence, RemovesAJsonOrBareFence) {

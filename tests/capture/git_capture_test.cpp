@@ -37,7 +37,8 @@ TEST_F(GitCaptureTest, DraftsTheSubjectAndDiffIntoTodaysSession) {
     auto const entry = entry_at(files[0]);
     EXPECT_EQ(entry.id, "entry-001-feature");
     EXPECT_EQ(entry.title, "Greets the world");
-    EXPECT_EQ(entry.summary, "**Problem:** p");
+    // The model's summary, then the commit's facts.
+    EXPECT_TRUE(entry.summary.starts_with("**Problem:** p\n\n**Commit:** `")) << entry.summary;
     EXPECT_EQ(files[0].parent_path().filename(), "session-01");
 }
 

@@ -117,7 +117,7 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "set_output_folder",
                                         "get_run_in_background",
                                         "set_run_in_background"};
-    ASSERT_EQ(kAll.size(), 49u);
+    ASSERT_EQ(kAll.size(), 51u);
     std::set<std::string> names;
     for (auto const& [name, command] : commands::command_table()) {
         names.insert(name);
