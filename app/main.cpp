@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
             args.push_back(arg(argc, argv, i));
         return finish("QTPD task command failed: ", modes::task_cli(args));
     }
+    if (mode == "--qtpd-doctor")
+        return modes::doctor_cli();
     if (mode == "--qtpd-mcp")
         return finish("QTPD mcp server failed: ", mcp::run_server_cli());
     return modes::run();

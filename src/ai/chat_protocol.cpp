@@ -57,6 +57,19 @@ std::string chat_request_body(std::string_view model, std::string_view system,
     body["temperature"] = 0.2;
     if (format == ReplyFormat::JsonObject)
         body["response_format"] = Json{{"type", "json_object"}};
+    if (format == ReplyFormat::DraftSchema) {
+        Json const text = Json{{"type", "string"}};
+        body["response_format"] = Json{
+            {"type", "json_schema"},
+            {"json_schema",
+             Json{{"name", "entry_draft"},
+                  {"strict", true},
+                  {"schema",
+                   Json{{"type", "object"},
+                        {"properties", Json{{"tag", text}, {"title", text}, {"summary", text}}},
+                        {"required", Json::array({"tag", "title", "summary"})},
+                        {"additionalProperties", false}}}}}};
+    }
     return body.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -12,6 +12,9 @@ namespace quietpad::ai {
 enum class ReplyFormat {
     Text,       ///< free text
     JsonObject, ///< one JSON object, enforced by the server's grammar ("response_format")
+    /// One JSON object of the draft's shape, asked as a "json_schema" (for servers such as LM
+    /// Studio that refuse "json_object").
+    DraftSchema,
 };
 
 /// The start of every error about a reply body that could not be read or decoded.

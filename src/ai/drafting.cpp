@@ -1,17 +1,17 @@
 #include "ai/drafting.h"
 
 #include "ai/config.h"
+#include "ai/draft_request.h"
 #include "ai/llama_client.h"
 #include "ai/text_util.h"
 #include "platform/json.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace quietpad::ai {
 namespace {
-
-constexpr std::size_t kTitleLength = 60;
 
 constexpr std::string_view kNoDiffText =
     "No diff available — there is no code change to reason about. Base the summary only on the "
@@ -124,11 +124,6 @@ For every other tag, use:
 "**Suggestion:** (optional) one concrete follow-up idea, only if genuinely useful.
 No text outside the JSON object.)PROMPT";
 
-const std::string_view kMockSummary =
-    "**Problem:** (mock)\n\n**Fix:** (mock)\n\n**Reasoning:** set an endpoint in Settings > AI "
-    "provider (a running llama.cpp server) to replace this with a real reconstruction of what "
-    "changed and why.";
-
 std::string drafting_user_message(std::string_view note, std::optional<std::string_view> diff) {
     std::string message = "Developer's note (a hint, not the full story): ";
     message.append(text::trim(note).empty() ? std::string_view("(none given)") : note);
@@ -141,49 +136,95 @@ std::string drafting_user_message(std::string_view note, std::optional<std::stri
 }
 
 EntryDraft summarize_capture(std::string_view note, std::optional<std::string_view> diff,
-                             const CallOptions& options) {
+                             const CaptureFacts& facts, const CallOptions& options) {
     AiConfig const config = load_ai_config();
     if (text::trim(config.endpoint).empty())
-        return mock_draft(note);
-    auto reply = call_llama_cpp(config, kDraftingSystemPrompt, drafting_user_message(note, diff),
-                                ReplyFormat::JsonObject, options);
+        return plain_draft(note, facts);
+    auto reply = request_draft(config, drafting_user_message(note, diff), options);
     if (!reply)
-        return fallback_with_error(note, reply.error());
+        return plain_draft(note, facts, reply.error());
     if (auto draft = parse_draft(*reply))
-        return std::move(*draft);
-    return fallback_with_note(note, *reply);
+        return with_facts(std::move(*draft), facts);
+    // What the model said is kept under the reason, in case it still helps the reader.
+    EntryDraft draft = plain_draft(note, facts, "its reply could not be read as a draft");
+    draft.summary += "\n\n" + fenced_block(*reply);
+    return draft;
+}
+
+EntryDraft summarize_capture(std::string_view note, std::optional<std::string_view> diff,
+                             const CallOptions& options) {
+    return summarize_capture(note, diff, CaptureFacts{}, options);
 }
 
 std::string note_title(std::string_view note) {
     std::string const valid = platform::to_valid_utf8(note);
+    std::string_view rest = valid;
+    std::string_view line;
+    while (!rest.empty() && line.empty()) {
+        auto const end = rest.find('\n');
+        line = text::trim(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    // Byte offsets of the first kTitleLength scalar values; the line fits when there are no more.
+    std::size_t count = 0;
+    std::size_t keep_end = 0; // the end of the first kTitleLength - 1 values: room for "…"
+    std::size_t at = 0;
+    for (; at < line.size(); ++at) {
+        if ((static_cast<unsigned char>(line[at]) & 0xC0) == 0x80)
+            continue;
+        if (count == kTitleLength - 1)
+            keep_end = at;
+        if (count == kTitleLength)
+            break;
+        ++count;
+    }
+    if (at >= line.size())
+        return std::string(line);
+    // The cut falls on the last white space at or before the first value left out.
+    std::size_t cut = keep_end;
+    auto const space = line.substr(0, keep_end + 1).find_last_of(" \t");
+    if (space != std::string_view::npos && space > 0)
+        cut = space;
+    return std::string(text::trim_end(line.substr(0, cut))) + "\u2026";
+}
+
+std::string first_characters(std::string_view text) {
+    std::string const valid = platform::to_valid_utf8(text);
     std::size_t count = 0;
     std::size_t end = 0;
-    while (end < valid.size()) {
-        if ((static_cast<unsigned char>(valid[end]) & 0xC0) != 0x80) {
-            if (count == kTitleLength)
-                break;
-            ++count;
-        }
-        ++end;
+    for (; end < valid.size(); ++end) {
+        if ((static_cast<unsigned char>(valid[end]) & 0xC0) == 0x80)
+            continue;
+        if (count == kTitleLength)
+            break;
+        ++count;
     }
     return valid.substr(0, end);
 }
 
-EntryDraft mock_draft(std::string_view note) {
-    return EntryDraft{"update", note_title(note), std::string(kMockSummary)};
+EntryDraft plain_draft(std::string_view note, const CaptureFacts& facts,
+                       std::optional<std::string_view> reason) {
+    std::string title = note_title(note);
+    std::vector<std::string> parts;
+    if (std::string_view const whole = text::trim(note); !whole.empty())
+        parts.emplace_back(whole);
+    if (auto rendered = render_facts(facts); !rendered.empty())
+        parts.push_back(std::move(rendered));
+    if (reason)
+        parts.push_back("Drafted without the model: " + std::string(*reason));
+    std::string summary;
+    for (auto const& part : parts) {
+        if (!summary.empty())
+            summary += "\n\n";
+        summary += part;
+    }
+    return EntryDraft{"update", std::move(title), std::move(summary)};
 }
 
-EntryDraft fallback_with_error(std::string_view note, std::string_view error) {
-    std::string summary = "Local model call failed (";
-    summary.append(error);
-    summary.append("); captured the note as-is.");
-    return EntryDraft{"update", note_title(note), std::move(summary)};
-}
-
-EntryDraft fallback_with_note(std::string_view note, std::string_view reply) {
-    std::string summary = "Model reply could not be parsed as JSON; raw reply: ";
-    summary.append(reply);
-    return EntryDraft{"update", note_title(note), std::move(summary)};
+EntryDraft with_facts(EntryDraft draft, const CaptureFacts& facts) {
+    if (auto rendered = render_facts(facts); !rendered.empty())
+        draft.summary += "\n\n" + rendered;
+    return draft;
 }
 
 std::optional<EntryDraft> parse_draft(std::string_view reply) {

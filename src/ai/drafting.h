@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/call_options.h"
+#include "ai/capture_facts.h"
 #include "storage/records.h"
 
 #include <array>
@@ -25,33 +26,42 @@ bool is_entry_tag(std::string_view tag);
 /// The drafting system message: twelve lines joined by line feeds.
 extern const std::string_view kDraftingSystemPrompt;
 
-/// The summary of `mock_draft`.
-extern const std::string_view kMockSummary;
-
 /// The user message of a drafting request: the note ("(none given)" when blank) and the diff
 /// section (a fenced diff block, or the no-diff text when `diff` is absent).
 std::string drafting_user_message(std::string_view note, std::optional<std::string_view> diff);
 
-/// Turns a capture into a draft with the text model server; never fails. A blank
-/// endpoint gives `mock_draft` without a request; a failed call `fallback_with_error`; a reply
-/// that neither reading of `parse_draft` understands `fallback_with_note`. Blocking: waits for
-/// the model (up to 45 seconds by default); run it on a worker thread.
+/// Turns a capture into a draft with the text model server; never fails. The model's draft gets
+/// the facts block under its summary. Without the model (a blank endpoint, with no request; a
+/// failed call; a reply that neither reading of `parse_draft` understands) the draft is
+/// `plain_draft`, which says why when a call was made. Blocking: waits for the model (up to 45
+/// seconds by default); run it on a worker thread.
+EntryDraft summarize_capture(std::string_view note, std::optional<std::string_view> diff,
+                             const CaptureFacts& facts, const CallOptions& options = {});
+
+/// The same without facts.
 EntryDraft summarize_capture(std::string_view note, std::optional<std::string_view> diff,
                              const CallOptions& options = {});
 
-/// The first 60 Unicode scalar values of the note, untrimmed (ill-formed UTF-8 becomes U+FFFD).
+/// The longest title made from a note, in Unicode scalar values, "…" included.
+inline constexpr std::size_t kTitleLength = 60;
+
+/// The note's first line with content, trimmed; when it is longer than `kTitleLength` it is cut
+/// at the last white space that leaves room for "…" (or inside the word when the first word alone
+/// is too long), and "…" follows. Ill-formed UTF-8 becomes U+FFFD.
 std::string note_title(std::string_view note);
 
-/// Tag "update", the note's title and the fixed mock summary.
-EntryDraft mock_draft(std::string_view note);
+/// The first `kTitleLength` Unicode scalar values of the text, untrimmed (ill-formed UTF-8 becomes
+/// U+FFFD): the title of an agent prompt, which is logged word for word.
+std::string first_characters(std::string_view text);
 
-/// Tag "update", the note's title and "Local model call failed (<error>); captured the note
-/// as-is."
-EntryDraft fallback_with_error(std::string_view note, std::string_view error);
+/// A draft without the model that loses nothing: tag "update", the note's title, and as summary
+/// the whole note (trimmed), the rendered facts and, when
+/// given, one line "Drafted without the model: " and the reason.
+EntryDraft plain_draft(std::string_view note, const CaptureFacts& facts,
+                       std::optional<std::string_view> reason = std::nullopt);
 
-/// Tag "update", the note's title and "Model reply could not be parsed as JSON; raw reply: " with
-/// the reply exactly as received.
-EntryDraft fallback_with_note(std::string_view note, std::string_view reply);
+/// The model draft with the rendered facts under its summary (unchanged when there are none).
+EntryDraft with_facts(EntryDraft draft, const CaptureFacts& facts);
 
 /// Reads a model reply: strictly as one {"tag","title","summary"} object, else leniently by
 /// looking for the quoted members; nothing when both fail.

@@ -2,6 +2,7 @@
 
 #include "ai/config.h"
 #include "ai/llama_client.h"
+#include "ai/session_digest.h"
 #include "ai/text_util.h"
 
 namespace quietpad::ai {
@@ -19,30 +20,25 @@ std::string join_entries(const std::vector<std::string>& entries) {
     return joined;
 }
 
-std::string mock_document(std::size_t entry_count) {
-    return "# Session postmortem (mock)\n\nCompiled " + std::to_string(entry_count) +
-           " entries.\n\n## What happened\nMock compiled narrative — set an endpoint in Settings "
-           "> AI provider for a real summary.";
-}
+std::string compile_document(const std::vector<std::string>& entries,
+                             const std::vector<std::string>& tags, const CallOptions& options) {
+    std::vector<DigestEntry> digest;
+    digest.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        digest.push_back(DigestEntry{entries[i], i < tags.size() ? tags[i] : std::string()});
 
-std::string fallback_document(std::string_view error, std::string_view joined) {
-    std::string document = "# Session postmortem\n\n_Local model call failed (";
-    document.append(error);
-    document.append(") — showing raw entries instead._\n\n");
-    document.append(joined);
-    return document;
+    AiConfig const config = load_ai_config();
+    if (text::trim(config.endpoint).empty())
+        return session_digest(digest, std::nullopt);
+    auto reply = call_llama_cpp(config, kPostmortemSystemPrompt, join_entries(entries),
+                                ReplyFormat::Text, options);
+    if (!reply)
+        return session_digest(digest, reply.error());
+    return std::move(*reply);
 }
 
 std::string compile_document(const std::vector<std::string>& entries, const CallOptions& options) {
-    AiConfig const config = load_ai_config();
-    std::string const joined = join_entries(entries);
-    if (text::trim(config.endpoint).empty())
-        return mock_document(entries.size());
-    auto reply =
-        call_llama_cpp(config, kPostmortemSystemPrompt, joined, ReplyFormat::Text, options);
-    if (!reply)
-        return fallback_document(reply.error(), joined);
-    return std::move(*reply);
+    return compile_document(entries, {}, options);
 }
 
 } // namespace quietpad::ai

@@ -11,6 +11,12 @@ Result<void> capture_from_native_host(const BrowserMessage& message,
     spec.note = [&](const std::filesystem::path&) -> Result<std::string> {
         return message.note.value_or(std::string(kDefaultBrowserNote));
     };
+    spec.facts = [&](const std::filesystem::path&) {
+        ai::CaptureFacts facts;
+        if (message.note)
+            facts.page = ai::page_of_browser_note(*message.note);
+        return facts;
+    };
     // A screenshot that does not parse is dropped; the capture goes on without it.
     if (message.screenshot)
         spec.screenshot = parse_image_data_url(*message.screenshot);

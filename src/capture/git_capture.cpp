@@ -2,6 +2,7 @@
 
 #include "ai/commit_match.h"
 #include "capture/git.h"
+#include "capture/git_facts.h"
 #include "capture/pipeline.h"
 #include "tasks/task_store.h"
 
@@ -47,6 +48,7 @@ Result<void> capture_from_git_commit(const std::filesystem::path& repo,
     };
     spec.diff = DiffSource::LastCommit;
     spec.git_time_limit = git_time_limit;
+    spec.facts = last_commit_facts;
     spec.after = [&](const Captured& commit) { follow_commit_on_board(commit, options); };
     auto const written = run_capture(std::move(spec), options);
     if (!written)

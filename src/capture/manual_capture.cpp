@@ -1,5 +1,6 @@
 #include "capture/manual_capture.h"
 
+#include "capture/git_facts.h"
 #include "capture/pipeline.h"
 
 namespace quietpad::capture {
@@ -15,6 +16,12 @@ Result<storage::SessionEntry> manual_capture(state::AppState& state, const state
     spec.locate = [&] { return state::repo_for_project(state, project); };
     spec.note = [&](const fs::path&) -> Result<std::string> {
         return note ? *note : std::string(kDefaultManualNote);
+    };
+    spec.facts = [](const fs::path& folder) {
+        ai::CaptureFacts facts;
+        facts.files = uncommitted_files(folder);
+        facts.uncommitted = true;
+        return facts;
     };
     spec.session = [&](const std::string& name) {
         own_write = state.own_entries.begin();

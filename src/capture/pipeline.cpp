@@ -22,10 +22,11 @@ CaptureDiff read_diff(const fs::path& folder, DiffSource source, std::chrono::mi
 }
 
 ai::EntryDraft draft_entry(const std::string& note, std::optional<std::string_view> evidence,
-                           const CaptureSpec& spec, const ai::CallOptions& options) {
+                           const ai::CaptureFacts& facts, const CaptureSpec& spec,
+                           const ai::CallOptions& options) {
     if (spec.drafting == Drafting::Verbatim)
-        return ai::EntryDraft{"note", ai::note_title(note), note};
-    ai::EntryDraft draft = ai::summarize_capture(note, evidence, options);
+        return ai::EntryDraft{"note", ai::first_characters(note), note};
+    ai::EntryDraft draft = ai::summarize_capture(note, evidence, facts, options);
     if (spec.screenshot) {
         auto const description =
             ai::describe_screenshot(spec.screenshot->media_type, spec.screenshot->base64, options);
@@ -43,9 +44,10 @@ Result<storage::SessionEntry> run_capture(CaptureSpec spec, const ai::CallOption
     auto note = TRY(spec.note(folder));
     auto const diff = read_diff(folder, spec.diff, spec.git_time_limit);
     auto const evidence = present_diff(diff.text);
+    ai::CaptureFacts const facts = spec.facts ? spec.facts(folder) : ai::CaptureFacts{};
 
     // No lock is held while drafting: the model may take long to answer.
-    auto draft = draft_entry(note, evidence, spec, options);
+    auto draft = draft_entry(note, evidence, facts, spec, options);
     // Whoever asked for a cancelled capture no longer waits for its entry: none is written.
     if (ai::is_cancelled(options))
         return fail("The capture was cancelled before its entry was written");

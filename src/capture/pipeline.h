@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/call_options.h"
+#include "ai/capture_facts.h"
 #include "capture/data_url.h"
 #include "capture/git.h"
 #include "platform/result.h"
@@ -50,6 +51,10 @@ struct CaptureSpec {
     /// How long git may take to give them; past it the entry is written without them and says
     /// so.
     std::chrono::milliseconds git_time_limit = kGitTimeLimit;
+    /// What the capture knows for certain besides the note, read once the folder is known; shown
+    /// under every drafted summary and the whole of a draft made without the model. None: no
+    /// facts.
+    std::function<ai::CaptureFacts(const fs::path& folder)> facts;
     /// How the entry is drafted.
     Drafting drafting = Drafting::Model;
     /// An image stored beside the entry; when the vision model describes it, the description is
@@ -62,10 +67,10 @@ struct CaptureSpec {
     std::function<void(const Captured&)> after;
 };
 
-/// Runs one capture: finds the folder and its project name, reads the note and the diff
-/// (capped), drafts the entry, picks the session, writes the entry (with the screenshot), then
-/// runs the after-step. When git did not give the diff in time, the entry's summary ends with a
-/// sentence saying so. Answers the written entry. Fails with the error of the folder lookup, the
+/// Runs one capture: finds the folder and its project name, reads the note, the diff (capped)
+/// and the facts, drafts the entry, picks the session, writes the entry (with the screenshot),
+/// then runs the after-step. When git did not give the diff in time, the entry's summary ends
+/// with a sentence saying so. Answers the written entry. Fails with the error of the folder lookup, the
 /// project name, the note, the session or the entry write; a missing diff, an unreachable model
 /// and a failed description only make the entry plainer. Blocking: waits for the model.
 [[nodiscard]] Result<storage::SessionEntry> run_capture(CaptureSpec spec,

@@ -1,5 +1,6 @@
 #include "capture/shell_capture.h"
 
+#include "capture/git_facts.h"
 #include "capture/pipeline.h"
 
 namespace quietpad::capture {
@@ -18,6 +19,17 @@ Result<void> capture_from_shell_error(std::string_view command, std::string_view
     spec.locate = folder_of_current_directory;
     spec.note = [note = shell_error_note(command, exit_status)](
                     const std::filesystem::path&) -> Result<std::string> { return note; };
+    spec.facts = [&](const std::filesystem::path& folder) {
+        ai::CaptureFacts facts = working_tree_facts(folder);
+        facts.command = std::string(command);
+        facts.exit_status = std::string(exit_status);
+        // The hook runs this mode in the shell's own directory, which may lie below the watched
+        // folder.
+        std::error_code ec;
+        auto const here = std::filesystem::current_path(ec);
+        facts.folder = (ec ? folder : here).string();
+        return facts;
+    };
     auto const written = run_capture(std::move(spec), options);
     if (!written)
         return fail(written.error());

@@ -1,6 +1,8 @@
 #include "commands/ai_commands.h"
 
+#include "ai/model_check.h"
 #include "ai/postmortem.h"
+#include "ai/server_finder.h"
 #include "storage/config.h"
 #include "storage/settings_keys.h"
 
@@ -21,8 +23,33 @@ Result<void> set_ai_config(const ai::AiConfig& config) {
     });
 }
 
-std::string ai_compile(const std::vector<std::string>& entries, const ai::CallOptions& options) {
-    return ai::compile_document(entries, options);
+std::string ai_compile(const std::vector<std::string>& entries,
+                       const std::vector<std::string>& tags, const ai::CallOptions& options) {
+    return ai::compile_document(entries, tags, options);
+}
+
+OrderedJson find_model_servers() {
+    OrderedJson servers = OrderedJson::array();
+    for (auto const& server : ai::find_model_servers(ai::server_probes())) {
+        OrderedJson item = OrderedJson::object();
+        item["kind"] = server.kind;
+        item["endpoint"] = server.endpoint;
+        item["models"] = server.models;
+        servers.push_back(std::move(item));
+    }
+    return servers;
+}
+
+OrderedJson check_model(const ai::AiConfig& config, const ai::CallOptions& options) {
+    auto const check = ai::check_model(config, options);
+    OrderedJson result = OrderedJson::object();
+    result["verdict"] = std::string(ai::verdict_name(check.verdict));
+    result["message"] = check.message;
+    result["detail"] = check.detail;
+    result["milliseconds"] = check.took.count();
+    result["model"] = check.model;
+    result["modelFromList"] = check.model_from_list;
+    return result;
 }
 
 } // namespace quietpad::commands

@@ -19,10 +19,21 @@ ai::AiConfig get_ai_config();
 /// with the settings write's error text.
 [[nodiscard]] Result<void> set_ai_config(const ai::AiConfig& config);
 
-/// "ai_compile": the entry texts compiled into a markdown postmortem. Never fails:
-/// the model's document, the mock document or the fallback document. Blocking; the dispatcher
-/// runs it on a worker thread.
+/// "ai_compile": the entry texts (with their tags, in the same order, when the page sends them)
+/// compiled into a markdown postmortem. Never fails: the model's document, or the plain digest
+/// when there is no model or its call fails. Blocking; the dispatcher runs it on a worker thread.
 std::string ai_compile(const std::vector<std::string>& entries,
+                       const std::vector<std::string>& tags = {},
                        const ai::CallOptions& options = {});
+
+/// "find_model_servers": the model servers answering on this machine's usual ports (or those of
+/// `ai::kModelPortsVariable`), each {"kind","endpoint","models"}. Blocking for up to a few
+/// seconds; the dispatcher runs it on a worker thread.
+OrderedJson find_model_servers();
+
+/// "check_model": one real drafting request with these settings (saved or not), as
+/// {"verdict","message","detail","milliseconds","model","modelFromList"}. Blocking; the
+/// dispatcher runs it on a worker thread.
+OrderedJson check_model(const ai::AiConfig& config, const ai::CallOptions& options = {});
 
 } // namespace quietpad::commands

@@ -162,7 +162,17 @@ void add_settings_commands(Table& t) {
     });
     add(t, "ai_compile", Runs::Async, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto entries = TRY(a.texts("entries"));
-        return OrderedJson(ai_compile(entries));
+        // Pages that send no tags still compile; their entries are listed untagged.
+        auto tags = a.texts("tags");
+        return OrderedJson(ai_compile(entries, tags ? *tags : std::vector<std::string>{}));
+    });
+    add(t, "find_model_servers", Runs::Async,
+        [](Application&, const Args&) -> Result<OrderedJson> { return find_model_servers(); });
+    add(t, "check_model", Runs::Async, [](Application&, const Args& a) -> Result<OrderedJson> {
+        ai::AiConfig config;
+        config.endpoint = TRY(a.text("endpoint"));
+        config.model = TRY(a.text("model"));
+        return check_model(config);
     });
 }
 

@@ -36,4 +36,8 @@ void print_version();
 /// "--qtpd-task": the task-board command line.
 [[nodiscard]] Result<void> task_cli(const std::vector<std::string>& args);
 
+/// "--qtpd-doctor": checks the setup and prints one line per check (ok, warn or fail, and what to
+/// do) on standard output. Answers the exit status: 1 when any check failed, else 0.
+int doctor_cli();
+
 } // namespace quietpad::modes

@@ -21,6 +21,7 @@ Tool modes, each does one job and exits:
   --qtpd-native-host                talk to the browser extension over native messaging
   --qtpd-task SUBCOMMAND [ARG...]   read and change a project's task board
   --qtpd-mcp                        serve the log and the boards to coding agents (MCP, stdio)
+  --qtpd-doctor                     check the setup, one line per check, and say what to fix
 
   --help                            print this text
   --version                         print the version

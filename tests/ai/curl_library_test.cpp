@@ -82,10 +82,11 @@ TEST_F(MissingCurlLibraryTest, ACaptureStillWritesItsEntryWithTheLoadErrorInIt) 
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0].title, "shell command failed (exit 2): make");
     std::string const summary = written[0].summary;
-    EXPECT_TRUE(summary.starts_with("Local model call failed (" + std::string(kCannotLoad) +
-                                    "libqtpd-no-such-library.so.0: "))
+    EXPECT_TRUE(summary.starts_with("shell command failed (exit 2): make\n\n")) << summary;
+    EXPECT_NE(summary.find("\n\nDrafted without the model: " + std::string(kCannotLoad) +
+                           "libqtpd-no-such-library.so.0: "),
+              std::string::npos)
         << summary;
-    EXPECT_TRUE(summary.ends_with("); captured the note as-is.")) << summary;
 }
 
 } // namespace

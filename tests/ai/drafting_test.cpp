@@ -10,10 +10,7 @@ using testing::AiTest;
 using testing::FakeReply;
 using namespace std::chrono_literals;
 
-constexpr std::string_view kMock =
-    "**Problem:** (mock)\n\n**Fix:** (mock)\n\n**Reasoning:** set an endpoint in Settings > AI "
-    "provider (a running llama.cpp server) to replace this with a real reconstruction of what "
-    "changed and why.";
+constexpr std::string_view kWithout = "Drafted without the model: ";
 
 constexpr std::string_view kNoDiff =
     "No diff available \u2014 there is no code change to reason about. Base the summary only on "
@@ -65,34 +62,77 @@ TEST(DraftingUserMessage, ABlankNoteIsSentAsNoneGiven) {
                   std::string(kNoDiff));
 }
 
-TEST(MockDraft, HasTheFixedSummaryAndTheNotesTitle) {
-    EXPECT_EQ(ai::mock_draft("git commit: fix login"),
-              (EntryDraft{"update", "git commit: fix login", std::string(kMock)}));
+TEST(PlainDraft, KeepsTheWholeNoteAndTheFacts) {
+    ai::CaptureFacts facts;
+    facts.commit = "abc1234";
+    facts.files = {{"src/a.cpp", 3, 1, false}};
+    std::string const rendered =
+        "**Commit:** `abc1234`\n\n**Files changed:**\n\n- `src/a.cpp` (+3 \u22121)";
+    std::string const long_note = "a failing command " + repeat("with many words ", 10) + "end";
+    struct Case {
+        std::string name;
+        std::string note;
+        std::optional<std::string> reason;
+        EntryDraft want;
+    };
+    Case const cases[] = {
+        {"a short note is also the summary's start",
+         "fix login",
+         std::nullopt,
+         {"update", "fix login", "fix login\n\n" + rendered}},
+        {"a cut note is whole in the summary",
+         long_note,
+         std::nullopt,
+         {"update", ai::note_title(long_note), long_note + "\n\n" + rendered}},
+        {"a second line puts the note in the summary",
+         "subject\nmore words",
+         std::nullopt,
+         {"update", "subject", "subject\nmore words\n\n" + rendered}},
+        {"a reason comes last, on one line",
+         "fix login",
+         "local model server returned 500",
+         {"update", "fix login",
+          "fix login\n\n" + rendered + "\n\n" + std::string(kWithout) +
+              "local model server returned 500"}},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(ai::plain_draft(c.note, facts, c.reason), c.want) << c.name;
+    // Without facts or reason nothing but the note is written, and never a placeholder.
+    EXPECT_EQ(ai::plain_draft("  fix login\n", {}),
+              (EntryDraft{"update", "fix login", "fix login"}));
+    EXPECT_EQ(ai::plain_draft("one\ntwo", {}), (EntryDraft{"update", "one", "one\ntwo"}));
 }
 
-TEST(NoteTitle, IsTheFirstSixtyCharactersUntrimmed) {
-    std::string const hundred = repeat("0123456789", 10);
-    EXPECT_EQ(ai::mock_draft(hundred).title, hundred.substr(0, 60));
-    // Counted in Unicode scalar values, not bytes.
-    EXPECT_EQ(ai::note_title(repeat("\xC3\xA9", 100)), repeat("\xC3\xA9", 60));
-    EXPECT_EQ(ai::note_title(repeat("\xF0\x9F\x90\x9B", 61)), repeat("\xF0\x9F\x90\x9B", 60));
-    // A line feed inside the first 60 characters stays.
-    EXPECT_EQ(ai::note_title("first line\nsecond line"), "first line\nsecond line");
-    // White space is kept as it is.
-    EXPECT_EQ(ai::mock_draft("   ").title, "   ");
-    EXPECT_EQ(ai::note_title(""), "");
-    EXPECT_EQ(ai::note_title(std::string(60, 'x')), std::string(60, 'x'));
+TEST(NoteTitle, IsTheFirstLineCutAtAWordBoundary) {
+    std::string const sixty = repeat("0123456789", 6);
+    struct Case {
+        std::string name;
+        std::string note;
+        std::string want;
+    };
+    Case const cases[] = {
+        {"short", "fix login", "fix login"},
+        {"exactly sixty characters stay whole", sixty, sixty},
+        {"sixty-one without a space are cut inside", sixty + "x", sixty.substr(0, 59) + "\u2026"},
+        {"the cut falls at the last space", repeat("abcdefg ", 9),
+         repeat("abcdefg ", 7).substr(0, 55) + "\u2026"},
+        {"a space right at the limit is a boundary", std::string(59, 'a') + " bcd",
+         std::string(59, 'a') + "\u2026"},
+        {"only the first line", "first line\nsecond line", "first line"},
+        {"blank lines and blanks are skipped", "\n  \r\n  spaced title \r\nrest", "spaced title"},
+        {"counted in scalar values", repeat("\xC3\xA9", 60), repeat("\xC3\xA9", 60)},
+        {"a multi-byte cut splits no character", repeat("\xF0\x9F\x90\x9B", 61),
+         repeat("\xF0\x9F\x90\x9B", 59) + "\u2026"},
+        {"blank", "  \n ", ""},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(ai::note_title(c.note), c.want) << c.name;
 }
 
-TEST(FallbackDrafts, CarryTheErrorOrTheRawReply) {
-    EXPECT_EQ(ai::fallback_with_error("note", "local model server returned no choices"),
-              (EntryDraft{"update", "note",
-                          "Local model call failed (local model server returned no choices); "
-                          "captured the note as-is."}));
-    EXPECT_EQ(ai::fallback_with_note("note", "  {not json\n"),
-              (EntryDraft{"update", "note",
-                          "Model reply could not be parsed as JSON; raw reply:   {not json\n"}));
-    EXPECT_EQ(ai::fallback_with_note(repeat("ab", 40), "r").title, repeat("ab", 30));
+TEST(FirstCharacters, IsTheFirstSixtyScalarValuesUntrimmed) {
+    EXPECT_EQ(ai::first_characters(repeat("0123456789", 10)), repeat("0123456789", 6));
+    EXPECT_EQ(ai::first_characters(repeat("\xC3\xA9", 61)), repeat("\xC3\xA9", 60));
+    EXPECT_EQ(ai::first_characters(" a\nb "), " a\nb ");
 }
 
 // --- strip_code_fence ------------------------------------------------------------------------
@@ -273,15 +313,17 @@ TEST(ParseDraftLenient, DeeplyNestedOrHugeRepliesDoNotCrash) {
 
 class SummarizeCaptureTest : public AiTest {};
 
-TEST_F(SummarizeCaptureTest, NoSettingsGiveTheMockDraft) {
-    EXPECT_EQ(ai::summarize_capture("fix login", std::string_view("diff"), quick()),
-              ai::mock_draft("fix login"));
+TEST_F(SummarizeCaptureTest, NoSettingsGiveThePlainDraftWithoutAReason) {
+    ai::CaptureFacts facts;
+    facts.branch = "main";
+    EXPECT_EQ(ai::summarize_capture("fix login", std::string_view("diff"), facts, quick()),
+              ai::plain_draft("fix login", facts));
     EXPECT_EQ(server.request_count(), 0u);
 }
 
 TEST_F(SummarizeCaptureTest, ABlankEndpointCountsAsNoEndpoint) {
     configure("  \t ", "m");
-    EXPECT_EQ(ai::summarize_capture("note", std::nullopt, quick()), ai::mock_draft("note"));
+    EXPECT_EQ(ai::summarize_capture("note", std::nullopt, quick()), ai::plain_draft("note", {}));
     EXPECT_EQ(server.request_count(), 0u);
 }
 
@@ -308,9 +350,13 @@ TEST_F(SummarizeCaptureTest, ABlankNoteIsSentAsNoneGivenButTitlesTheFallback) {
     configure(server.base_url() + "/", "");
     server.set_reply(FakeReply::content("not json"));
     auto const draft = ai::summarize_capture("  ", std::nullopt, quick());
-    EXPECT_EQ(draft, (EntryDraft{"update", "  ",
-                                 "Model reply could not be parsed as JSON; raw reply: not json"}));
-    EXPECT_EQ(server.requests().at(0).body,
+    EXPECT_EQ(draft, (EntryDraft{"update", "",
+                                 std::string(kWithout) +
+                                     "its reply could not be read as a draft\n\n```\nnot "
+                                     "json\n```"}));
+    // With no model named the server's list is asked first (this fake lists none), so the
+    // drafting request is the last one.
+    EXPECT_EQ(server.requests().back().body,
               testing::expected_text_body(
                   "", testing::kDraftingPrompt,
                   "Developer's note (a hint, not the full story): (none given)\n\n" +
@@ -318,23 +364,40 @@ TEST_F(SummarizeCaptureTest, ABlankNoteIsSentAsNoneGivenButTitlesTheFallback) {
                   true));
 }
 
-TEST_F(SummarizeCaptureTest, AFailedCallGivesTheErrorFallback) {
+TEST_F(SummarizeCaptureTest, AFailedCallGivesThePlainDraftWithTheReason) {
     configure(server.base_url(), "m");
+    ai::CaptureFacts facts;
+    facts.commit = "abc1234";
+    std::string const long_note = repeat("a long commit subject ", 5);
     server.set_reply(FakeReply::raw(503, "busy"));
-    EXPECT_EQ(ai::summarize_capture("note", std::nullopt, quick()),
-              (EntryDraft{"update", "note",
-                          "Local model call failed (local model server returned 503 Service "
-                          "Unavailable); captured the note as-is."}));
+    EXPECT_EQ(
+        ai::summarize_capture(long_note, std::nullopt, facts, quick()),
+        ai::plain_draft(long_note, facts, "local model server returned 503 Service Unavailable"));
+    auto const draft = ai::summarize_capture(long_note, std::nullopt, facts, quick());
+    EXPECT_NE(draft.summary.find(std::string(long_note.substr(0, long_note.size() - 1))),
+              std::string::npos);
+    EXPECT_EQ(draft.summary.find("(mock)"), std::string::npos);
 
     server.set_reply(FakeReply::raw(200, R"({"choices":[]})"));
     EXPECT_EQ(ai::summarize_capture("note", std::nullopt, quick()).summary,
-              "Local model call failed (local model server returned no choices); captured the "
-              "note as-is.");
+              "note\n\n" + std::string(kWithout) + "local model server returned no choices");
 
     server.set_reply(FakeReply::raw(200, R"({"choices":[{"message":{"content":null}}]})"));
     EXPECT_EQ(ai::summarize_capture("note", std::nullopt, quick()).summary,
-              "Local model call failed (error decoding response body: invalid type at "
-              "`choices[0].message.content`: null, expected a string); captured the note as-is.");
+              "note\n\n" + std::string(kWithout) +
+                  "error decoding response body: invalid type at "
+                  "`choices[0].message.content`: null, expected a string");
+}
+
+TEST_F(SummarizeCaptureTest, AModelDraftCarriesTheFactsUnderItsSummary) {
+    configure(server.base_url(), "m");
+    server.set_reply(FakeReply::content(R"({"tag":"bugfix","title":"t","summary":"s"})"));
+    ai::CaptureFacts facts;
+    facts.commit = "abc1234";
+    EXPECT_EQ(ai::summarize_capture("note", std::nullopt, facts, quick()),
+              (EntryDraft{"bugfix", "t", "s\n\n" + ai::render_facts(facts)}));
+    EXPECT_EQ(ai::summarize_capture("note", std::nullopt, quick()),
+              (EntryDraft{"bugfix", "t", "s"}));
 }
 
 TEST_F(SummarizeCaptureTest, AnUnreachableServerGivesTheErrorFallback) {
@@ -342,17 +405,16 @@ TEST_F(SummarizeCaptureTest, AnUnreachableServerGivesTheErrorFallback) {
     auto const draft = ai::summarize_capture("note", std::nullopt, quick());
     EXPECT_EQ(draft.tag, "update");
     EXPECT_EQ(draft.title, "note");
-    EXPECT_TRUE(
-        draft.summary.starts_with("Local model call failed (could not reach local model server: "))
+    EXPECT_TRUE(draft.summary.starts_with("note\n\n" + std::string(kWithout) +
+                                          "could not reach local model server: "))
         << draft.summary;
-    EXPECT_TRUE(draft.summary.ends_with("); captured the note as-is.")) << draft.summary;
 }
 
 TEST_F(SummarizeCaptureTest, AnEndpointWithoutSchemeGivesTheErrorFallback) {
     configure("127.0.0.1:" + std::to_string(server.port()), "m");
     auto const draft = ai::summarize_capture("note", std::nullopt, quick());
-    EXPECT_TRUE(
-        draft.summary.starts_with("Local model call failed (could not reach local model server: "))
+    EXPECT_TRUE(draft.summary.starts_with("note\n\n" + std::string(kWithout) +
+                                          "could not reach local model server: "))
         << draft.summary;
     EXPECT_EQ(server.request_count(), 0u);
 }
@@ -363,21 +425,23 @@ TEST_F(SummarizeCaptureTest, ATimeOutGivesTheErrorFallback) {
     slow.delay_before = 5s;
     server.set_reply(slow);
     auto const draft = ai::summarize_capture("note", std::nullopt, limit(300ms));
-    EXPECT_TRUE(
-        draft.summary.starts_with("Local model call failed (could not reach local model server: "))
+    EXPECT_TRUE(draft.summary.starts_with("note\n\n" + std::string(kWithout) +
+                                          "could not reach local model server: "))
         << draft.summary;
 }
 
 TEST_F(SummarizeCaptureTest, AnUnreadableReplyKeepsTheRawReply) {
     configure(server.base_url(), "m");
     server.set_reply(FakeReply::content("```"));
-    EXPECT_EQ(
-        ai::summarize_capture("note", std::nullopt, quick()),
-        (EntryDraft{"update", "note", "Model reply could not be parsed as JSON; raw reply: ```"}));
+    EXPECT_EQ(ai::summarize_capture("note", std::nullopt, quick()),
+              (EntryDraft{"update", "note",
+                          "note\n\n" + std::string(kWithout) +
+                              "its reply could not be read as a draft\n\n````\n```\n````"}));
 
     server.set_reply(FakeReply::content("  I am not sure.\n"));
     EXPECT_EQ(ai::summarize_capture("note", std::nullopt, quick()).summary,
-              "Model reply could not be parsed as JSON; raw reply:   I am not sure.\n");
+              "note\n\n" + std::string(kWithout) +
+                  "its reply could not be read as a draft\n\n```\n  I am not sure.\n\n```");
 }
 
 TEST_F(SummarizeCaptureTest, ALenientReplyIsRead) {
@@ -391,7 +455,7 @@ TEST_F(SummarizeCaptureTest, ALenientReplyIsRead) {
 
 TEST_F(SummarizeCaptureTest, TheSettingsAreReadForEveryCapture) {
     configure("", "m");
-    EXPECT_EQ(ai::summarize_capture("n", std::nullopt, quick()), ai::mock_draft("n"));
+    EXPECT_EQ(ai::summarize_capture("n", std::nullopt, quick()), ai::plain_draft("n", {}));
     configure(server.base_url(), "m");
     server.set_reply(FakeReply::content(R"({"tag":"note","title":"t","summary":"s"})"));
     EXPECT_EQ(ai::summarize_capture("n", std::nullopt, quick()), (EntryDraft{"note", "t", "s"}));

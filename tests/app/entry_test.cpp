@@ -73,7 +73,7 @@ TEST_F(EntryTest, HelpAndVersionPrintAndExitZero) {
     // Every tool mode is listed.
     auto const usage = run({"--help"}).out;
     for (auto mode : {"--qtpd-git-commit", "--qtpd-shell-error", "--qtpd-native-host",
-                      "--qtpd-task", "--qtpd-mcp"})
+                      "--qtpd-task", "--qtpd-mcp", "--qtpd-doctor"})
         EXPECT_NE(usage.find(mode), std::string::npos) << mode;
 }
 

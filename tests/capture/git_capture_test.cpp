@@ -37,7 +37,8 @@ TEST_F(GitCaptureTest, DraftsTheSubjectAndDiffIntoTodaysSession) {
     auto const entry = entry_at(files[0]);
     EXPECT_EQ(entry.id, "entry-001-feature");
     EXPECT_EQ(entry.title, "Greets the world");
-    EXPECT_EQ(entry.summary, "**Problem:** p");
+    // The model's summary, then the commit's facts.
+    EXPECT_TRUE(entry.summary.starts_with("**Problem:** p\n\n**Commit:** `")) << entry.summary;
     EXPECT_EQ(files[0].parent_path().filename(), "session-01");
 }
 
@@ -52,15 +53,58 @@ TEST_F(GitCaptureTest, AnEmptySubjectAndAnEmptyCommitDraftTheDefaultsWithoutADif
     EXPECT_EQ(entries("api").size(), 1u);
 }
 
-TEST_F(GitCaptureTest, WithoutAModelTheMockDraftIsWritten) {
+TEST_F(GitCaptureTest, WithoutAModelTheCommitsFactsAreWritten) {
     auto const repo = make_repo("api");
     configure("");
     ASSERT_TRUE(capture::capture_from_git_commit(repo));
     ASSERT_EQ(entries("api").size(), 1u);
     auto const entry = entry_at(entries("api")[0]);
     EXPECT_EQ(entry.title, "initial");
-    EXPECT_EQ(entry.summary, ai::kMockSummary);
+    auto const hash = std::string(platform::trim(git(repo, {"rev-parse", "--short", "HEAD"})));
+    EXPECT_EQ(entry.summary, "initial\n\n**Commit:** `" + hash +
+                                 "`  \n**Branch:** `main`\n\n**Files changed:**\n\n- `README` "
+                                 "(+1 \u22120)");
     EXPECT_EQ(server.request_count(), 0u);
+}
+
+// A long subject with a body, a binary file and a deletion, on a branch: the plain draft keeps the
+// whole message and counts every file, the model draft gets the same facts under its summary.
+TEST_F(GitCaptureTest, EveryDraftKeepsTheWholeMessageAndTheFilesChanged) {
+    auto const repo = make_repo("api");
+    git(repo, {"checkout", "-q", "-b", "fix/login"});
+    write(repo / "README", "hello\nworld\nagain\n");
+    write(repo / "logo.png", std::string("\x89PNG\0\0\x01", 7));
+    write(repo / "old.txt", "");
+    git(repo, {"add", "-A"});
+    std::string const subject =
+        "Retry the login request when the token refresh races the first call on slow links";
+    git(repo, {"commit", "-q", "-m", subject, "-m", "The second call won.\n\nSee #12."});
+    auto const hash = std::string(platform::trim(git(repo, {"rev-parse", "--short", "HEAD"})));
+    std::string const facts = "> The second call won.\n>\n> See #12.\n\n**Commit:** `" + hash +
+                              "`  \n**Branch:** `fix/login`\n\n**Files changed:**\n\n"
+                              "- `README` (+2 \u22120)\n- `logo.png` (binary)\n- `old.txt` "
+                              "(+0 \u22120)";
+
+    configure("");
+    ASSERT_TRUE(capture::capture_from_git_commit(repo, quick()));
+    configure("http://127.0.0.1:" + std::to_string(testing::closed_port()));
+    ASSERT_TRUE(capture::capture_from_git_commit(repo, quick()));
+    configure(server.base_url());
+    server.push_reply(draft_reply("bugfix", "Retry login", "**Problem:** p"));
+    ASSERT_TRUE(capture::capture_from_git_commit(repo, quick()));
+
+    auto const files = entries("api");
+    ASSERT_EQ(files.size(), 3u);
+    auto const plain = entry_at(files[0]);
+    EXPECT_EQ(plain.title, "Retry the login request when the token refresh races the\u2026");
+    EXPECT_EQ(plain.summary, subject + "\n\n" + facts);
+    auto const failed = entry_at(files[1]);
+    EXPECT_EQ(failed.title, plain.title);
+    EXPECT_TRUE(failed.summary.starts_with(subject + "\n\n" + facts +
+                                           "\n\nDrafted without the model: could not reach "
+                                           "local model server: "))
+        << failed.summary;
+    EXPECT_EQ(entry_at(files[2]).summary, "**Problem:** p\n\n" + facts);
 }
 
 TEST_F(GitCaptureTest, TheBoardFollowsAClearMatchOnly) {
@@ -205,7 +249,8 @@ TEST_F(GitCaptureTest, ACommitReturnsAtOnceAndItsCaptureLandsLater) {
     auto const entry = entry_at(entries("api")[0]);
     EXPECT_EQ(entry.tag, "update");
     EXPECT_EQ(entry.title, "Say world");
-    EXPECT_TRUE(entry.summary.starts_with("Local model call failed (")) << entry.summary;
+    EXPECT_NE(entry.summary.find("Drafted without the model: "), std::string::npos)
+        << entry.summary;
 }
 
 TEST_F(GitCaptureTest, WithoutAModelACommitIsLoggedByTheHook) {

@@ -135,6 +135,31 @@ TEST_F(ShellCaptureTest, ACommandLongerThanAnArgumentCanBeIsLoggedWhole) {
               ai::drafting_user_message("shell command failed (exit 1): " + command, std::nullopt));
 }
 
+// A long failing command is kept whole with where it ran and what was left uncommitted; the title
+// is cut at a word.
+TEST_F(ShellCaptureTest, WithoutAModelTheWholeCommandAndItsPlaceAreKept) {
+    auto const api = make_repo("api");
+    fs::create_directories(api / "src");
+    write(api / "README", "hello\nchanged\n");
+    write(api / "src" / "new.c", "int x;\n");
+    configure("", {api});
+    std::string const command =
+        "docker compose run --rm backend pytest tests/integration/test_login.py -k 'refresh and "
+        "not slow' --maxfail=1";
+
+    fs::current_path(api / "src");
+    ASSERT_TRUE(capture::capture_from_shell_error(command, "1", quick()));
+    ASSERT_EQ(entries("api").size(), 1u);
+    auto const entry = entry_at(entries("api")[0]);
+    EXPECT_EQ(entry.title, "shell command failed (exit 1): docker compose run --rm\u2026");
+    auto const here = fs::current_path().string();
+    EXPECT_EQ(entry.summary, "shell command failed (exit 1): " + command +
+                                 "\n\n**Command:**\n\n```\n" + command +
+                                 "\n```\n\n**Exit status:** 1  \n**Folder:** `" + here +
+                                 "`  \n**Branch:** `main`\n\n**Files changed, not committed:**\n\n"
+                                 "- `README` (+1 \u22120)\n- `src/new.c` (new, not yet tracked)");
+}
+
 // The real road: an interactive zsh reads the managed block from its start-up file; a failing
 // command starts the capture, a succeeding one does not.
 TEST_F(ShellCaptureTest, AFailingCommandInZshIsLogged) {

@@ -105,11 +105,10 @@ TEST_F(AiCommandsTest, WritersInOtherProcessesLoseNothing) {
     EXPECT_EQ(commands::get_ai_config(), (AiConfig{"e5", "m", "", ""}));
 }
 
-TEST_F(AiCommandsTest, CompileGivesTheMockDocumentWithoutAModel) {
-    EXPECT_EQ(commands::ai_compile({"## a\n\nx", "## b\n\ny"}),
-              "# Session postmortem (mock)\n\nCompiled 2 entries.\n\n## What happened\nMock "
-              "compiled narrative \u2014 set an endpoint in Settings > AI provider for a real "
-              "summary.");
+TEST_F(AiCommandsTest, CompileGivesThePlainDigestWithoutAModel) {
+    EXPECT_EQ(commands::ai_compile({"## a\n\nx", "## b\n\ny"}, {"note", "bugfix"}),
+              "# Session digest\n\n2 entries.\n\n## Notes\n\n- a\n- b\n\n## Tag: "
+              "note\n\n### a\n\nx\n\n## Tag: bugfix\n\n### b\n\ny");
 }
 
 TEST_F(AiCommandsTest, CompileUsesTheSettingsJustSaved) {
@@ -118,13 +117,14 @@ TEST_F(AiCommandsTest, CompileUsesTheSettingsJustSaved) {
     ASSERT_TRUE(commands::set_ai_config(AiConfig{server.base_url(), "m", "", ""}));
     ai::CallOptions options;
     options.timeout = 10s;
-    EXPECT_EQ(commands::ai_compile({"## a"}, options), "# Session postmortem\n\nDone.");
+    EXPECT_EQ(commands::ai_compile({"## a"}, {}, options), "# Session postmortem\n\nDone.");
     ASSERT_EQ(server.request_count(), 1u);
 
     server.set_reply(testing::FakeReply::raw(500, ""));
-    EXPECT_EQ(commands::ai_compile({"## a", "## b"}, options),
-              "# Session postmortem\n\n_Local model call failed (local model server returned 500 "
-              "Internal Server Error) \u2014 showing raw entries instead._\n\n## a\n\n## b");
+    EXPECT_EQ(commands::ai_compile({"## a", "## b"}, {}, options),
+              "# Session digest\n\nCompiled without the model: local model server returned 500 "
+              "Internal Server Error\n\n2 entries.\n\n## Notes\n\n- a\n- b\n\n## "
+              "Entries\n\n### a\n\n### b");
 }
 
 } // namespace

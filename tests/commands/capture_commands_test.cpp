@@ -81,9 +81,9 @@ TEST_F(CaptureCommandsTest, ManualCapturesGoIntoTheRememberedSession) {
     auto const session = default_root() / "api" / "2020-01-02" / "session-01";
     EXPECT_EQ(first->markdown_path, session / "entry-001-update.md");
     EXPECT_EQ(second->markdown_path, session / "entry-002-update.md");
-    // No model: the mock draft for the note, written at once.
+    // No model: the plain draft of the note, written at once; a clean tree adds no facts.
     EXPECT_EQ(first->title, "one");
-    EXPECT_EQ(first->summary, ai::kMockSummary);
+    EXPECT_EQ(first->summary, "one");
     EXPECT_EQ(second->title, "manual capture");
 }
 

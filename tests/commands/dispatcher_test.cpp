@@ -63,8 +63,9 @@ TEST_F(DispatcherTest, MalformedCallsAreRejectedBeforeTheCommandRuns) {
 }
 
 TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
-    const std::set<std::string> kAsync = {"manual_capture", "poll_agent_prompts", "ai_compile",
-                                          "sync_board_with_ai"};
+    const std::set<std::string> kAsync = {"manual_capture",     "poll_agent_prompts",
+                                          "ai_compile",         "sync_board_with_ai",
+                                          "find_model_servers", "check_model"};
     const std::set<std::string> kAll = {"start_watching",
                                         "stop_watching",
                                         "get_watch_state",
@@ -84,6 +85,8 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "manual_capture",
                                         "poll_agent_prompts",
                                         "ai_compile",
+                                        "find_model_servers",
+                                        "check_model",
                                         "export_document",
                                         "list_tasks",
                                         "list_all_tasks",
@@ -114,7 +117,7 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "set_output_folder",
                                         "get_run_in_background",
                                         "set_run_in_background"};
-    ASSERT_EQ(kAll.size(), 49u);
+    ASSERT_EQ(kAll.size(), 51u);
     std::set<std::string> names;
     for (auto const& [name, command] : commands::command_table()) {
         names.insert(name);

@@ -69,6 +69,24 @@ export interface AiConfig {
   visionModel: string;
 }
 
+/** A model server that answered on this machine, with the models it lists. */
+export interface FoundServer {
+  kind: string;
+  endpoint: string;
+  models: string[];
+}
+
+/** How one real drafting request went ("Test" in the settings). */
+export interface ModelCheck {
+  verdict: "works" | "not-json" | "model-not-found" | "unreachable" | "timed-out" | "failed";
+  message: string;
+  detail: string;
+  milliseconds: number;
+  model: string;
+  /** No model was set: the server's first listed model was used. */
+  modelFromList: boolean;
+}
+
 export type WatchState = "watching" | "idle";
 
 /** What the first run offers to switch on, from the user's login shell and home folder. */
@@ -114,7 +132,9 @@ export interface Commands {
   delete_date: Cmd<{ project: string; date: string }, null>;
   manual_capture: Cmd<{ project: string; note?: string | null }, SessionEntry>;
   poll_agent_prompts: Cmd<{ project: string }, number>;
-  ai_compile: Cmd<{ entries: string[] }, string>;
+  ai_compile: Cmd<{ entries: string[]; tags?: string[] }, string>;
+  find_model_servers: Cmd<None, FoundServer[]>;
+  check_model: Cmd<{ endpoint: string; model: string }, ModelCheck>;
   export_document: Cmd<{ filename: string; content: string }, string>;
   list_tasks: Cmd<{ project: string }, TaskCard[]>;
   list_all_tasks: Cmd<None, [string, TaskCard][]>;

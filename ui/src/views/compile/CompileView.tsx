@@ -5,7 +5,7 @@ import { renderMarkdown } from "../../lib/markdown";
 import { errorText } from "../../lib/errors";
 import { SessionFrame } from "../session/SessionFrame";
 import type { SessionViewProps } from "../types";
-import { exportFileName, gatherTexts, type CompileRange } from "./compile_logic";
+import { exportFileName, gatherEntries, type CompileRange } from "./compile_logic";
 import "../../components/markdown.css";
 import "./CompileView.css";
 
@@ -35,8 +35,8 @@ export function CompileView({ project, date, sessionId, onBack }: SessionViewPro
   const compile = (range: CompileRange) => {
     setBusy(range);
     setCompileError(null);
-    gatherTexts(invoke, range, { project, date, sessionId })
-      .then((entries) => invoke("ai_compile", { entries }))
+    gatherEntries(invoke, range, { project, date, sessionId })
+      .then(({ texts, tags }) => invoke("ai_compile", { entries: texts, tags }))
       .then(
         (markdown) => {
           setDoc({ range, markdown });

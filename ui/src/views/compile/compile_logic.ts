@@ -93,26 +93,43 @@ export async function gatherTexts(
   range: CompileRange,
   target: CompileTarget,
 ): Promise<string[]> {
+  return (await gatherEntries(invoke, range, target)).texts;
+}
+
+/**
+ * The entry texts for `range` around `target`, in document order, and each entry's tag in the
+ * same order: without a model the core groups its digest by tag.
+ */
+export async function gatherEntries(
+  invoke: Invoke,
+  range: CompileRange,
+  target: CompileTarget,
+): Promise<{ texts: string[]; tags: string[] }> {
   const { project, date, sessionId } = target;
+  const texts: string[] = [];
+  const tags: string[] = [];
+  const add = (entries: SessionEntry[], text: (e: SessionEntry) => string) => {
+    for (const e of entries) {
+      texts.push(text(e));
+      tags.push(e.tag);
+    }
+  };
   if (range === "session") {
-    const entries = await invoke("read_session", { project, date, sessionId });
-    return entries.map(entryText);
+    add(await invoke("read_session", { project, date, sessionId }), entryText);
+    return { texts, tags };
   }
   if (range === "day") {
-    const texts: string[] = [];
     for (const s of await invoke("list_sessions", { project, date })) {
-      const entries = await invoke("read_session", { project, date, sessionId: s.sessionId });
-      texts.push(...entries.map(entryText));
+      add(await invoke("read_session", { project, date, sessionId: s.sessionId }), entryText);
     }
-    return texts;
+    return { texts, tags };
   }
-  const texts: string[] = [];
   const days = weekDays(await invoke("list_session_dates", { project }), date);
   for (const day of days) {
     for (const s of await invoke("list_sessions", { project, date: day })) {
       const entries = await invoke("read_session", { project, date: day, sessionId: s.sessionId });
-      texts.push(...entries.map((e) => weekEntryText(day, e)));
+      add(entries, (e) => weekEntryText(day, e));
     }
   }
-  return texts;
+  return { texts, tags };
 }

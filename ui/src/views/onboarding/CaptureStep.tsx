@@ -4,9 +4,10 @@
 import { ArrowRight } from "lucide-preact";
 import { useEffect, useState } from "preact/hooks";
 import { invoke } from "../../bridge";
+import { errorText } from "../../lib/errors";
 import type { CaptureDefaults } from "../../commands";
 import { Switch } from "../settings/Section";
-import { kAgentSources } from "../settings/settings";
+import { kAgentSources, type ServerChoice } from "../settings/settings";
 import "../settings/settings.css";
 import {
   applyCaptureChoices,
@@ -14,6 +15,7 @@ import {
   shellNote,
   type CaptureChoices,
 } from "./capture_choices";
+import { ModelSource, saveModelServer } from "./ModelSource";
 
 export interface CaptureStepProps {
   onContinue(): void;
@@ -26,6 +28,7 @@ export function CaptureStep({ onContinue }: CaptureStepProps) {
   const [busy, setBusy] = useState(false);
   // The failures of the last apply; while they show, the button goes on without applying again.
   const [errors, setErrors] = useState<string[]>([]);
+  const [model, setModel] = useState<ServerChoice | null>(null);
 
   useEffect(() => {
     let live = true;
@@ -53,6 +56,9 @@ export function CaptureStep({ onContinue }: CaptureStepProps) {
     }
     setBusy(true);
     const failed = await applyCaptureChoices(invoke, choices);
+    if (model !== null) {
+      await saveModelServer(model).catch((e: unknown) => failed.push(errorText(e)));
+    }
     setBusy(false);
     if (failed.length === 0) onContinue();
     else setErrors(failed);
@@ -115,6 +121,14 @@ export function CaptureStep({ onContinue }: CaptureStepProps) {
             ))}
           </select>
         </div>
+        <ModelSource
+          chosen={model}
+          disabled={busy}
+          onChoose={(m) => {
+            setErrors([]);
+            setModel(m);
+          }}
+        />
       </div>
       <div role="status" aria-live="polite">
         {errors.map((e, i) => (

@@ -1,6 +1,10 @@
 // "AI provider": the text and vision model servers, saved together.
-import type { AiConfig } from "../../commands";
+import { useState } from "preact/hooks";
+import { invoke } from "../../bridge";
+import type { AiConfig, FoundServer, ModelCheck } from "../../commands";
+import { errorText } from "../../lib/errors";
 import { Section } from "./Section";
+import { checkLine, serverChoices } from "./settings";
 
 export interface AiSectionProps {
   config: AiConfig;
@@ -11,6 +15,42 @@ export interface AiSectionProps {
 }
 
 export function AiSection({ config, onChange, onSave, saved }: AiSectionProps) {
+  const [found, setFound] = useState<FoundServer[] | null>(null);
+  const [finding, setFinding] = useState(false);
+  const [check, setCheck] = useState<ModelCheck | string | null>(null);
+  const [testing, setTesting] = useState(false);
+
+  const find = () => {
+    setFinding(true);
+    invoke("find_model_servers", {}).then(
+      (servers) => {
+        setFound(servers);
+        setFinding(false);
+      },
+      () => {
+        setFound([]);
+        setFinding(false);
+      },
+    );
+  };
+
+  // Tests the values as they stand in the fields, saved or not.
+  const test = () => {
+    setTesting(true);
+    setCheck(null);
+    invoke("check_model", { endpoint: config.endpoint.trim(), model: config.model.trim() }).then(
+      (result) => {
+        setCheck(result);
+        setTesting(false);
+      },
+      (e) => {
+        setCheck(errorText(e));
+        setTesting(false);
+      },
+    );
+  };
+
+  const choices = found === null ? [] : serverChoices(found);
   const field = (key: keyof AiConfig, placeholder: string, label: string, mono: boolean) => (
     <input
       type="text"
@@ -31,8 +71,8 @@ export function AiSection({ config, onChange, onSave, saved }: AiSectionProps) {
         <p class="settings-ai-text">
           Quietpad summarizes captures with a model you point it at — nothing is sent anywhere until
           you set this. Works with a local llama.cpp server (
-          <code class="settings-code">llama-server</code>, OpenAI-compatible API). Leave blank to
-          keep using mock summaries.
+          <code class="settings-code">llama-server</code>, OpenAI-compatible API). Left blank,
+          entries keep the whole capture and its facts without a summary.
         </p>
         <div class="settings-field-pair">
           {field("endpoint", "http://127.0.0.1:8080", "Endpoint", true)}
@@ -47,7 +87,58 @@ export function AiSection({ config, onChange, onSave, saved }: AiSectionProps) {
           {field("visionEndpoint", "http://127.0.0.1:8081", "Vision endpoint", true)}
           {field("visionModel", "model label (optional)", "Vision model", false)}
         </div>
+        {config.endpoint.trim() !== "" && config.model.trim() === "" && (
+          <p class="settings-ai-text settings-ai-note">
+            No model is named: each request uses the first model the server lists.
+          </p>
+        )}
+        {found !== null && choices.length === 0 && (
+          <p class="settings-ai-text settings-ai-note">
+            No model server answered on this machine&apos;s usual ports.
+          </p>
+        )}
+        {choices.length > 0 && (
+          <ul class="settings-ai-found" aria-label="Servers found">
+            {choices.map((c) => (
+              <li key={`${c.endpoint} ${c.model}`}>
+                <button
+                  type="button"
+                  class="btn btn-quiet btn-sm"
+                  onClick={() => onChange({ ...config, endpoint: c.endpoint, model: c.model })}
+                >
+                  {c.label}
+                </button>
+              </li>
+            ))}
+          </ul>
+        )}
+        {check !== null && (
+          <p
+            class={`settings-ai-text settings-ai-check${
+              typeof check !== "string" && check.verdict === "works" ? " settings-ai-check--ok" : ""
+            }`}
+            role="status"
+          >
+            {typeof check === "string" ? check : checkLine(check)}
+          </p>
+        )}
         <div class="settings-ai-actions">
+          <button
+            type="button"
+            class={`btn btn-quiet btn-sm${finding ? " btn-busy" : ""}`}
+            disabled={finding}
+            onClick={find}
+          >
+            Find running servers
+          </button>
+          <button
+            type="button"
+            class={`btn btn-quiet btn-sm${testing ? " btn-busy" : ""}`}
+            disabled={testing || config.endpoint.trim() === ""}
+            onClick={test}
+          >
+            Test
+          </button>
           <button
             type="button"
             class={`btn btn-primary btn-sm settings-save${saved ? " settings-save--done" : ""}`}

@@ -1,9 +1,11 @@
 import { describe, expect, it } from "vitest";
 import {
   agentSourceOptions,
+  checkLine,
   kNoOutputFolder,
   mcpRegistrations,
   outputFolderRow,
+  serverChoices,
   statusWord,
   themeRow,
   trimAiConfig,
@@ -96,5 +98,39 @@ describe("mcpRegistrations", () => {
     expect(r.claude).toBe(`claude mcp add quietpad -- ${shell} --qtpd-mcp`);
     expect(r.codex).toBe(`codex mcp add quietpad -- ${shell} --qtpd-mcp`);
     expect(r.codexToml.split("\n")[1]).toBe(`command = ${toml}`);
+  });
+});
+
+describe("model servers found", () => {
+  it("offers one choice per listed model, or the server alone when it lists none", () => {
+    expect(
+      serverChoices([
+        { kind: "Ollama", endpoint: "http://127.0.0.1:11434", models: ["llama3:8b", "qwen:7b"] },
+        { kind: "vLLM", endpoint: "http://127.0.0.1:8000", models: [] },
+      ]),
+    ).toEqual([
+      { label: "Ollama: llama3:8b", endpoint: "http://127.0.0.1:11434", model: "llama3:8b" },
+      { label: "Ollama: qwen:7b", endpoint: "http://127.0.0.1:11434", model: "qwen:7b" },
+      { label: "vLLM at http://127.0.0.1:8000", endpoint: "http://127.0.0.1:8000", model: "" },
+    ]);
+    expect(serverChoices([])).toEqual([]);
+  });
+
+  it("says the verdict, the time, and the model taken from the list", () => {
+    const check = {
+      verdict: "works" as const,
+      message: "Works: the model drafted an entry.",
+      detail: "",
+      milliseconds: 1234,
+      model: "llama3:8b",
+      modelFromList: true,
+    };
+    expect(checkLine(check)).toBe(
+      "Works: the model drafted an entry. (1.2 s) No model is set, so the server's first model, " +
+        "llama3:8b, was used.",
+    );
+    expect(checkLine({ ...check, modelFromList: false, milliseconds: 80 })).toBe(
+      "Works: the model drafted an entry. (0.1 s)",
+    );
   });
 });

@@ -1,5 +1,5 @@
 // The settings view's rules that need no window: what each value reads as, and what is saved.
-import type { AiConfig } from "../../commands";
+import type { AiConfig, FoundServer, ModelCheck } from "../../commands";
 import { otherTheme, type Theme } from "../../lib/theme";
 
 /** The coding agents whose logs can be read, as the selector offers them. */
@@ -17,6 +17,35 @@ export function trimAiConfig(config: AiConfig): AiConfig {
     visionEndpoint: config.visionEndpoint.trim(),
     visionModel: config.visionModel.trim(),
   };
+}
+
+/** One server-and-model pair the user can pick from what "Find running servers" found. */
+export interface ServerChoice {
+  label: string;
+  endpoint: string;
+  model: string;
+}
+
+/**
+ * The choices of the servers found: one per listed model, or one with no model name for a server
+ * that lists none (captures then ask it for its first model at the time).
+ */
+export function serverChoices(servers: readonly FoundServer[]): ServerChoice[] {
+  return servers.flatMap((s) =>
+    s.models.length === 0
+      ? [{ label: `${s.kind} at ${s.endpoint}`, endpoint: s.endpoint, model: "" }]
+      : s.models.map((model) => ({ label: `${s.kind}: ${model}`, endpoint: s.endpoint, model })),
+  );
+}
+
+/** The line "Test" shows: the verdict, the time it took, and the model used when none was set. */
+export function checkLine(check: ModelCheck): string {
+  const seconds = (check.milliseconds / 1000).toFixed(1);
+  let line = `${check.message} (${seconds} s)`;
+  if (check.modelFromList) {
+    line += ` No model is set, so the server's first model, ${check.model}, was used.`;
+  }
+  return line;
 }
 
 export const kNoOutputFolder = "Not set — choose where compiled documents get exported";

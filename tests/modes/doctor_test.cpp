@@ -1,0 +1,139 @@
+// The doctor through the real executable, in a scratch home: its lines and its exit status.
+#include "platform/json.h"
+#include "support/fake_model_kinds.h"
+#include "support/fake_model_server.h"
+#include "support/process.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace quietpad {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProcessOptions;
+using testing::ProcessResult;
+
+class Doctor : public testing::TempHome {
+protected:
+    ProcessResult doctor() const {
+        ProcessOptions options;
+        options.env = {{"HOME", home().string()},
+                       {"XDG_CONFIG_HOME", config_dir().string()},
+                       {"XDG_DESKTOP_DIR", desktop().string()},
+                       {"GIT_CONFIG_NOSYSTEM", "1"},
+                       // Only this test's own ports are looked at, never the machine's usual ones.
+                       {"QUIETPAD_MODEL_PORTS", "llama-server=" + std::to_string(m_finder_port)},
+                       {"DISPLAY", ""},
+                       {"WAYLAND_DISPLAY", ""},
+                       {"DBUS_SESSION_BUS_ADDRESS", ""}};
+        options.deadline = std::chrono::seconds(120);
+        return testing::run_process({testing::quietpad_exe().string(), "--qtpd-doctor"}, options);
+    }
+
+    /// The report's line about `subject` ("" when there is none).
+    static std::string line(const ProcessResult& run, std::string_view subject) {
+        std::istringstream in(run.out);
+        std::string text;
+        while (std::getline(in, text))
+            if (text.substr(6).starts_with(std::string(subject) + ":"))
+                return text;
+        return "";
+    }
+
+    void configure(const std::string& endpoint, const std::string& model,
+                   const std::vector<fs::path>& folders) const {
+        Json settings = {{"watchedFolders", Json::array()}};
+        for (auto const& folder : folders)
+            settings["watchedFolders"].push_back(folder.string());
+        settings["ai"] = {
+            {"endpoint", endpoint}, {"model", model}, {"visionEndpoint", ""}, {"visionModel", ""}};
+        write_config_text(settings.dump(2));
+    }
+
+    fs::path repo(const std::string& name) const {
+        auto const dir = home() / "code" / name;
+        fs::create_directories(dir);
+        auto const run = testing::run_process({"git", "init", "-q", dir.string()});
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        return dir;
+    }
+
+    int m_finder_port = testing::closed_port();
+};
+
+TEST_F(Doctor, AnEmptyHomeWarnsWithWhatToDoAndExitsZero) {
+    auto const run = doctor();
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(line(run, "model server").starts_with("warn  model server: none set")) << run.out;
+    EXPECT_NE(line(run, "model server").find(" \u2014 start one"), std::string::npos);
+    EXPECT_TRUE(line(run, "servers found").starts_with("ok    servers found: no model server"))
+        << run.out;
+    EXPECT_TRUE(line(run, "watched folders").starts_with("warn  watched folders: none \u2014 "))
+        << run.out;
+    EXPECT_TRUE(line(run, "zsh block").starts_with("warn  zsh block: not in ")) << run.out;
+    EXPECT_TRUE(line(run, "browser host").starts_with("warn  browser host: no manifest"))
+        << run.out;
+    EXPECT_TRUE(line(run, "data root")
+                    .starts_with("ok    data root: " + default_root().string() + ", writable, "))
+        << run.out;
+    EXPECT_TRUE(line(run, "display").starts_with("warn  display: ")) << run.out;
+    EXPECT_TRUE(line(run, "session bus").starts_with("warn  session bus: ")) << run.out;
+    // Every line is one check with its level first.
+    std::istringstream in(run.out);
+    std::string text;
+    while (std::getline(in, text))
+        EXPECT_TRUE(text.starts_with("ok    ") || text.starts_with("warn  ") ||
+                    text.starts_with("fail  "))
+            << text;
+}
+
+TEST_F(Doctor, AWorkingSetupIsAllOk) {
+    testing::FakeKindServer const model(testing::ServerKind::Ollama, {"qwen2.5:7b"},
+                                        R"({"tag":"note","title":"t","summary":"s"})");
+    m_finder_port = model.port();
+    auto const api = repo("api");
+    write(api / ".git" / "hooks" / "post-commit", "#!/bin/sh\n# qtpd-managed-hook\ntrue\n");
+    fs::permissions(api / ".git" / "hooks" / "post-commit", fs::perms::owner_all);
+    write(home() / ".zshrc",
+          "# mine\n\n# qtpd-managed-shell-hook\nprecmd() { true; }\n# qtpd-managed-shell-hook\n");
+    configure(model.base_url(), "", {api});
+
+    auto const run = doctor();
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    auto const server = line(run, "model server");
+    EXPECT_TRUE(server.starts_with("ok    model server: " + model.base_url() +
+                                   ", model qwen2.5:7b (the server's first), "))
+        << run.out;
+    EXPECT_TRUE(server.ends_with(" s: drafts entries")) << server;
+    EXPECT_EQ(line(run, "server found"),
+              "ok    server found: Ollama at " + model.base_url() + " (qwen2.5:7b)");
+    EXPECT_EQ(line(run, "folder " + api.string()),
+              "ok    folder " + api.string() + ": git repository with Quietpad's post-commit hook");
+}
+
+// Failures make the status 1; a hook of the user's own is named and only warned about.
+TEST_F(Doctor, FailuresNameTheFixAndExitOne) {
+    auto const own = repo("own");
+    write(own / ".git" / "hooks" / "post-commit", "#!/bin/sh\nmake lint\n");
+    auto const gone = home() / "code" / "gone";
+    configure("http://127.0.0.1:" + std::to_string(testing::closed_port()), "m", {own, gone});
+
+    auto const run = doctor();
+    EXPECT_EQ(run.exit_code, 1) << run.out;
+    EXPECT_TRUE(line(run, "model server").starts_with("fail  model server: ")) << run.out;
+    EXPECT_NE(line(run, "model server").find("unreachable"), std::string::npos) << run.out;
+    auto const hook = (own / ".git" / "hooks" / "post-commit").string();
+    EXPECT_TRUE(line(run, "folder " + own.string())
+                    .starts_with("warn  folder " + own.string() + ": your own post-commit hook " +
+                                 hook + " is kept"))
+        << run.out;
+    EXPECT_TRUE(line(run, "folder " + gone.string())
+                    .starts_with("fail  folder " + gone.string() + ": missing \u2014 "))
+        << run.out;
+}
+
+} // namespace
+} // namespace quietpad
