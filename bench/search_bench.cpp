@@ -152,8 +152,8 @@ int main(int argc, char** argv) {
         const char* text;
     };
     const Query kQueries[] = {{"no match", "zebracorn"}, {"100-hit cap", "FLAKY TEST"}};
-    std::printf("%-12s %-24s %-24s %8s  (ms: median (min-max) of %d runs, warm cache)\n",
-                "query", "quietpad", "rg -i -F", "ratio", runs);
+    std::printf("%-12s %-24s %-24s %8s  (ms: median (min-max) of %d runs, warm cache)\n", "query",
+                "quietpad", "rg -i -F", "ratio", runs);
     for (auto const& q : kQueries) {
         std::size_t hits = 0;
         // One untimed search first, so that both sides start with the files in the page cache.

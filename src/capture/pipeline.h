@@ -70,8 +70,8 @@ struct CaptureSpec {
 /// Runs one capture: finds the folder and its project name, reads the note, the diff (capped)
 /// and the facts, drafts the entry, picks the session, writes the entry (with the screenshot),
 /// then runs the after-step. When git did not give the diff in time, the entry's summary ends
-/// with a sentence saying so. Answers the written entry. Fails with the error of the folder lookup, the
-/// project name, the note, the session or the entry write; a missing diff, an unreachable model
+/// with a sentence saying so. Answers the written entry. Fails with the error of the folder lookup,
+/// the project name, the note, the session or the entry write; a missing diff, an unreachable model
 /// and a failed description only make the entry plainer. Blocking: waits for the model.
 [[nodiscard]] Result<storage::SessionEntry> run_capture(CaptureSpec spec,
                                                         const ai::CallOptions& options = {});

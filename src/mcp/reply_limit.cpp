@@ -1,6 +1,5 @@
 #include "mcp/reply_limit.h"
 
-
 namespace quietpad::mcp {
 
 namespace {

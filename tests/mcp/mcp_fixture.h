@@ -3,8 +3,8 @@
 // Shared by the server tests: a temporary HOME with two watched git repositories ("demo" and
 // "other"), and a real `quietpad --qtpd-mcp` to talk to.
 
-#include "mcp/mcp_process.h"
 #include "capture/capture_fixture.h"
+#include "mcp/mcp_process.h"
 
 #include <memory>
 #include <string>
