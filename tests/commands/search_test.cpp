@@ -85,8 +85,10 @@ TEST_F(SearchTest, MatchesWhatTheLowerCasedEntryHolds) {
         // The title comes before the tag in what is searched, though not in the file.
         {"across title and tag", entry_text("entry-001-note", "bugfix", "Fix it", "b"),
          "fix it\nbugfix", true},
-        {"a dropped rule line joins the body",
-         entry_text("entry-001-note", "note", "t", "alpha\n---\nbeta"), "ALPHA\nbeta", true},
+        {"a rule line stays in the body",
+         entry_text("entry-001-note", "note", "t", "alpha\n---\nbeta"), "ALPHA\n---\nbeta", true},
+        {"so the lines around it are not joined",
+         entry_text("entry-001-note", "note", "t", "alpha\n---\nbeta"), "alpha\nbeta", false},
         {"carriage returns are dropped",
          "---\r\nid: entry-001-note\r\ntag: note\r\ntitle: t\r\n---\r\n\r\none\r\ntwo\r\n",
          "one\ntwo", true},

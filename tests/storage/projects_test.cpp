@@ -77,8 +77,8 @@ TEST(UniqueProjectName, SaysWhereTheFolderIsWhenItsNameIsTaken) {
         {"/home/me/oss/api",
          {"api", "oss-api", "me-oss-api", "home-me-oss-api", "oss-api-2"},
          "oss-api-3"},
-        {"/api", {"api"}, "api-2"},          // no folder above it has a name
-        {"/home/a\b/api", {"api"}, "api-2"}, // a name above that cannot be part of a project's
+        {"/api", {"api"}, "api-2"},           // no folder above it has a name
+        {"/home/a\\b/api", {"api"}, "api-2"}, // a folder name no project name may hold
     };
     for (auto const& c : kCases) {
         SCOPED_TRACE(c.path);
