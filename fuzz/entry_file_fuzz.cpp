@@ -4,6 +4,7 @@
 #include "fuzz_support.h"
 #include "platform/text.h"
 #include "storage/entry_file.h"
+#include "storage/entry_text.h"
 
 namespace {
 
@@ -13,29 +14,37 @@ using fuzz::is_trimmed;
 const std::filesystem::path kPath = "/data/p/2026-01-02/session-01/entry-042-note.md";
 constexpr std::string_view kStem = "entry-042-note";
 
-// A value that one header line carries unchanged: no line feed, no surrounding white space.
-bool header_safe(std::string_view value) {
+// A value the reader gives: on one line, no surrounding white space.
+bool one_line(std::string_view value) {
     return value.find('\n') == std::string_view::npos && is_trimmed(value);
 }
 
-// What a tag or title reads back as: the writer keeps it on its line by writing each line
-// break as a space, and the reader trims the line.
-std::string line_value(std::string_view value) {
-    std::string out(value);
-    for (char& c : out) {
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    }
-    return std::string(platform::trim(out));
+// A value that one header line carries unchanged: on one line and already plain text (the writer
+// cleans every header value).
+bool header_safe(std::string_view value) {
+    return one_line(value) && storage::header_value(value) == value;
 }
 
-// A summary that reads back unchanged: trimmed, no carriage return before a line feed (the
-// reader drops it), and no line that the reader takes for a "---" separator.
+// What a tag or title reads back as: the writer cleans it onto its line, and the reader trims the
+// line.
+std::string line_value(std::string_view value) {
+    return std::string(platform::trim(storage::header_value(value)));
+}
+
+// A summary that reads back unchanged: trimmed and already plain text (the writer cleans it, and
+// the reader trims it). Its "---" lines are its own and read back as written.
 bool summary_safe(std::string_view summary) {
-    if (!is_trimmed(summary) || summary.find("\r\n") != std::string_view::npos)
-        return false;
-    for (auto line : fuzz::split(summary, '\n')) {
-        if (platform::trim(line) == "---")
+    return is_trimmed(summary) && storage::clean_body(summary) == summary;
+}
+
+// What the writer makes holds no control character but line feed and tab, in neither its 7-bit
+// nor its 8-bit (UTF-8 U+0080 to U+009F) form.
+bool plain_text(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto const c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F)
+            return false;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0)
             return false;
     }
     return true;
@@ -64,13 +73,11 @@ void check_reader(std::string_view text) {
     auto const entry = storage::parse_entry(text, kPath);
     FUZZ_CHECK(!entry.id.empty());
     for (auto const* field : {&entry.id, &entry.timestamp, &entry.tag, &entry.title})
-        FUZZ_CHECK(header_safe(*field));
+        FUZZ_CHECK(one_line(*field));
     FUZZ_CHECK(is_trimmed(entry.summary));
-    for (auto line : fuzz::split(entry.summary, '\n'))
-        FUZZ_CHECK(platform::trim(line) != "---");
     FUZZ_CHECK(entry.markdown_path == kPath);
 
-    if (!summary_safe(entry.summary))
+    if (!summary_safe(entry.summary) || !header_safe(entry.id) || !header_safe(entry.timestamp))
         return;
     std::optional<std::string> shot;
     if (entry.screenshot_path)
@@ -98,6 +105,7 @@ void check_writer(std::string_view input) {
 
     auto const text = storage::format_entry(parts[0], parts[1], parts[2], parts[3], shot, parts[4]);
     FUZZ_CHECK(text.starts_with("---\nid: ") && text.ends_with('\n'));
+    FUZZ_CHECK(plain_text(text));
     auto const entry = storage::parse_entry(text, kPath);
     FUZZ_CHECK(entry.id == (parts[0].empty() ? kStem : parts[0]));
     FUZZ_CHECK(entry.timestamp == parts[1]);

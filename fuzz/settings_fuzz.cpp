@@ -115,10 +115,22 @@ void check_folders(const Json& settings) {
         if (auto single = text_member(settings, "watchedFolder"))
             listed.push_back(*single);
     }
-    for (auto const& folder : storage::load_watched_folders()) {
+    auto const folders = storage::load_watched_folders();
+    for (auto const& folder : folders) {
         std::error_code ec;
         FUZZ_CHECK(fs::is_directory(folder, ec));
         FUZZ_CHECK(std::find(listed.begin(), listed.end(), folder.native()) != listed.end());
+    }
+    // Every watched folder is its own project: no two different folders share a project name,
+    // whatever names the file stores.
+    std::vector<std::pair<fs::path, std::string>> named;
+    for (auto const& folder : folders) {
+        auto name = storage::project_name(folder);
+        if (!name)
+            continue;
+        for (auto const& [other, other_name] : named)
+            FUZZ_CHECK(other == folder || other_name != *name);
+        named.emplace_back(folder, std::move(*name));
     }
 
     auto const output = storage::settings::output_folder();

@@ -48,16 +48,11 @@ Result<void> add_watched_folder(state::Application& app, const std::string& path
                 if (existing == folder)
                     return fail("That folder is already being watched.");
             }
-            auto name = TRY(storage::project_name(folder));
+            auto name = TRY(storage::folder_name(folder));
             // Refused here with the store's own words: every later write would refuse the name.
             TRY(storage::check_project_name(name));
-            for (auto const& existing : folders) {
-                auto other = TRY(storage::project_name(existing));
-                if (other == name)
-                    return fail("A watched project named \"" + name +
-                                "\" already exists. Rename one of the folders to keep their "
-                                "archives separate.");
-            }
+            // A name another watched folder has is no reason to refuse: saving the list gives
+            // this folder a project name of its own that says where it is.
             folders.push_back(folder);
             return folders;
         });

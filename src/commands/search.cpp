@@ -4,6 +4,7 @@
 #include "platform/utf8.h"
 #include "storage/data_root.h"
 #include "storage/entry_file.h"
+#include "storage/entry_order.h"
 #include "storage/sessions.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ Result<bool> entry_matches(const storage::SessionEntry& entry, const Needle& nee
     return lower->find(needle.text) != std::string::npos;
 }
 
-// One session's hits, ordered by entry id as the session reads; at most `room`.
+// One session's hits, newest first (the last written first); at most `room`.
 Result<void> search_session(const fs::path& dir, const std::string& date,
                             const std::string& session_id, const Needle& needle, std::size_t room,
                             Scratch& scratch, std::vector<storage::SearchHit>& out) {
@@ -102,9 +103,11 @@ Result<void> search_session(const fs::path& dir, const std::string& date,
         if (*matches)
             hits.push_back({date, session_id, std::move(entry)});
     }
-    // Folder order is arbitrary; hits come in the order of their ids, as a session is read.
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const auto& a, const auto& b) { return a.entry.id < b.entry.id; });
+    // Folder order is arbitrary; the search answers newest first, so within a session the entry
+    // written last comes first.
+    std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
+        return storage::written_before(b.entry.id, a.entry.id);
+    });
     std::size_t const take = std::min(room, hits.size());
     std::move(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(take),
               std::back_inserter(out));
@@ -117,6 +120,9 @@ Result<void> search_day(const fs::path& root, const std::string& project, const 
                         const std::atomic<std::size_t>& settled, std::size_t index) {
     // Only the names matter here; counting each session's entries would list it twice.
     auto sessions = TRY(storage::list_session_ids_in(root, project, date));
+    // Newest first within the day as well: the session opened last comes first.
+    std::stable_sort(sessions.begin(), sessions.end(),
+                     [](const auto& a, const auto& b) { return storage::opened_before(b, a); });
     for (auto const& session_id : sessions) {
         // A session folder made by hand can carry a name no session address accepts; it has no
         // readable entries.

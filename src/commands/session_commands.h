@@ -24,7 +24,8 @@ read_session(const std::string& project, const std::string& date, const std::str
 inline constexpr std::size_t kMaxSearchHits = 100;
 
 /// Entries whose title, tag or summary hold the query (trimmed, full Unicode lower case), newest
-/// day first, then by session and id; at most 100. A blank query reads nothing.
+/// first: newest day, within it the last session, within that the last entry written; at most
+/// 100. A blank query reads nothing.
 [[nodiscard]] Result<std::vector<storage::SearchHit>> search_entries(const std::string& project,
                                                                      const std::string& query);
 

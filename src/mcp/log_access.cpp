@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "state/app_state.h"
 #include "storage/data_root.h"
+#include "storage/entry_order.h"
 #include "storage/projects.h"
 #include "storage/sessions.h"
 #include "tasks/task_store.h"
@@ -92,14 +93,26 @@ Result<std::vector<Entry>> read_session(const std::string& project, const std::s
     return commands::read_session(project, date, session_id);
 }
 
-Result<Entry> add_note(const std::string& project, const std::string& note) {
+Result<Entry> add_note(const ProjectRef& project, const std::string& note) {
     // A tool process has no running window: a state of its own, made for this one call, holds
-    // the watched folders as the settings list them and no remembered session, so the capture
-    // goes to today's session (asked anew on every call).
+    // the project's watched folder and no remembered session, so the capture goes to today's
+    // session (asked anew on every call) and takes the diff of exactly that folder. A project
+    // that is no longer watched has no folder and is refused by the capture.
     state::AppState state;
-    state.watched_folders.with(
-        [](std::vector<fs::path>& folders) { folders = storage::load_watched_folders(); });
-    return commands::manual_capture(state, {}, project, note);
+    state.watched_folders.with([&](std::vector<fs::path>& folders) {
+        folders.clear();
+        if (project.folder)
+            folders.push_back(*project.folder);
+    });
+    return commands::manual_capture(state, {}, project.name, note);
+}
+
+bool opened_before(const std::string& a, const std::string& b) {
+    return storage::opened_before(a, b);
+}
+
+bool written_before(const std::string& a, const std::string& b) {
+    return storage::written_before(a, b);
 }
 
 std::string display_path(const fs::path& path) {

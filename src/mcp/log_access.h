@@ -67,7 +67,7 @@ bool is_valid_session_id(std::string_view session_id);
 /// The project's days with entries, newest first; empty when it has none.
 [[nodiscard]] Result<std::vector<std::string>> list_dates(const std::string& project);
 
-/// The day's session ids in order; empty when the day has none.
+/// The day's session ids in byte order; empty when the day has none.
 [[nodiscard]] Result<std::vector<std::string>> list_session_ids(const std::string& project,
                                                                 const std::string& date);
 
@@ -75,11 +75,18 @@ bool is_valid_session_id(std::string_view session_id);
 [[nodiscard]] Result<std::vector<Entry>>
 read_session(const std::string& project, const std::string& date, const std::string& session_id);
 
-/// The window's manual capture with `note` as its hint, in a tool process: the project's
-/// uncommitted diff and the note drafted by the model server of the settings (a plain draft
-/// without one) into an entry of today's session. Fails with "\"<name>\" is not a watched
-/// project", the session's or the write's error. Blocking: waits for the model.
-[[nodiscard]] Result<Entry> add_note(const std::string& project, const std::string& note);
+/// True when session `a` of a day was opened before `b` (session-9 before session-10).
+bool opened_before(const std::string& a, const std::string& b);
+
+/// True when entry `a` of a session was written before `b` (entry-999 before entry-1000).
+bool written_before(const std::string& a, const std::string& b);
+
+/// The window's manual capture with `note` as its hint, in a tool process: the uncommitted diff
+/// of the project's own watched folder and the note drafted by the model server of the settings
+/// (a plain draft without one) into an entry of today's session. Fails with "\"<name>\" is not
+/// a watched project" when the project has no folder, the session's or the write's error.
+/// Blocking: waits for the model.
+[[nodiscard]] Result<Entry> add_note(const ProjectRef& project, const std::string& note);
 
 /// The path of an entry file as text.
 std::string display_path(const fs::path& path);

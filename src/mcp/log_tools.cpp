@@ -129,7 +129,10 @@ ToolOutput read_log_tool(const Json& arguments) {
                     "\": sessions are named like "
                     "\"session-01\"");
 
-    auto const sessions = TRY(list_session_ids(project.name, date));
+    // A day reads like a diary, in the order it was written: sessions as they were opened,
+    // entries as they were written (entry-1000 after entry-999, not after entry-100).
+    auto sessions = TRY(list_session_ids(project.name, date));
+    std::stable_sort(sessions.begin(), sessions.end(), opened_before);
     std::vector<std::string> chosen;
     for (auto const& id : sessions) {
         if (is_valid_session_id(id) && (!session || id == *session))
@@ -149,7 +152,9 @@ ToolOutput read_log_tool(const Json& arguments) {
     std::vector<std::string> items;
     std::string headings;
     for (auto const& id : chosen) {
-        auto const entries = TRY(read_session(project.name, date, id));
+        auto entries = TRY(read_session(project.name, date, id));
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return written_before(a.id, b.id); });
         headings += "## " + id + "\n\n";
         if (entries.empty())
             headings += "(no entries)\n\n";
@@ -172,7 +177,7 @@ ToolOutput read_log_tool(const Json& arguments) {
 ToolOutput add_note_tool(const Json& arguments) {
     auto const project = TRY(project_of(arguments));
     std::string const note = text_argument(arguments, "note").value_or("");
-    auto const entry = TRY(add_note(project.name, note));
+    auto const entry = TRY(add_note(project, note));
     std::string out = "Added an entry to today's log of project " + project.name + ".\n";
     out += "id: " + entry.id + "\n";
     out += "title: " + entry.title + "\n";

@@ -12,7 +12,8 @@ ToolOutput list_projects_tool();
 /// (20 when left out). Fails with the project's error or "The query is blank".
 ToolOutput search_log_tool(const Json& arguments);
 
-/// "read_log" {project?, date?, session?}: the day's entries (or one session's) as markdown.
+/// "read_log" {project?, date?, session?}: the day's entries (or one session's) as markdown, in
+/// the order they were written (oldest first).
 /// Fails with the project's error, an invalid date or session id, or a session the day does not
 /// have.
 ToolOutput read_log_tool(const Json& arguments);

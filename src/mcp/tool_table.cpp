@@ -49,7 +49,7 @@ std::vector<Tool> make_table() {
         "search_log", "Search the developer log",
         "Searches the project's developer log (what was committed, which commands failed, which "
         "errors the browser showed, notes) for entries whose title, tag or summary contain the "
-        "query, ignoring case. Newest day first; each hit gives date, session, entry id, tag, "
+        "query, ignoring case. Newest first; each hit gives date, session, entry id, tag, "
         "title and summary. Use read_log with the date and session to see the entries around a "
         "hit.",
         object_schema({{"query", required_text("Words to look for, matched as one literal "
@@ -62,18 +62,19 @@ std::vector<Tool> make_table() {
                          {"maximum", 100}}}},
                       {"query"}),
         true, false, true, search_log_tool});
-    tools.push_back(
-        Tool{"read_log", "Read a day of the developer log",
-             "Reads the developer log of one day (default today) as markdown: every entry of every "
-             "session in order, or of one session, each with its id, tag, title, time and summary. "
-             "When the day has no entries, the answer lists the latest days that do.",
-             object_schema({{"project", project_property()},
-                            {"date", text_property("The day, \"YYYY-MM-DD\" (default: today, local "
-                                                   "time).")},
-                            {"session", text_property("One session of the day, such as "
-                                                      "\"session-01\" (default: all of them).")}},
-                           {}),
-             true, false, true, read_log_tool});
+    tools.push_back(Tool{
+        "read_log", "Read a day of the developer log",
+        "Reads the developer log of one day (default today) as markdown: every entry of every "
+        "session in the order written (oldest first), or of one session, each with its id, tag, "
+        "title, time and summary. "
+        "When the day has no entries, the answer lists the latest days that do.",
+        object_schema({{"project", project_property()},
+                       {"date", text_property("The day, \"YYYY-MM-DD\" (default: today, local "
+                                              "time).")},
+                       {"session", text_property("One session of the day, such as "
+                                                 "\"session-01\" (default: all of them).")}},
+                      {}),
+        true, false, true, read_log_tool});
     tools.push_back(
         Tool{"add_note", "Add a note to the developer log",
              "Writes a new entry to today's session of the project's log, like the Capture button: "

@@ -1,49 +1,38 @@
 #include "storage/entry_file.h"
 
 #include "platform/text.h"
+#include "storage/entry_text.h"
 
 namespace quietpad::storage {
 
-namespace {
-
-/// A header value stays on its one line: a line break inside it (a note's first lines used as a
-/// title) would otherwise end the line early, and what follows could pose as another header key
-/// or close the header.
-void append_header_value(std::string& out, std::string_view value) {
-    for (char const c : value)
-        out += (c == '\n' || c == '\r') ? ' ' : c;
-}
-
-} // namespace
-
 std::string header_value(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
-    append_header_value(out, value);
-    return out;
+    return clean_header_value(value);
 }
 
 std::string format_entry(std::string_view id, std::string_view timestamp, std::string_view tag,
                          std::string_view title, std::optional<std::string_view> screenshot_name,
                          std::string_view summary) {
+    // Every value is made plain text here, whatever captured it, so no control character
+    // reaches the file, the page or a terminal that shows the log.
+    std::string const body = clean_body(summary);
     std::string out;
-    out.reserve(summary.size() + id.size() + title.size() + 96);
+    out.reserve(body.size() + id.size() + title.size() + 96);
     out += "---\nid: ";
-    out += id;
+    out += header_value(id);
     out += "\ntimestamp: ";
-    out += timestamp;
+    out += header_value(timestamp);
     out += "\ntag: ";
-    append_header_value(out, tag);
+    out += header_value(tag);
     out += "\ntitle: ";
-    append_header_value(out, title);
+    out += header_value(title);
     out += '\n';
     if (screenshot_name) {
         out += "screenshot: ";
-        out += *screenshot_name;
+        out += header_value(*screenshot_name);
         out += '\n';
     }
     out += "---\n\n";
-    out += summary;
+    out += body;
     out += '\n';
     return out;
 }
@@ -64,11 +53,14 @@ SessionEntry parse_entry(std::string_view text, const fs::path& path) {
         if (line.ends_with('\r'))
             line.remove_suffix(1);
 
-        if (platform::trim(line) == "---") {
+        // Only the header's own two delimiter lines are special: once the header is closed, a
+        // "---" line is the body's (a markdown rule, a YAML block in an agent prompt) and reads
+        // back as written.
+        if (!closed && platform::trim(line) == "---") {
             if (open) {
                 open = false;
                 closed = true;
-            } else if (!closed) {
+            } else {
                 open = true;
             }
             continue;

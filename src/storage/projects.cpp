@@ -4,20 +4,145 @@
 #include "storage/config.h"
 #include "storage/settings_keys.h"
 
+#include <algorithm>
+
 namespace quietpad::storage {
+namespace {
+
+// The real names along a path, outermost first: a trailing separator or "." does not count, and
+// the root has none.
+std::vector<fs::path> name_parts(const fs::path& folder) {
+    std::vector<fs::path> parts;
+    for (auto const& part : folder) {
+        if (part.empty() || part == "." || part.has_root_directory())
+            continue;
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+// The watched folders as the settings value lists them, whether they exist now or not: a folder
+// that is away for a while keeps its place, and with it the names of the others.
+std::vector<fs::path> listed_folders(const Json& config) {
+    std::vector<fs::path> folders;
+    if (!config.is_object())
+        return folders;
+    if (auto it = config.find(settings::kWatchedFolders); it != config.end() && it->is_array()) {
+        for (auto const& item : *it) {
+            if (item.is_string())
+                folders.emplace_back(item.get<std::string>());
+        }
+    }
+    if (folders.empty()) {
+        if (auto it = config.find(settings::kWatchedFolder); it != config.end() && it->is_string())
+            folders.emplace_back(it->get<std::string>());
+    }
+    return folders;
+}
+
+std::optional<std::string> stored_name(const Json& config, const fs::path& folder) {
+    if (!config.is_object())
+        return std::nullopt;
+    auto names = config.find(settings::kProjectNames);
+    if (names == config.end() || !names->is_object())
+        return std::nullopt;
+    auto name = names->find(folder.native());
+    if (name == names->end() || !name->is_string())
+        return std::nullopt;
+    std::string text = name->get<std::string>();
+    if (!check_project_name(text))
+        return std::nullopt;
+    return text;
+}
+
+bool is_taken(const std::vector<std::string>& taken, const std::string& name) {
+    return std::find(taken.begin(), taken.end(), name) != taken.end();
+}
+
+} // namespace
+
+Result<std::string> folder_name(const fs::path& folder) {
+    auto const parts = name_parts(folder);
+    if (parts.empty() || parts.back() == "..")
+        return fail("Watched folder has no name");
+    return platform::display(parts.back());
+}
+
+Result<std::string> unique_project_name(const fs::path& folder,
+                                        const std::vector<std::string>& taken) {
+    std::string const own = TRY(folder_name(folder));
+    if (!is_taken(taken, own))
+        return own;
+    std::string name = own;
+    // Named after where it is: the folders above it, nearest first, until the name is free.
+    auto const parts = name_parts(folder);
+    std::string first_derived;
+    for (std::size_t i = parts.size() - 1; i-- > 0;) {
+        if (parts[i] == "..")
+            break;
+        name = platform::display(parts[i]) + "-" + name;
+        if (!check_project_name(name))
+            break;
+        if (first_derived.empty())
+            first_derived = name;
+        if (!is_taken(taken, name))
+            return name;
+    }
+    std::string const base = first_derived.empty() ? own : first_derived;
+    for (std::size_t n = 2;; ++n) {
+        std::string numbered = base + "-" + std::to_string(n);
+        if (!is_taken(taken, numbered))
+            return numbered;
+    }
+}
+
+std::vector<NamedFolder> name_projects(const std::vector<fs::path>& folders, const Json& config) {
+    // Stored names first, wherever their folders stand in the list: they were given when the
+    // folder was added and must not move to another folder.
+    std::vector<std::optional<std::string>> names(folders.size());
+    std::vector<std::string> taken;
+    // A folder listed twice (a file edited by hand) is one project, named at its first place.
+    std::vector<bool> repeated(folders.size(), false);
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        repeated[i] = std::find(folders.begin(), folders.begin() + static_cast<std::ptrdiff_t>(i),
+                                folders[i]) != folders.begin() + static_cast<std::ptrdiff_t>(i);
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (repeated[i])
+            continue;
+        auto stored = stored_name(config, folders[i]);
+        if (stored && !is_taken(taken, *stored)) {
+            taken.push_back(*stored);
+            names[i] = std::move(stored);
+        }
+    }
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (names[i] || repeated[i])
+            continue;
+        auto name = unique_project_name(folders[i], taken);
+        if (!name)
+            continue;
+        taken.push_back(*name);
+        names[i] = std::move(*name);
+    }
+    std::vector<NamedFolder> out;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (names[i])
+            out.push_back({folders[i], std::move(*names[i])});
+    }
+    return out;
+}
 
 Result<std::string> project_name(const fs::path& folder) {
-    // The last component that is a real name: a trailing separator or "." does not count, and
-    // ".." or a root has no name at all.
-    fs::path name;
-    for (auto const& part : folder) {
-        if (part.empty() || part == ".")
-            continue;
-        name = part;
+    auto own = TRY(folder_name(folder));
+    Json const config = read_config();
+    auto const folders = listed_folders(config);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+        return own;
+    for (auto& named : name_projects(folders, config)) {
+        if (named.folder == folder)
+            return std::move(named.name);
     }
-    if (name.empty() || name == ".." || name == "/" || name.has_root_directory())
-        return fail("Watched folder has no name");
-    return platform::display(name);
+    return own;
 }
 
 Result<void> check_project_name(std::string_view name) {
@@ -30,22 +155,7 @@ Result<void> check_project_name(std::string_view name) {
 }
 
 std::vector<fs::path> load_watched_folders() {
-    Json const config = read_config();
-    std::vector<fs::path> folders;
-    if (config.is_object()) {
-        if (auto it = config.find(settings::kWatchedFolders);
-            it != config.end() && it->is_array()) {
-            for (auto const& item : *it) {
-                if (item.is_string())
-                    folders.emplace_back(item.get<std::string>());
-            }
-        }
-        if (folders.empty()) {
-            if (auto it = config.find(settings::kWatchedFolder);
-                it != config.end() && it->is_string())
-                folders.emplace_back(it->get<std::string>());
-        }
-    }
+    auto folders = listed_folders(read_config());
     std::erase_if(folders, [](const fs::path& folder) {
         std::error_code ec;
         return !fs::is_directory(folder, ec);
@@ -58,8 +168,20 @@ Result<void> save_config(const std::vector<fs::path>& folders) {
         Json list = Json::array();
         for (auto const& folder : folders)
             list.push_back(folder.native());
+        // Only the names that differ from the folder's own are kept: a user whose folders all
+        // have names of their own sees the settings file as before.
+        Json stored = Json::object();
+        for (auto const& named : name_projects(folders, config)) {
+            auto own = folder_name(named.folder);
+            if (!own || *own != named.name)
+                stored[named.folder.native()] = named.name;
+        }
         config[settings::kWatchedFolders] = std::move(list);
         config.erase(std::string(settings::kWatchedFolder));
+        if (stored.empty())
+            config.erase(std::string(settings::kProjectNames));
+        else
+            config[settings::kProjectNames] = std::move(stored);
     });
 }
 

@@ -5,10 +5,10 @@
 #include "platform/utf8.h"
 #include "storage/data_root.h"
 #include "storage/entry_file.h"
+#include "storage/entry_order.h"
 #include "storage/projects.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 
@@ -26,22 +26,6 @@ Result<void> make_folders(const fs::path& path) {
     return {};
 }
 
-// The number of an entry id: the text between its first and second hyphen.
-std::optional<std::uint32_t> entry_number(std::string_view id) {
-    auto const first = id.find('-');
-    if (first == std::string_view::npos)
-        return std::nullopt;
-    std::string_view rest = id.substr(first + 1);
-    rest = rest.substr(0, rest.find('-'));
-    if (rest.empty())
-        return std::nullopt;
-    std::uint32_t value = 0;
-    auto const [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-    if (ec != std::errc{} || end != rest.data() + rest.size())
-        return std::nullopt;
-    return value;
-}
-
 std::string padded(std::uint64_t number) {
     char buf[32];
     int const n = std::snprintf(buf, sizeof buf, "%03llu", static_cast<unsigned long long>(number));
@@ -49,9 +33,9 @@ std::string padded(std::uint64_t number) {
 }
 
 // Tags and extensions come from the model or the browser; inside a file name they must stay one
-// plain component.
+// plain component, and the same text the header names the file by.
 std::string file_name_part(std::string_view text) {
-    std::string out(text);
+    std::string out = header_value(text);
     for (char& c : out) {
         if (c == '/' || c == '\\' || c == '\0')
             c = '-';

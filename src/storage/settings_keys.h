@@ -9,6 +9,9 @@ namespace quietpad::storage::settings {
 
 /// The watched folders: an array of absolute paths.
 inline constexpr std::string_view kWatchedFolders = "watchedFolders";
+/// The project names of watched folders whose own folder name another watched folder had taken:
+/// an object from the folder's path to its name. Folders not in it are named after themselves.
+inline constexpr std::string_view kProjectNames = "projectNames";
 /// The one watched folder of older settings files, read when "watchedFolders" is missing.
 inline constexpr std::string_view kWatchedFolder = "watchedFolder";
 /// The folder the log is kept in.

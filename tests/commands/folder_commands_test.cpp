@@ -45,8 +45,6 @@ TEST_F(FolderCommandsTest, AddChecksTheFolderBeforeTakingIt) {
          "root folder of one repository (you can add more than one)."},
         {home() / "api-link", "That folder is already being watched."},
         {api / "src" / "..", "That folder is already being watched."},
-        {other_api, "A watched project named \"api\" already exists. Rename one of the folders "
-                    "to keep their archives separate."},
         {odd, "Invalid project name: \"a\\b\" (a project is named by one folder name)"},
     };
     for (auto const& c : kCases) {
@@ -58,6 +56,14 @@ TEST_F(FolderCommandsTest, AddChecksTheFolderBeforeTakingIt) {
     auto const folders = dispatcher.call("get_watched_folders", {}).value();
     EXPECT_EQ(folders, OrderedJson::parse(R"([{"name":"api","path":")" + api.string() + "\"}]"));
     EXPECT_EQ(storage::read_config()["watchedFolders"], Json::array({api.string()}));
+
+    // A second folder of the same name is taken as a project of its own, named after where it is.
+    ASSERT_TRUE(add(other_api));
+    EXPECT_EQ(dispatcher.call("get_watched_folders", {}).value(),
+              OrderedJson::parse(R"([{"name":"api","path":")" + api.string() +
+                                 R"("},{"name":"other-api","path":")" + other_api.string() +
+                                 "\"}]"));
+    EXPECT_EQ(storage::read_config()["projectNames"], (Json{{other_api.string(), "other-api"}}));
 }
 
 TEST_F(FolderCommandsTest, ALinkedWorkTreeWithAGitFileCounts) {

@@ -85,8 +85,10 @@ TEST_F(SearchTest, MatchesWhatTheLowerCasedEntryHolds) {
         // The title comes before the tag in what is searched, though not in the file.
         {"across title and tag", entry_text("entry-001-note", "bugfix", "Fix it", "b"),
          "fix it\nbugfix", true},
-        {"a dropped rule line joins the body",
-         entry_text("entry-001-note", "note", "t", "alpha\n---\nbeta"), "ALPHA\nbeta", true},
+        {"a rule line stays in the body",
+         entry_text("entry-001-note", "note", "t", "alpha\n---\nbeta"), "ALPHA\n---\nbeta", true},
+        {"so the lines around it are not joined",
+         entry_text("entry-001-note", "note", "t", "alpha\n---\nbeta"), "alpha\nbeta", false},
         {"carriage returns are dropped",
          "---\r\nid: entry-001-note\r\ntag: note\r\ntitle: t\r\n---\r\n\r\none\r\ntwo\r\n",
          "one\ntwo", true},
@@ -106,9 +108,61 @@ TEST_F(SearchTest, MatchesWhatTheLowerCasedEntryHolds) {
     }
 }
 
+// A summary's "---" lines are part of it: they are found and come back as written.
+TEST_F(SearchTest, DashLinesOfASummaryAreSearchedAndKept) {
+    std::string const body = "Before\n---\nfront: matter\n---\nAfter the rule";
+    put("p", "2026-01-01", "session-01", "entry-001-note.md",
+        entry_text("entry-001-note", "note", "t", body));
+    for (std::string const query : {"after the rule", "---\nfront"}) {
+        SCOPED_TRACE(query);
+        auto hits = commands::search_entries("p", query);
+        ASSERT_TRUE(hits) << hits.error();
+        ASSERT_EQ(hits->size(), 1u);
+        EXPECT_EQ((*hits)[0].entry.summary, body);
+    }
+}
+
+// Newest first within a day too: the last session, and in it the entry written last (by its
+// number: entry-1000 after entry-999, though its id sorts before entry-101).
+TEST_F(SearchTest, NewestFirstWithinADayAndASession) {
+    struct File {
+        const char* date;
+        const char* session;
+        const char* id;
+    };
+    const File kFiles[] = {
+        {"2026-01-01", "session-01", "entry-004-note"},
+        {"2026-01-01", "session-01", "entry-005-note"},
+        {"2026-01-02", "session-01", "entry-100-note"},
+        {"2026-01-02", "session-01", "entry-101-note"},
+        {"2026-01-02", "session-01", "entry-1000-note"},
+        {"2026-01-02", "session-02", "entry-001-note"},
+        {"2026-01-02", "session-10", "entry-001-note"},
+        {"2026-01-02", "session-9", "entry-002-note"},
+    };
+    for (auto const& f : kFiles)
+        put("p", f.date, f.session, std::string(f.id) + ".md",
+            entry_text(f.id, "note", "t", "match"));
+    auto hits = commands::search_entries("p", "match");
+    ASSERT_TRUE(hits) << hits.error();
+    std::vector<std::string> got;
+    for (auto const& hit : *hits)
+        got.push_back(hit.date.substr(8) + " " + hit.session_id + " " + hit.entry.id);
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       "02 session-10 entry-001-note",
+                       "02 session-9 entry-002-note",
+                       "02 session-02 entry-001-note",
+                       "02 session-01 entry-1000-note",
+                       "02 session-01 entry-101-note",
+                       "02 session-01 entry-100-note",
+                       "01 session-01 entry-005-note",
+                       "01 session-01 entry-004-note",
+                   }));
+}
+
 // Many days searched by several threads, with hits spread unevenly: the answer must be the first
-// hundred of the single ordered pass (newest day, then session, then id), whichever thread found
-// them and wherever the cap falls.
+// hundred of the single ordered pass (newest first: newest day, then the last session, then the
+// last entry), whichever thread found them and wherever the cap falls.
 TEST_F(SearchTest, OrderAndCapAreThoseOfOneOrderedPass) {
     using Key = std::tuple<std::string, std::string, std::string>; // date, session, id
     std::vector<Key> flaky, rare;
@@ -141,12 +195,8 @@ TEST_F(SearchTest, OrderAndCapAreThoseOfOneOrderedPass) {
         }
     }
     auto const single_pass = [](std::vector<Key> keys) {
-        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-            if (std::get<0>(a) != std::get<0>(b))
-                return std::get<0>(a) > std::get<0>(b);
-            return std::tie(std::get<1>(a), std::get<2>(a)) <
-                   std::tie(std::get<1>(b), std::get<2>(b));
-        });
+        // Ids of three digits each: their byte order is the order they were written in.
+        std::sort(keys.begin(), keys.end(), std::greater<>());
         if (keys.size() > commands::kMaxSearchHits)
             keys.resize(commands::kMaxSearchHits);
         return keys;

@@ -60,17 +60,20 @@ TEST_F(SessionCommandsTest, SearchStopsAtOneHundredNewestFirst) {
     auto hits = commands::search_entries("api", "MATCH");
     ASSERT_TRUE(hits) << hits.error();
     ASSERT_EQ(hits->size(), commands::kMaxSearchHits);
+    // Newest first throughout: the last session of the newest day, its last entry first.
     EXPECT_EQ((*hits)[0].date, "2026-01-03");
-    EXPECT_EQ((*hits)[0].session_id, "session-01");
-    EXPECT_EQ((*hits)[0].entry.id, "entry-001-note");
-    EXPECT_EQ((*hits)[24].entry.id, "entry-025-note");
-    EXPECT_EQ((*hits)[25].session_id, "session-02");
+    EXPECT_EQ((*hits)[0].session_id, "session-02");
+    EXPECT_EQ((*hits)[0].entry.title, "match new 49");
+    EXPECT_EQ((*hits)[24].entry.id, "entry-001-note");
+    EXPECT_EQ((*hits)[25].session_id, "session-01");
+    EXPECT_EQ((*hits)[25].entry.title, "match new 48");
     EXPECT_EQ((*hits)[50].date, "2026-01-02");
+    EXPECT_EQ((*hits)[50].entry.id, "entry-050-note");
     EXPECT_EQ((*hits)[99].date, "2026-01-02");
-    EXPECT_EQ((*hits)[99].entry.id, "entry-050-note");
+    EXPECT_EQ((*hits)[99].entry.id, "entry-001-note");
 
     auto const json = storage::to_json((*hits)[0]);
-    EXPECT_EQ(json.dump().substr(0, 48), R"({"date":"2026-01-03","sessionId":"session-01","e)");
+    EXPECT_EQ(json.dump().substr(0, 48), R"({"date":"2026-01-03","sessionId":"session-02","e)");
 }
 
 TEST_F(SessionCommandsTest, UpdateKeepsIdTimestampAndScreenshotLine) {
@@ -99,6 +102,25 @@ TEST_F(SessionCommandsTest, UpdateKeepsIdTimestampAndScreenshotLine) {
         commands::update_entry("api", "2026-01-01", "session-01", "entry-404-x", "", "", "");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "Entry not found: entry-404-x");
+}
+
+// The review view saves an edit through update_entry: the summary's "---" lines survive the
+// save and the next read, and whatever control characters the edit holds do not reach the file.
+TEST_F(SessionCommandsTest, AnEditKeepsTheDashLinesOfItsSummary) {
+    auto const entry = add("2026-01-01", "Plan", "---\nfirst: draft\n---");
+    EXPECT_EQ(entry.summary, "---\nfirst: draft\n---");
+    std::string const edited = "Intro\n\n---\n\nname: plan\n---\nDone";
+    ASSERT_TRUE(commands::update_entry("api", "2026-01-01", "session-01", entry.id, "note",
+                                       "Plan\x1B[2J\x07 v2", edited + "\x1B[31m"));
+    auto const back = commands::read_session("api", "2026-01-01", "session-01").value();
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].summary, edited);
+    EXPECT_EQ(back[0].title, "Plan v2");
+
+    // Edited once more as read: nothing is lost on the way round.
+    ASSERT_TRUE(commands::update_entry("api", "2026-01-01", "session-01", entry.id, back[0].tag,
+                                       back[0].title, back[0].summary));
+    EXPECT_EQ(commands::read_session("api", "2026-01-01", "session-01").value()[0].summary, edited);
 }
 
 TEST_F(SessionCommandsTest, DeleteEntryTakesItsScreenshotAndNothingElse) {

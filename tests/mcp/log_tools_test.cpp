@@ -1,6 +1,11 @@
 // The log tools (list_projects, search_log, read_log, add_note) against the real executable.
+#include "commands/capture_commands.h"
+#include "commands/folder_commands.h"
 #include "mcp/mcp_fixture.h"
 #include "platform/clock.h"
+#include "state/application.h"
+#include "storage/config.h"
+#include "storage/projects.h"
 #include "storage/sessions.h"
 
 namespace quietpad {
@@ -195,6 +200,137 @@ TEST_F(McpLogToolsTest, AddNoteWithoutAModelKeepsTheNote) {
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(both[1].parent_path(), written[0].parent_path());
     EXPECT_TRUE(holds(ok_text(*server, "read_log", {{"project", "other"}}), "Second thought"));
+}
+
+// A note or prompt with markdown rules and a YAML block reads back with every "---" line.
+TEST_F(McpLogToolsTest, ReadLogAndSearchLogKeepTheDashLinesOfABody) {
+    std::string const body = "---\nname: plan\n---\n\nStep one\n\n---\n\nStep two";
+    auto const written = entry("demo", "2026-03-01", "session-01", "prompt", "Plan", body);
+    EXPECT_EQ(written.summary, body);
+    auto server = start();
+
+    std::string const day = ok_text(*server, "read_log", {{"date", "2026-03-01"}});
+    EXPECT_TRUE(holds(day, "\n\n" + body + "\n\n")) << day;
+    std::string const hits = ok_text(*server, "search_log", {{"query", "step two"}});
+    EXPECT_TRUE(holds(hits, "[prompt] Plan\n\n" + body + "\n")) << hits;
+}
+
+// Newest first where the search says so: across days, sessions and the entries of one session
+// (entry-1000 is newer than entry-999, though its id sorts before entry-101). A day read whole
+// is in the order it was written.
+TEST_F(McpLogToolsTest, SearchLogIsNewestFirstAndReadLogInTheOrderWritten) {
+    auto const put = [&](const std::string& date, const std::string& session, const std::string& id,
+                         const std::string& title) {
+        write(default_root() / "demo" / date / session / (id + ".md"),
+              storage::format_entry(id, date + "T10:00:00+00:00", "note", title, std::nullopt,
+                                    "match"));
+    };
+    put("2026-03-01", "session-01", "entry-100-note", "first");
+    put("2026-03-01", "session-01", "entry-999-note", "second");
+    put("2026-03-01", "session-01", "entry-1000-note", "third");
+    put("2026-03-01", "session-02", "entry-001-note", "fourth");
+    put("2026-02-28", "session-01", "entry-001-note", "older day");
+    auto server = start();
+
+    std::string const hits = ok_text(*server, "search_log", {{"query", "match"}});
+    std::vector<std::string> const newest_first = {"fourth", "third", "second", "first",
+                                                   "older day"};
+    for (std::size_t i = 1; i < newest_first.size(); ++i)
+        EXPECT_LT(hits.find("] " + newest_first[i - 1] + "\n"),
+                  hits.find("] " + newest_first[i] + "\n"))
+            << newest_first[i - 1] << " before " << newest_first[i] << "\n"
+            << hits;
+
+    std::string const day = ok_text(*server, "read_log", {{"date", "2026-03-01"}});
+    std::vector<std::string> const as_written = {"· first ·", "· second ·", "· third ·",
+                                                 "## session-02", "· fourth ·"};
+    for (std::size_t i = 1; i < as_written.size(); ++i)
+        EXPECT_LT(day.find(as_written[i - 1]), day.find(as_written[i]))
+            << as_written[i - 1] << " before " << as_written[i] << "\n"
+            << day;
+}
+
+// Two watched folders both named "api" are two projects: the second is named after where it is,
+// the name is kept in the settings, and every capture of each folder (a note through the server,
+// from its folder or by name, a note from the window, a commit) lands in its own log with its
+// own diff.
+TEST_F(McpLogToolsTest, TwoFoldersOfOneNameKeepSeparateLogs) {
+    configure(server.base_url(), {demo, other});
+    auto const work = make_repo("work/api");
+    auto const oss = make_repo("oss/api");
+    {
+        state::Application app;
+        app.state.watched_folders.with(
+            [](std::vector<fs::path>& folders) { folders = storage::load_watched_folders(); });
+        auto const added_work = commands::add_watched_folder(app, work.string());
+        ASSERT_TRUE(added_work) << added_work.error();
+        auto const added_oss = commands::add_watched_folder(app, oss.string());
+        ASSERT_TRUE(added_oss) << added_oss.error();
+    }
+    EXPECT_EQ(storage::read_config()["projectNames"], (Json{{oss.string(), "oss-api"}}));
+
+    // The names as a fresh start of the window loads them.
+    state::Application app;
+    app.state.watched_folders.with(
+        [](std::vector<fs::path>& folders) { folders = storage::load_watched_folders(); });
+    auto const shown = commands::get_watched_folders(app);
+    ASSERT_TRUE(shown) << shown.error();
+    std::vector<std::pair<std::string, std::string>> names;
+    for (auto const& project : *shown)
+        names.emplace_back(project.name, project.path);
+    EXPECT_EQ(names, (std::vector<std::pair<std::string, std::string>>{{"demo", demo.string()},
+                                                                       {"other", other.string()},
+                                                                       {"api", work.string()},
+                                                                       {"oss-api", oss.string()}}));
+
+    write(work / "README", "hello\nwork change\n");
+    write(oss / "README", "hello\noss change\n");
+    for (int i = 0; i < 5; ++i)
+        server.push_reply(draft_reply("note", "Drafted " + std::to_string(i), "s"));
+
+    fs::create_directories(oss / "src");
+    auto mcp = start(oss / "src");
+    std::string const listed = ok_text(*mcp, "list_projects", Json::object());
+    EXPECT_TRUE(holds(listed, "- api: " + work.string() + "\n")) << listed;
+    EXPECT_TRUE(holds(listed, "- oss-api: " + oss.string() + "\n")) << listed;
+    EXPECT_TRUE(holds(listed, "the tools use oss-api.")) << listed;
+
+    std::string const from_oss = ok_text(*mcp, "add_note", {{"note", "note in oss"}});
+    EXPECT_TRUE(holds(from_oss, "project oss-api.")) << from_oss;
+    ok_text(*mcp, "add_note", {{"note", "note in work"}, {"project", "api"}});
+    auto const window = commands::manual_capture(app.state, {}, "oss-api", "window note");
+    ASSERT_TRUE(window) << window.error();
+
+    git(work, {"commit", "-q", "-a", "-m", "Work commit"});
+    git(oss, {"commit", "-q", "-a", "-m", "Oss commit"});
+    for (auto const& repo : {work, oss}) {
+        testing::ProcessOptions options;
+        options.env = home_env();
+        auto const commit = testing::run_process(
+            {testing::quietpad_exe().string(), "--qtpd-git-commit", repo.string()}, options);
+        EXPECT_EQ(commit.exit_code, 0) << commit.err;
+    }
+
+    // Each request as the model saw it: the note or subject with its own folder's diff.
+    struct Want {
+        std::string note, diff, not_diff;
+    };
+    const Want kWant[] = {
+        {"note in oss", "+oss change", "work change"},
+        {"note in work", "+work change", "oss change"},
+        {"window note", "+oss change", "work change"},
+        {"Work commit", "+work change", "oss change"},
+        {"Oss commit", "+oss change", "work change"},
+    };
+    for (std::size_t i = 0; i < std::size(kWant); ++i) {
+        SCOPED_TRACE(kWant[i].note);
+        std::string const message = user_message(i);
+        EXPECT_TRUE(holds(message, kWant[i].note)) << message;
+        EXPECT_TRUE(holds(message, kWant[i].diff)) << message;
+        EXPECT_FALSE(holds(message, kWant[i].not_diff)) << message;
+    }
+    EXPECT_EQ(entries("api").size(), 2u);
+    EXPECT_EQ(entries("oss-api").size(), 3u);
 }
 
 } // namespace

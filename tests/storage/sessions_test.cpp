@@ -97,7 +97,7 @@ TEST_F(SessionsTest, EntryRoundTripsThroughTheFile) {
 }
 
 // What the write answers is what a read finds: line breaks in the tag and title are spaces (the
-// id's tag too), the summary is trimmed and loses its "---" lines.
+// id's tag too), the summary is trimmed and keeps its "---" lines.
 TEST_F(SessionsTest, WriteAnswersTheEntryAsStored) {
     auto const written = storage::write_entry({"api",
                                                "2026-03-04",
@@ -108,7 +108,7 @@ TEST_F(SessionsTest, WriteAnswersTheEntryAsStored) {
     EXPECT_EQ(written->id, "entry-001-bug fix");
     EXPECT_EQ(written->tag, "bug fix");
     EXPECT_EQ(written->title, "Fix:  cache");
-    EXPECT_EQ(written->summary, "a\nb");
+    EXPECT_EQ(written->summary, "a\n---\nb");
     auto const back = storage::read_session("api", "2026-03-04", "session-01");
     ASSERT_TRUE(back) << back.error();
     ASSERT_EQ(back->size(), 1u);
