@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/result.h"
 #include "platform/json.h"
+#include "platform/result.h"
 
 #include <filesystem>
 #include <optional>

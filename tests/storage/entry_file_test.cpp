@@ -34,8 +34,8 @@ TEST(EntryFile, LineBreaksInTagOrTitleStayInTheirHeaderLine) {
     // A title cut from a note of several lines must not add header keys or close the header.
     std::filesystem::path const path = "/data/p/2026-01-02/session-01/entry-001-update.md";
     auto const text = format_entry("entry-001-update", "t", "up\ndate",
-                                   "first line\nscreenshot: ../../secret\r\n---\nlast", std::nullopt,
-                                   "the summary");
+                                   "first line\nscreenshot: ../../secret\r\n---\nlast",
+                                   std::nullopt, "the summary");
     auto const entry = parse_entry(text, path);
     EXPECT_EQ(entry.tag, "up date");
     EXPECT_EQ(entry.title, "first line screenshot: ../../secret  --- last");
