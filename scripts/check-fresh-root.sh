@@ -86,19 +86,37 @@ mount --rbind /dev "$root/dev"
 mount --make-rslave "$root/dev"
 mount --bind "$cache/archives" "$root/var/cache/apt/archives"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+# The root is thrown away after the check: dpkg need not flush every file it unpacks.
+echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/quietpad-check-unsafe-io"
 # Proxies of apt, if this machine uses any, so that the root reaches the same mirrors.
 for file in /etc/apt/apt.conf.d/*; do
   if [[ -f "$file" ]] && grep -qi 'proxy' "$file"; then
     cp "$file" "$root/etc/apt/apt.conf.d/"
   fi
 done
-# The npm registry as this machine's npm is configured, for the page's packages.
+# The certificate authorities this machine trusts besides the public ones (a proxy's, say), as a
+# fresh machine on the same network would hold them.
+if [[ -d /usr/local/share/ca-certificates ]]; then
+  cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
+fi
+# npm as this machine's npm is configured (its global and user settings, its registry and the
+# certificates it trusts), for the page's packages. The root's npm is Debian's, whose own
+# folders differ, so everything goes into root's user settings.
 if command -v npm >/dev/null 2>&1; then
-  npmrc=$(npm config get userconfig 2>/dev/null || true)
-  if [[ -f "$npmrc" ]]; then
-    cp "$npmrc" "$root/root/.npmrc"
-  fi
-  echo "registry=$(npm config get registry)" >>"$root/root/.npmrc"
+  {
+    for scope in globalconfig userconfig; do
+      file=$(npm config get "$scope" 2>/dev/null || true)
+      if [[ -f "$file" ]]; then
+        grep -vE '^[[:space:]]*(cafile|globalconfig|userconfig|prefix)[[:space:]]*=' "$file" || true
+      fi
+    done
+    echo "registry=$(npm config get registry)"
+    cafile=$(npm config get cafile 2>/dev/null || true)
+    if [[ -f "$cafile" ]]; then
+      cp "$cafile" "$root/root/.npm-ca.crt"
+      echo "cafile=/root/.npm-ca.crt"
+    fi
+  } >"$root/root/.npmrc"
 fi
 
 # The checkout as git sees it (tracked and new files, nothing ignored: no build, no node_modules).
@@ -121,7 +139,7 @@ in_root() {
 # was missing and where the whole output is.
 run_step() {
   local name=$1 command=$2 log
-  log=$work/$(tr ' ' '-' <<<"$name").log
+  log=$work/$(tr -cs 'a-zA-Z0-9\n' '-' <<<"$name").log
   local step
   step=$(date +%s)
   if ! in_root "$command" >"$log" 2>&1; then
@@ -141,7 +159,7 @@ run_step() {
 
 run_step "install the application's packages" "bash scripts/install-deps.sh --app"
 run_step "build with run.sh and print --help" \
-  "bash scripts/run.sh --help > /tmp/help.txt && grep -q '^Usage: quietpad' /tmp/help.txt"
+  "set -o pipefail && bash scripts/run.sh --help | tee /tmp/help.txt && grep -q '^Usage: quietpad' /tmp/help.txt"
 run_step "answer an MCP initialize" \
   "mkdir -p /tmp/home && printf '%s\n' '{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":{\"protocolVersion\":\"2025-06-18\",\"capabilities\":{},\"clientInfo\":{\"name\":\"fresh-root\",\"version\":\"1\"}}}' |
    HOME=/tmp/home build/app/app/quietpad --qtpd-mcp > /tmp/mcp.txt && grep -q '\"serverInfo\"' /tmp/mcp.txt"
