@@ -69,6 +69,8 @@ if [[ -e "$root" ]]; then
   rm -rf --one-file-system "$root"
 fi
 
+rm -f "$work"/*.log
+
 if [[ ! -f "$base" ]]; then
   step=$(date +%s)
   echo "fresh root: making a minimal Debian 12 root from ${sources[*]}"
