@@ -27,7 +27,11 @@ if [[ -n "$user" ]]; then
     as_builder=(runuser -u "$user" --)
   fi
 fi
-"${as_builder[@]}" cmake --preset app >/dev/null
+# Configuring is quiet unless it fails; then all it said is shown, which names what is missing.
+if ! configured=$("${as_builder[@]}" cmake --preset app 2>&1); then
+  echo "$configured" >&2
+  exit 1
+fi
 "${as_builder[@]}" cmake --build --preset app -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 exe="$PWD/build/app/app/quietpad"
