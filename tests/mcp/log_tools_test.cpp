@@ -174,7 +174,9 @@ TEST_F(McpLogToolsTest, AddNoteDraftsTheNoteAndTheDiffIntoTodaysSession) {
     auto const stored = entry_at(written[0]);
     EXPECT_EQ(stored.tag, "bugfix");
     EXPECT_EQ(stored.title, "Parser accepts empty input");
-    EXPECT_EQ(stored.summary, "**Fix:** a guard.");
+    // The model's summary, then the facts of the capture: the file changed and not committed.
+    EXPECT_EQ(stored.summary,
+              "**Fix:** a guard.\n\n**Files changed, not committed:**\n\n- `README` (+1 \u22120)");
     EXPECT_EQ(written[0].parent_path(), default_root() / "demo" / today() / "session-01");
     EXPECT_EQ(text, "Added an entry to today's log of project demo.\nid: " + stored.id +
                         "\ntitle: Parser accepts empty input\ntag: bugfix\ntime: " +

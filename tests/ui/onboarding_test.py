@@ -24,12 +24,14 @@ FOREIGN_HOOK = "Left your own post-commit hook in place in: {}; Quietpad logs no
 HOOK_MARKER = "# qtpd-managed-hook"
 SHELL_MARKER = "# qtpd-managed-shell-hook"
 
-# Each source row of the capture step: its switch's state, or the selector's value.
+# Each source row of the capture step: its switch's state, the selector's value, or null for a
+# row that offers nothing to choose (the model row when no server runs).
 SOURCES = """
 return Object.fromEntries([...document.querySelectorAll('.onboarding-source')].map((r) => {
   const sw = r.querySelector('[role=switch]');
+  const select = r.querySelector('select');
   return [r.dataset.source, sw ? sw.getAttribute('aria-checked') === 'true'
-                               : r.querySelector('select').value];
+                               : select ? select.value : null];
 }));
 """
 SELECT = """
@@ -122,7 +124,10 @@ def cases_for(app):
         check_eq(app.js(BARS), "0010", "the step bars")
         wait_until("the defaults", lambda: app.property(
             app.find("#onboarding-capture-continue"), "disabled") is False)
-        check_eq(app.js(SOURCES), {"git": True, "shell": True, "agent": "claude-code"},
+        # No model server runs (the scratch HOME points the finder at a closed port): nothing
+        # is offered for summaries.
+        check_eq(app.js(SOURCES),
+                 {"git": True, "shell": True, "agent": "claude-code", "model": None},
                  "the sources at first")
         check("this hook is for zsh" not in app.text(), "no shell note for a zsh login shell")
         # Nothing is switched before the step's button is pressed.

@@ -506,9 +506,10 @@ def cases_for(app):
         check_eq(app.attribute(app.find_by_text("This week", "button"), "title"),
                  "The 7 days ending on this session's date", "week tooltip")
         app.click_text("This session")
-        app.find_by_text("Session postmortem (mock)", "h1")
-        app.find_by_text("What happened", "h2")
-        app.wait_text("Compiled 2 entries.")
+        # Without a model the session comes back as a plain digest of its entries.
+        app.find_by_text("Session digest", "h1")
+        app.find_by_text("Tag: bugfix", "h2")
+        app.wait_text("2 entries.")
 
         app.click_text("Export as .md")
         error = app.find(".rv-export .rv-error")
@@ -522,8 +523,7 @@ def cases_for(app):
         app.click_text("Export as .md")
         path = saved_path("quietpad-session-2026-07-01-session-01.md")
         with open(path) as f:
-            check(f.read().startswith("# Session postmortem (mock)\n\nCompiled 2 entries."),
-                  "the exported document")
+            check(f.read().startswith("# Session digest\n\n2 entries."), "the exported document")
         app.click_text("← session")
         app.find("#review-view")
 

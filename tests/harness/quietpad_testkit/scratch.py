@@ -2,8 +2,16 @@
 
 import os
 import shutil
+import socket
 import subprocess
 import tempfile
+
+
+def closed_port():
+    """A TCP port on 127.0.0.1 that nothing listened on a moment ago."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
 
 
 class Home:
@@ -38,6 +46,9 @@ class Home:
             GIT_AUTHOR_EMAIL="test@example.invalid",
             GIT_COMMITTER_NAME="Test",
             GIT_COMMITTER_EMAIL="test@example.invalid",
+            # The model-server finder asks one port where nothing listens, never the usual ports
+            # of this machine.
+            QUIETPAD_MODEL_PORTS=f"llama-server={closed_port()}",
         )
         self.env.pop("QUIETPAD_AUTOMATION", None)
         self.env.pop("QUIETPAD_TEST_PICK_FOLDER", None)
