@@ -10,7 +10,7 @@ app_packages=(
   # toolchain
   build-essential g++ cmake ninja-build pkg-config git
   # libraries of the core
-  nlohmann-json3-dev libcurl4-openssl-dev libicu-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libicu-dev libpcre2-dev
   # the desktop window and its tray (WebKitGTK 2.40 or later)
   libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev
 )

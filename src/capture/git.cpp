@@ -40,7 +40,7 @@ CaptureDiff read_diff(const fs::path& repo, const std::vector<std::string>& args
         return {};
     if (!*diff)
         return {{}, "The diff was left out: " + git_timeout_text(limit) + "."};
-    return {cap_diff(std::move(**diff)), {}};
+    return {std::move(**diff), {}};
 }
 
 } // namespace
@@ -66,7 +66,7 @@ CaptureDiff read_working_tree_diff(const fs::path& repo, std::chrono::millisecon
 }
 
 std::string working_tree_diff(const fs::path& repo) {
-    return read_working_tree_diff(repo).text;
+    return cap_diff(read_working_tree_diff(repo).text);
 }
 
 CaptureDiff read_last_commit_diff(const fs::path& repo, std::chrono::milliseconds limit) {

@@ -48,18 +48,20 @@ struct CaptureDiff {
 /// that many bytes that splits no character, followed by `kDiffTruncatedSuffix`.
 std::string cap_diff(std::string diff);
 
-/// The uncommitted changes of the repository against its last commit ("git diff HEAD"), capped
-/// by `cap_diff`. Empty when git cannot be started or the folder is no repository; empty and
-/// `left_out` saying why when git did not answer within `limit`.
+/// The uncommitted changes of the repository against its last commit ("git diff HEAD"), whole:
+/// the capture leaves out secret files and replaces secrets before it caps the text with
+/// `cap_diff`, so that a cut never halves a secret. Empty when git cannot be started or the
+/// folder is no repository; empty and `left_out` saying why when git did not answer within
+/// `limit`.
 CaptureDiff read_working_tree_diff(const fs::path& repo,
                                    std::chrono::milliseconds limit = kGitTimeLimit);
 
-/// `read_working_tree_diff`'s text alone.
+/// `read_working_tree_diff`'s text alone, capped by `cap_diff`.
 std::string working_tree_diff(const fs::path& repo);
 
-/// The changes of the repository's last commit ("git show --pretty= HEAD"), capped by
-/// `cap_diff`. Empty when git cannot be started or the folder is no repository; empty and
-/// `left_out` saying why when git did not answer within `limit`.
+/// The changes of the repository's last commit ("git show --pretty= HEAD"), whole, as
+/// `read_working_tree_diff`. Empty when git cannot be started or the folder is no repository; empty
+/// and `left_out` saying why when git did not answer within `limit`.
 CaptureDiff read_last_commit_diff(const fs::path& repo,
                                   std::chrono::milliseconds limit = kGitTimeLimit);
 

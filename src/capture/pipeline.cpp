@@ -3,6 +3,9 @@
 #include "ai/drafting.h"
 #include "ai/screenshot.h"
 #include "capture/git.h"
+#include "platform/utf8.h"
+#include "redact/scrubber.h"
+#include "redact/secret_files.h"
 #include "storage/projects.h"
 
 namespace quietpad::capture {
@@ -19,6 +22,37 @@ CaptureDiff read_diff(const fs::path& folder, DiffSource source, std::chrono::mi
         return read_last_commit_diff(folder, limit);
     }
     return {};
+}
+
+/// The diff as the model and the entry may see it: the changes of files that hold secrets (by
+/// their names or the repository's .quietpadignore) left out, the secrets of the rest replaced,
+/// then capped. The whole diff is cut at a line end first, well past the cap, so a huge change
+/// costs no more to clean than a large one; a secret in the cut-off part never reaches the
+/// capped text.
+std::string clean_diff(std::string diff, const fs::path& folder, redact::Scrubber& scrubber) {
+    if (diff.empty())
+        return diff;
+    auto const ignore = redact::IgnoreList::of_repository(folder);
+    // The user's own ignore file holds with redaction off too; the names that mark secret files
+    // are part of the redaction.
+    if (scrubber.active() || !ignore.empty())
+        diff = redact::leave_out_secret_files(diff, ignore, scrubber.active());
+    constexpr std::size_t kCleanLimit = 4 * kDiffLimit;
+    if (diff.size() > kCleanLimit) {
+        auto const line_end = diff.rfind('\n', platform::utf8_floor(diff, kCleanLimit));
+        diff.resize(line_end == std::string::npos ? platform::utf8_floor(diff, kCleanLimit)
+                                                  : line_end + 1);
+    }
+    return cap_diff(scrubber.scrub(diff));
+}
+
+/// The facts with the texts that came from outside (a commit message, a command line, a page
+/// address) cleaned of secrets.
+ai::CaptureFacts clean_facts(ai::CaptureFacts facts, redact::Scrubber& scrubber) {
+    for (auto* text : {&facts.commit_body, &facts.command, &facts.page})
+        if (*text)
+            **text = scrubber.scrub(**text);
+    return facts;
 }
 
 ai::EntryDraft draft_entry(const std::string& note, std::optional<std::string_view> evidence,
@@ -41,13 +75,23 @@ ai::EntryDraft draft_entry(const std::string& note, std::optional<std::string_vi
 Result<storage::SessionEntry> run_capture(CaptureSpec spec, const ai::CallOptions& options) {
     auto folder = TRY(spec.locate());
     auto project = TRY(storage::project_name(folder));
-    auto note = TRY(spec.note(folder));
-    auto const diff = read_diff(folder, spec.diff, spec.git_time_limit);
+    // Every text of the capture passes the scrubber before it is drafted from, sent to the model
+    // or written: the note, the diff, the facts, and the draft (a model may repeat a secret it
+    // saw in a screenshot, or in the note before it was cleaned by an older version).
+    auto scrubber = redact::Scrubber::from_settings();
+    auto const raw_note = TRY(spec.note(folder));
+    auto note = scrubber.scrub(raw_note);
+    auto diff = read_diff(folder, spec.diff, spec.git_time_limit);
+    diff.text = clean_diff(std::move(diff.text), folder, scrubber);
     auto const evidence = present_diff(diff.text);
-    ai::CaptureFacts const facts = spec.facts ? spec.facts(folder) : ai::CaptureFacts{};
+    ai::CaptureFacts const facts =
+        clean_facts(spec.facts ? spec.facts(folder) : ai::CaptureFacts{}, scrubber);
 
     // No lock is held while drafting: the model may take long to answer.
     auto draft = draft_entry(note, evidence, facts, spec, options);
+    draft.tag = scrubber.scrub(draft.tag);
+    draft.title = scrubber.scrub(draft.title);
+    draft.summary = scrubber.scrub(draft.summary);
     // Whoever asked for a cancelled capture no longer waits for its entry: none is written.
     if (ai::is_cancelled(options))
         return fail("The capture was cancelled before its entry was written");
@@ -61,6 +105,7 @@ Result<storage::SessionEntry> run_capture(CaptureSpec spec, const ai::CallOption
         written.screenshot =
             storage::Screenshot{std::move(spec.screenshot->bytes), spec.screenshot->extension};
     auto entry = TRY(storage::write_entry(written));
+    scrubber.record();
     if (spec.after) {
         std::optional<std::string> shown;
         if (evidence)

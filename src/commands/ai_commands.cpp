@@ -3,6 +3,7 @@
 #include "ai/model_check.h"
 #include "ai/postmortem.h"
 #include "ai/server_finder.h"
+#include "redact/scrubber.h"
 #include "storage/config.h"
 #include "storage/settings_keys.h"
 
@@ -25,7 +26,15 @@ Result<void> set_ai_config(const ai::AiConfig& config) {
 
 std::string ai_compile(const std::vector<std::string>& entries,
                        const std::vector<std::string>& tags, const ai::CallOptions& options) {
-    return ai::compile_document(entries, tags, options);
+    // Entries written before secrets were replaced at capture, or edited by hand, may still hold
+    // one: the model gets them cleaned.
+    auto scrubber = redact::Scrubber::from_settings();
+    std::vector<std::string> cleaned;
+    cleaned.reserve(entries.size());
+    for (auto const& entry : entries)
+        cleaned.push_back(scrubber.scrub(entry));
+    scrubber.record();
+    return ai::compile_document(cleaned, tags, options);
 }
 
 OrderedJson find_model_servers() {

@@ -8,9 +8,11 @@
 #include "commands/extension_folder.h"
 #include "commands/folder_commands.h"
 #include "commands/host_commands.h"
+#include "commands/log_redaction.h"
 #include "commands/session_commands.h"
 #include "commands/settings_commands.h"
 #include "commands/task_commands.h"
+#include "redact/privacy.h"
 #include "tasks/task_json.h"
 #include "watcher/project_watcher.h"
 
@@ -105,6 +107,45 @@ void add_session_commands(Table& t) {
         auto content = TRY(a.text("content"));
         auto path = TRY(export_document(filename, content));
         return OrderedJson(path);
+    });
+}
+
+OrderedJson privacy_json() {
+    auto const privacy = redact::read_privacy();
+    OrderedJson today = OrderedJson::object();
+    for (auto const& [kind, n] : redact::today_counts())
+        today[kind] = n;
+    return OrderedJson{{"redaction", privacy.redaction},
+                       {"patterns", privacy.rules.own_patterns},
+                       {"allowed", privacy.rules.allowed},
+                       {"today", std::move(today)}};
+}
+
+void add_privacy_commands(Table& t) {
+    add(t, "get_privacy", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> { return privacy_json(); });
+    add(t, "set_privacy", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
+        redact::Privacy privacy;
+        privacy.redaction = TRY(a.boolean("redaction"));
+        privacy.rules.own_patterns = TRY(a.texts("patterns"));
+        privacy.rules.allowed = TRY(a.texts("allowed"));
+        TRY(redact::write_privacy(privacy));
+        return privacy_json();
+    });
+    // Asked on every keystroke: answers the pattern's fault, or null when it is sound.
+    add(t, "check_redaction_pattern", Runs::Inline,
+        [](Application&, const Args& a) -> Result<OrderedJson> {
+            auto pattern = TRY(a.text("pattern"));
+            auto const checked = redact::check_pattern(pattern);
+            return checked ? OrderedJson(nullptr) : OrderedJson(checked.error());
+        });
+    add(t, "redact_log", Runs::Async, [](Application&, const Args& a) -> Result<OrderedJson> {
+        auto dry_run = TRY(a.boolean("dryRun"));
+        auto const pass = TRY(redact_log(dry_run));
+        OrderedJson found = OrderedJson::array();
+        for (auto const& f : pass.found)
+            found.push_back({{"file", f.file}, {"line", f.line}, {"kind", f.kind}});
+        return OrderedJson{{"found", std::move(found)}, {"filesChanged", pass.files_changed}};
     });
 }
 
@@ -322,6 +363,7 @@ Table make_table() {
     Table table;
     add_session_commands(table);
     add_settings_commands(table);
+    add_privacy_commands(table);
     add_state_commands(table);
     add_task_commands(table);
     add_watch_commands(table);

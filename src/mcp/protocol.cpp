@@ -4,6 +4,7 @@
 #include "mcp/reply_limit.h"
 #include "mcp/tool_table.h"
 #include "platform/text.h"
+#include "redact/scrubber.h"
 
 #include <algorithm>
 #include <exception>
@@ -77,6 +78,11 @@ Answer call_tool(const Json& params, const ai::CancelFlag& cancelled) {
         output = tool->run(arguments);
     }
     std::string text = *output ? std::move(**output) : std::move(output->error());
+    // Whatever an agent is handed has its secrets replaced, also those of entries written by
+    // hand, synced in, or kept from before secrets were replaced at capture.
+    auto scrubber = redact::Scrubber::from_settings();
+    text = scrubber.scrub(text);
+    scrubber.record();
     // The listing tools cut their own replies between entries; this catches every other reply.
     text = cap_reply(std::move(text), kGeneralNarrowing);
     OrderedJson result{{"content", {{{"type", "text"}, {"text", std::move(text)}}}}};

@@ -36,6 +36,11 @@ void print_version();
 /// "--qtpd-task": the task-board command line.
 [[nodiscard]] Result<void> task_cli(const std::vector<std::string>& args);
 
+/// "--qtpd-redact [--dry-run]": finds the secrets in the whole log (entries and boards) and
+/// replaces them in place; with "--dry-run" only lists them. Prints one line per secret ("file:
+/// line: kind", the file relative to the data root) and a last line with the totals.
+[[nodiscard]] Result<void> redact_cli(const std::vector<std::string>& args);
+
 /// "--qtpd-doctor": checks the setup and prints one line per check (ok, warn or fail, and what to
 /// do) on standard output. Answers the exit status: 1 when any check failed, else 0.
 int doctor_cli();

@@ -22,6 +22,8 @@ Tool modes, each does one job and exits:
   --qtpd-task SUBCOMMAND [ARG...]   read and change a project's task board
   --qtpd-mcp                        serve the log and the boards to coding agents (MCP, stdio)
   --qtpd-doctor                     check the setup, one line per check, and say what to fix
+  --qtpd-redact [--dry-run]         replace the secrets in the whole log (entries, boards);
+                                    with --dry-run only list them (file:line: kind)
 
   --help                            print this text
   --version                         print the version

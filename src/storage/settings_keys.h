@@ -28,5 +28,8 @@ inline constexpr std::string_view kRunInBackground = "runInBackground";
 inline constexpr std::string_view kBrowserExtensionId = "browserExtensionId";
 /// The model servers: an object of "endpoint", "model", "visionEndpoint" and "visionModel".
 inline constexpr std::string_view kAi = "ai";
+/// What is done about secrets: an object of "redaction" (true unless false), "patterns" (the
+/// user's own regular expressions) and "allowed" (texts never replaced).
+inline constexpr std::string_view kPrivacy = "privacy";
 
 } // namespace quietpad::storage::settings

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "redact/scrubber.h"
 #include "storage/data_root.h"
 #include "storage/sessions.h"
 #include "tasks/task_json.h"
@@ -32,6 +33,14 @@ Result<void> make_folder(const fs::path& dir) {
         return fail(ec.message());
     return {};
 }
+
+// A card's texts come from people and agents who paste what they have at hand: secrets in them
+// are replaced before the board is written, as in every entry.
+struct CardTexts {
+    redact::Scrubber scrubber = redact::Scrubber::from_settings();
+    std::string operator()(std::string_view text) { return scrubber.scrub(text); }
+    ~CardTexts() { scrubber.record(); }
+};
 
 Result<void> store(const fs::path& path, const std::vector<TaskCard>& cards) {
     return platform::write_file_atomic(path, format_board(cards));
@@ -112,10 +121,11 @@ Result<TaskCard> create_task(std::string_view project, std::string_view title,
     while (taken.contains(id))
         id = "task-" + std::to_string(++millis);
 
+    CardTexts clean;
     TaskCard card{std::move(id),
-                  std::string(title),
-                  std::string(description),
-                  std::string(tag),
+                  clean(title),
+                  clean(description),
+                  clean(tag),
                   std::string(column),
                   std::string(source),
                   created,
@@ -135,21 +145,23 @@ Result<void> move_task(std::string_view project, std::string_view id, std::strin
 
 Result<void> update_task(std::string_view project, std::string_view id, std::string_view title,
                          std::string_view description, std::string_view tag) {
+    CardTexts clean;
     return change_card(project, id, [&](TaskCard& card) {
-        card.title = title;
-        card.description = description;
-        card.tag = tag;
+        card.title = clean(title);
+        card.description = clean(description);
+        card.tag = clean(tag);
     });
 }
 
 Result<void> edit_task(std::string_view project, std::string_view id, const CardEdit& edit) {
+    CardTexts clean;
     return change_card(project, id, [&](TaskCard& card) {
         if (edit.title)
-            card.title = *edit.title;
+            card.title = clean(*edit.title);
         if (edit.description)
-            card.description = *edit.description;
+            card.description = clean(*edit.description);
         if (edit.tag)
-            card.tag = *edit.tag;
+            card.tag = clean(*edit.tag);
     });
 }
 

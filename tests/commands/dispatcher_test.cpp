@@ -63,9 +63,9 @@ TEST_F(DispatcherTest, MalformedCallsAreRejectedBeforeTheCommandRuns) {
 }
 
 TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
-    const std::set<std::string> kAsync = {"manual_capture",     "poll_agent_prompts",
-                                          "ai_compile",         "sync_board_with_ai",
-                                          "find_model_servers", "check_model"};
+    const std::set<std::string> kAsync = {"manual_capture",     "poll_agent_prompts", "ai_compile",
+                                          "sync_board_with_ai", "find_model_servers", "check_model",
+                                          "redact_log"};
     const std::set<std::string> kAll = {"start_watching",
                                         "stop_watching",
                                         "get_watch_state",
@@ -107,6 +107,10 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "is_native_host_installed",
                                         "install_native_host",
                                         "uninstall_native_host",
+                                        "get_privacy",
+                                        "set_privacy",
+                                        "check_redaction_pattern",
+                                        "redact_log",
                                         "get_agent_capture_source",
                                         "set_agent_capture_source",
                                         "get_ai_config",
@@ -117,7 +121,7 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "set_output_folder",
                                         "get_run_in_background",
                                         "set_run_in_background"};
-    ASSERT_EQ(kAll.size(), 51u);
+    ASSERT_EQ(kAll.size(), 55u);
     std::set<std::string> names;
     for (auto const& [name, command] : commands::command_table()) {
         names.insert(name);

@@ -156,7 +156,7 @@ def cases_for(app):
                           ".map((h) => h.textContent)")
         check_eq(sections, ["Watched projects", "Capture data folder", "Output folder",
                             "Triggers", "Browser extension", "Coding agents", "AI provider",
-                            "General"],
+                            "Privacy", "General"],
                  "the sections")
         check_eq(sorted(config()), ["dataRoot"], "the settings file after opening the view")
 
@@ -305,6 +305,63 @@ def cases_for(app):
         # The label returns by itself.
         app.find_by_text("Save", "button")
 
+    def privacy_patterns_counts_and_the_log_pass():
+        # Made up for this test.
+        token = "ghp_Abcdefghij0123456789ABCDEFGHIJklmnop"
+        with open(os.path.join(home.app_data, "redactions.json"), "w") as f:
+            json.dump({"date": time.strftime("%Y-%m-%d"), "kinds": {"GitHub token": 2}}, f)
+        # An earlier case may have moved the data root.
+        entry = os.path.join(app.ok("get_data_root"), "alpha", "2026-12-01", "session-01",
+                             "entry-001-bug.md")
+        os.makedirs(os.path.dirname(entry), exist_ok=True)
+        raw = ("---\nid: entry-001-bug\ntimestamp: 2026-12-01T10:00:00Z\ntag: bug\n"
+               "title: Login\n---\n\ncurl -H 'Authorization: token " + token + "'\n")
+        with open(entry, "w") as f:
+            f.write(raw)
+        def content(css):
+            return app.js("const e = document.querySelector(arguments[0]);"
+                          "return e ? e.textContent : null", css)
+
+        app.reload()
+        open_settings()
+        check_eq(switch_on("redaction"), True, "redaction is on by default")
+        wait_until("today's count", lambda: content('[data-privacy="today"]') == "GitHub token2")
+
+        # A bad pattern is named as it is typed and cannot be saved; a good one can.
+        patterns = app.find("#privacy-patterns")
+        save = app.find_by_text("Save patterns", "button")
+        app.type(patterns, "(abc")
+        wait_until("the pattern's error", lambda: text_of(".settings-privacy-problems") ==
+                   'Line 1: Pattern "(abc": missing closing parenthesis at character 4')
+        check_eq(app.property(save, "disabled"), True, "save with a bad pattern")
+        app.clear(patterns)
+        app.type(patterns, "ACME-[0-9]+")
+        wait_until("no error", lambda: text_of(".settings-privacy-problems") is None)
+        wait_until("save enabled", lambda: app.property(save, "disabled") is False)
+        app.click(save)
+        wait_until("the stored pattern", lambda: config().get("privacy", {}).get("patterns")
+                   == ["ACME-[0-9]+"])
+
+        # Off says what then leaves the machine.
+        flip("redaction", False)
+        wait_until("the warning", lambda: "handed to coding agents" in
+                   (text_of(".settings-privacy-off") or ""))
+        check_eq(config()["privacy"]["redaction"], False, "stored off")
+        flip("redaction", True)
+        check_eq(text_of(".settings-privacy-off"), None, "no warning when on")
+
+        # The log written before: listed first, replaced on request.
+        app.click_text("Find secrets in the log")
+        wait_until("the listing", lambda: content(".settings-privacy-found") ==
+                   "alpha/2026-12-01/session-01/entry-001-bug.md:8 GitHub token")
+        with open(entry) as f:
+            check_eq(f.read(), raw, "the dry run changes nothing")
+        app.click_text("Replace them")
+        wait_until("the result", lambda: content('[data-privacy="scan"]') ==
+                   "1 replaced in 1 files.")
+        with open(entry) as f:
+            check_eq(f.read(), raw.replace(token, "[redacted: GitHub token]"), "replaced in place")
+
     def theme_switches_at_once_and_survives_a_reload():
         def theme():
             return app.js("return document.documentElement.dataset.theme")
@@ -422,6 +479,7 @@ def cases_for(app):
         ("native messaging host", native_host),
         ("connection row", connection_row),
         ("AI provider saved trimmed", ai_provider_saved_trimmed),
+        ("privacy: patterns, counts and the log pass", privacy_patterns_counts_and_the_log_pass),
         ("theme switches at once and survives a reload",
          theme_switches_at_once_and_survives_a_reload),
         ("launch at login", launch_at_login),

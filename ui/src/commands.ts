@@ -31,6 +31,23 @@ export interface SessionEntry {
   markdownPath: string;
 }
 
+/** What is done about secrets, and how many were replaced today. */
+export interface Privacy {
+  redaction: boolean;
+  /** The user's own regular expressions, one a secret. */
+  patterns: string[];
+  /** Texts never replaced. */
+  allowed: string[];
+  /** Today's replacements by kind. */
+  today: Record<string, number>;
+}
+
+/** A pass over the whole log: the secrets found, by file and line, and the files rewritten. */
+export interface LogRedaction {
+  found: { file: string; line: number; kind: string }[];
+  filesChanged: number;
+}
+
 /** One session of a project's day. */
 export interface SessionMeta {
   date: string;
@@ -171,6 +188,11 @@ export interface Commands {
   set_output_folder: Cmd<{ path: string }, null>;
   get_run_in_background: Cmd<None, boolean>;
   set_run_in_background: Cmd<{ enabled: boolean }, null>;
+  get_privacy: Cmd<None, Privacy>;
+  set_privacy: Cmd<{ redaction: boolean; patterns: string[]; allowed: string[] }, Privacy>;
+  /** The pattern's fault, or null when it compiles. */
+  check_redaction_pattern: Cmd<{ pattern: string }, string | null>;
+  redact_log: Cmd<{ dryRun: boolean }, LogRedaction>;
 
   // The window's facilities.
   shell_pick_folder: Cmd<{ title: string }, string | null>;

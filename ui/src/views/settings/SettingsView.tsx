@@ -9,6 +9,7 @@ import type { SettingsViewProps } from "../types";
 import { AgentsSection } from "./AgentsSection";
 import { AiSection } from "./AiSection";
 import { ExtensionSection } from "./ExtensionSection";
+import { PrivacySection } from "./PrivacySection";
 import { ProjectsSection } from "./ProjectsSection";
 import { Row, Section, Switch } from "./Section";
 import { agentSourceOptions, outputFolderRow, themeRow, trimAiConfig } from "./settings";
@@ -291,6 +292,8 @@ export function SettingsView({
       />
 
       <AiSection config={ai} onChange={setAi} onSave={() => void saveAi()} saved={saved} />
+
+      <PrivacySection />
 
       <Section title="General">
         <div class="panel settings-panel">
