@@ -20,7 +20,7 @@ dev_packages=(
   # the habit checks (npm brings ESLint and Ruff)
   clang-format shellcheck
   # tests
-  googletest libgtest-dev libgmock-dev libcpp-httplib-dev zsh
+  googletest libgtest-dev libgmock-dev libcpp-httplib-dev zsh syncthing
   # benchmarks
   ripgrep taskwarrior hyperfine jq
   # the window's end-to-end tests: a virtual display, a private session bus, the WebDriver

@@ -24,6 +24,7 @@ set(qtpd_test_programs
   "MAN man man-db"
   "LINTIAN lintian lintian"
   "MMDEBSTRAP mmdebstrap mmdebstrap"
+  "SYNCTHING syncthing syncthing"
 )
 foreach(entry IN LISTS qtpd_test_programs)
   separate_arguments(entry UNIX_COMMAND "${entry}")

@@ -1,6 +1,7 @@
 #include "storage/entry_file.h"
 
 #include "platform/text.h"
+#include "storage/conflict_names.h"
 #include "storage/entry_text.h"
 
 namespace quietpad::storage {
@@ -90,6 +91,13 @@ SessionEntry parse_entry(std::string_view text, const fs::path& path) {
     entry.summary = std::string(platform::trim(body));
     if (entry.id.empty())
         entry.id = path.stem().native();
+    // A sync engine that kept both sides of a change names one of them as a conflict copy, whose
+    // header still carries the id of the other. The copy is an entry of its own: its id takes
+    // the engine's addition to the name, so both stay reachable by id. An edit writes that id
+    // into the copy's header, which then already ends with it.
+    if (auto const conflict = conflict_name(path.filename().native());
+        conflict && !entry.id.ends_with(conflict->marker))
+        entry.id += conflict->marker;
     if (screenshot)
         entry.screenshot_path = path.parent_path() / *screenshot;
     entry.markdown_path = path;

@@ -20,7 +20,9 @@ std::string format_entry(std::string_view id, std::string_view timestamp, std::s
 
 /// Reads an entry file's text leniently: header keys from the first "---" block, the body after
 /// it as written (its own "---" lines included) with surrounding white space trimmed, the file
-/// name as the id when the header has none. Never fails.
+/// name as the id when the header has none. A sync engine's conflict copy (see
+/// `conflict_name`) gets the header's id followed by the engine's addition to the file name, so
+/// that it never shares an id with the entry it was copied from. Never fails.
 SessionEntry parse_entry(std::string_view text, const fs::path& path);
 
 } // namespace quietpad::storage

@@ -7,6 +7,7 @@
 #include "storage/entry_file.h"
 #include "storage/entry_order.h"
 #include "storage/projects.h"
+#include "storage/settings.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -95,6 +96,10 @@ Result<SessionEntry> write_entry(const NewEntry& entry) {
 
     auto root = TRY(data_root());
     auto dir = TRY(session_dir_in(root, project, date, session_id));
+    // The machine's name goes into every name written here. Machines that share the data root
+    // through a sync engine number their entries apart while they are not connected, and would
+    // otherwise write the same file names, which the engine then keeps as conflict copies.
+    std::string const machine = TRY(settings::machine_id());
     TRY(make_folders(dir));
     auto lock = TRY(platform::FileLock::acquire_folder(dir));
 
@@ -107,7 +112,7 @@ Result<SessionEntry> write_entry(const NewEntry& entry) {
 
     std::string const tag_part = file_name_part(tag);
     for (;; ++number) {
-        std::string const digits = padded(number);
+        std::string const digits = padded(number) + "-" + machine;
         std::string const id = "entry-" + digits + "-" + std::string(tag);
         fs::path const entry_path = dir / ("entry-" + digits + "-" + tag_part + ".md");
         std::optional<fs::path> shot_path;

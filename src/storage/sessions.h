@@ -47,7 +47,10 @@ struct NewEntry {
     std::optional<Screenshot> screenshot;
 };
 
-/// Writes a new entry numbered one above the highest in the session. The entry file and the
+/// Writes a new entry numbered one above the highest in the session, with the id "entry-", the
+/// number (at least three digits), "-", this machine's id (`settings::machine_id`), "-" and the
+/// tag; the file is named by the id and the screenshot "screenshot-", the number, "-", the
+/// machine's id and the extension. The entry file and the
 /// screenshot are created exclusively under a lock of the session folder, so writers in other
 /// processes never share a number; a number found taken anyway is skipped. Fails with
 /// "Invalid date or session id", the project name's error or the system's text. Answers the entry

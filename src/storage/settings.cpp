@@ -3,6 +3,8 @@
 #include "storage/config.h"
 #include "storage/settings_keys.h"
 
+#include <random>
+
 namespace quietpad::storage::settings {
 
 namespace fs = std::filesystem;
@@ -13,7 +15,40 @@ std::string key(std::string_view name) {
     return std::string(name);
 }
 
+std::string new_machine_id() {
+    constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::random_device device;
+    std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+    std::string id;
+    for (int i = 0; i < 6; ++i)
+        id += kAlphabet[pick(device)];
+    return id;
+}
+
 } // namespace
+
+bool is_machine_id(std::string_view text) {
+    return text.size() >= 4 && text.size() <= 16 &&
+           text.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz") == std::string_view::npos;
+}
+
+Result<std::string> machine_id() {
+    if (auto stored = read_config_string(key(kMachineId)); stored && is_machine_id(*stored))
+        return *stored;
+    // Made under the settings lock, where a process that got there first has stored its own:
+    // that one is kept, so every process of the machine names its files alike.
+    std::string id;
+    TRY(update_config([&](Json& config) {
+        auto const it = config.find(key(kMachineId));
+        if (it != config.end() && it->is_string() && is_machine_id(it->get<std::string>())) {
+            id = it->get<std::string>();
+            return;
+        }
+        id = new_machine_id();
+        config[key(kMachineId)] = id;
+    }));
+    return id;
+}
 
 std::optional<fs::path> output_folder() {
     auto folder = read_config_string(key(kOutputFolder));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quietpad::storage::settings {
 
@@ -31,6 +32,15 @@ bool git_hook_enabled();
 bool run_in_background();
 /// Stores "runInBackground".
 [[nodiscard]] Result<void> set_run_in_background(bool enabled);
+
+/// "machineId": this machine's short random name, made and stored under the settings file's lock
+/// the first time it is asked for (or when the stored one is no such name), so that every
+/// process of the machine gets the same one. Fails with the system's error text when it cannot
+/// be stored.
+[[nodiscard]] Result<std::string> machine_id();
+
+/// True for names `machine_id` makes or accepts: 4 to 16 characters of [0-9a-z].
+bool is_machine_id(std::string_view text);
 
 /// "browserExtensionId" when it is a string (checked by the manifest writer, not here).
 std::optional<std::string> browser_extension_id();

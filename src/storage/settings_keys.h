@@ -26,6 +26,9 @@ inline constexpr std::string_view kGitHookEnabled = "gitHookEnabled";
 inline constexpr std::string_view kRunInBackground = "runInBackground";
 /// The companion browser extension allowed to start the native host.
 inline constexpr std::string_view kBrowserExtensionId = "browserExtensionId";
+/// This machine's short random name ("[0-9a-z]", six characters), created once. Entry files carry
+/// it, so that machines sharing the data root through a sync engine never write the same name.
+inline constexpr std::string_view kMachineId = "machineId";
 /// The model servers: an object of "endpoint", "model", "visionEndpoint" and "visionModel".
 inline constexpr std::string_view kAi = "ai";
 /// What is done about secrets: an object of "redaction" (true unless false), "patterns" (the

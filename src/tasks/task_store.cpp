@@ -5,8 +5,10 @@
 #include "redact/scrubber.h"
 #include "storage/data_root.h"
 #include "storage/sessions.h"
+#include "tasks/board_settle.h"
 #include "tasks/task_json.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <system_error>
@@ -42,16 +44,15 @@ struct CardTexts {
     ~CardTexts() { scrubber.record(); }
 };
 
-Result<void> store(const fs::path& path, const std::vector<TaskCard>& cards) {
-    return platform::write_file_atomic(path, format_board(cards));
-}
-
 // A board opened for a change: the lock is held until this goes out of scope, so the read, the
-// change in memory and the write form one step that no other writer can interleave with.
+// change in memory and the write form one step that no other writer can interleave with. The
+// cards are the live ones; the deleted ones and the conflict copies merged in are kept aside
+// for the write.
 struct LockedBoard {
     fs::path path;
     platform::FileLock lock;
     std::vector<TaskCard> cards;
+    SettledBoard settled;
 };
 
 Result<LockedBoard> open_for_change(const fs::path& path) {
@@ -59,8 +60,29 @@ Result<LockedBoard> open_for_change(const fs::path& path) {
     auto lock = TRY(platform::FileLock::acquire(path.parent_path() / kLockFileName));
     // Reading after the lock is taken sees every change finished before; a damaged board stops
     // the change here, before anything is written.
-    auto cards = TRY(read_board(path));
-    return LockedBoard{path, std::move(lock), std::move(cards)};
+    auto settled = TRY(read_settled(path));
+    auto cards = live_cards(settled.items);
+    return LockedBoard{path, std::move(lock), std::move(cards), std::move(settled)};
+}
+
+// Writes the changed cards with the deletions remembered before, and `deleted` as new ones,
+// then removes the conflict copies that were merged.
+Result<void> store(LockedBoard& board, const std::vector<BoardItem>& deleted = {}) {
+    std::vector<BoardItem> items;
+    items.reserve(board.cards.size() + board.settled.items.size());
+    for (auto const& card : board.cards)
+        items.push_back({card, std::nullopt});
+    for (auto const& item : board.settled.items) {
+        bool const live = std::any_of(board.cards.begin(), board.cards.end(), [&](const auto& c) {
+            return c.id == item.card.id && c.created_at == item.card.created_at;
+        });
+        if (item.deleted_at && !live)
+            items.push_back(item);
+    }
+    items.insert(items.end(), deleted.begin(), deleted.end());
+    board.settled.items = std::move(items);
+    board.settled.changed = true;
+    return store_settled(board.path, board.settled);
 }
 
 // Applies `change` to the first card with the id under the lock. A project without a folder has
@@ -76,7 +98,7 @@ Result<void> change_card(std::string_view project, std::string_view id, Change c
         if (card.id == id) {
             change(card);
             card.updated_at = now_text();
-            return store(board.path, board.cards);
+            return store(board);
         }
     }
     return fail(no_task(id));
@@ -91,10 +113,15 @@ Result<fs::path> tasks_path(std::string_view project) {
 }
 
 Result<std::vector<TaskCard>> read_board(const fs::path& path) {
+    // Conflict copies a sync engine left beside the board, and git's conflict markers in it, are
+    // merged before the board is read, so that no reader sees one machine's cards alone.
+    if (needs_settling(path))
+        TRY(settle_board(path));
     auto text = TRY(platform::read_regular_file(path));
     if (!text)
         return std::vector<TaskCard>{};
-    return parse_board(*text);
+    auto items = TRY(parse_board_items(*text));
+    return live_cards(items);
 }
 
 Result<std::vector<TaskCard>> list_tasks(std::string_view project) {
@@ -114,8 +141,8 @@ Result<TaskCard> create_task(std::string_view project, std::string_view title,
     // processes create cards within one millisecond: under the lock, a taken millisecond value
     // moves on to the next free one.
     std::unordered_set<std::string_view> taken;
-    for (auto const& card : board.cards)
-        taken.insert(card.id);
+    for (auto const& item : board.settled.items)
+        taken.insert(item.card.id);
     std::int64_t millis = platform::unix_millis(now);
     std::string id = "task-" + std::to_string(millis);
     while (taken.contains(id))
@@ -131,7 +158,7 @@ Result<TaskCard> create_task(std::string_view project, std::string_view title,
                   created,
                   created};
     board.cards.push_back(card);
-    TRY(store(board.path, board.cards));
+    TRY(store(board));
     return card;
 }
 
@@ -168,15 +195,27 @@ Result<void> edit_task(std::string_view project, std::string_view id, const Card
 Result<void> delete_task(std::string_view project, std::string_view id) {
     auto path = TRY(tasks_path(project));
     auto board = TRY(open_for_change(path));
-    std::erase_if(board.cards, [&](const TaskCard& card) { return card.id == id; });
-    return store(board.path, board.cards);
+    // The deletion is remembered in the board, so that an older copy of it from another machine
+    // does not bring the card back when the two are merged.
+    std::string const now = now_text();
+    std::vector<BoardItem> deleted;
+    std::erase_if(board.cards, [&](const TaskCard& card) {
+        if (card.id != id)
+            return false;
+        TaskCard gone = card;
+        gone.column = kDeletedColumn;
+        gone.updated_at = now;
+        deleted.push_back({std::move(gone), now});
+        return true;
+    });
+    return store(board, deleted);
 }
 
 Result<void> write_tasks(std::string_view project, const std::vector<TaskCard>& cards) {
     auto path = TRY(tasks_path(project));
-    TRY(make_folder(path.parent_path()));
-    auto lock = TRY(platform::FileLock::acquire(path.parent_path() / kLockFileName));
-    return store(path, cards);
+    auto board = TRY(open_for_change(path));
+    board.cards = cards;
+    return store(board);
 }
 
 } // namespace quietpad::tasks

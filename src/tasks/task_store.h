@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 /// Every change to a board is made while holding an advisory lock on this file beside it, so
 /// writers in other processes (the window, the command line, a commit capture) never lose each
-/// other's changes.
+/// other's changes. Every change first merges the board's conflict copies (see board_settle.h).
 inline constexpr std::string_view kLockFileName = "tasks.json.lock";
 
 /// data root / project / "tasks.json". Fails with the data root's error, or refuses a project
@@ -23,8 +23,11 @@ inline constexpr std::string_view kLockFileName = "tasks.json.lock";
 [[nodiscard]] Result<fs::path> tasks_path(std::string_view project);
 
 /// The cards of the board file at `path` in file order; empty when there is no such file or it
-/// is not a regular file. Fails with the system's text when it cannot be read, or with the
-/// decoding error when it is not a JSON array of complete cards.
+/// is not a regular file. Conflict copies of the board that a sync engine left beside it, and
+/// git's conflict markers in it, are merged into the board first (`settle_board`); deleted cards
+/// are left out. Fails with the system's text when it cannot be read, with the decoding error
+/// when it is not a JSON array of complete cards, or with the message of git's markers that
+/// cannot be merged.
 [[nodiscard]] Result<std::vector<TaskCard>> read_board(const fs::path& path);
 
 /// The project's cards in file order; empty when the project has no board. Errors as for
@@ -64,12 +67,14 @@ struct CardEdit {
 [[nodiscard]] Result<void> edit_task(std::string_view project, std::string_view id,
                                      const CardEdit& edit);
 
-/// Removes every card with exactly that id and rewrites the board; an id that matches nothing is
-/// no error (the project folder and an unchanged board are written all the same).
+/// Removes every card with exactly that id and rewrites the board, remembering the deletion in
+/// it (see `BoardItem`); an id that matches nothing is no error (the project folder and an
+/// unchanged board are written all the same).
 [[nodiscard]] Result<void> delete_task(std::string_view project, std::string_view id);
 
-/// Replaces the whole board with `cards`, creating the project folder when missing. The file is
-/// replaced atomically under the board's lock: readers see the old board or the new one.
+/// Replaces the whole board with `cards`, creating the project folder when missing; deletions
+/// remembered before stay remembered unless `cards` holds the card again. The file is replaced
+/// atomically under the board's lock: readers see the old board or the new one.
 [[nodiscard]] Result<void> write_tasks(std::string_view project,
                                        const std::vector<TaskCard>& cards);
 

@@ -7,6 +7,7 @@
 #include "storage/data_root.h"
 #include "storage/entry_file.h"
 #include "storage/sessions.h"
+#include "tasks/board_settle.h"
 #include "watcher/notifier.h"
 
 #include <functional>
@@ -158,8 +159,18 @@ void EntryAnnouncer::Watch::catch_up() {
 }
 
 void EntryAnnouncer::Watch::deliver(const std::vector<fs::path>& paths) {
-    for (auto const& path : paths)
+    for (auto const& path : paths) {
+        // A sync engine's conflict copy of a project's board is merged into the board as it
+        // appears, so that the board a machine shows holds the other machine's cards too. A
+        // failure (git's markers that cannot be merged) is left for the next board command to
+        // report.
+        auto const parts = parts_below(root, path);
+        if (parts.size() == 2 && tasks::is_board_copy_name(parts[1])) {
+            (void)tasks::settle_board(path.parent_path() / "tasks.json");
+            continue;
+        }
         announce_if_new(path);
+    }
 }
 
 void EntryAnnouncer::Watch::announce_if_new(const fs::path& path) {

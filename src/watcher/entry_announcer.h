@@ -53,7 +53,9 @@ struct RestartSteps {
 /// captures wrote (`AppState::own_entries`) are left out, as are entries already there when
 /// watching began and entries rewritten in place (an edit keeps the header's timestamp); a file
 /// is read once its header has a timestamp. Events go through `Application::emit` from the
-/// watcher's own thread, and during `restart` from the thread calling it. Thread-safe.
+/// watcher's own thread, and during `restart` from the thread calling it. A sync engine's conflict
+/// copy of a project's board that appears is merged into the board (`tasks::settle_board`).
+/// Thread-safe.
 class EntryAnnouncer {
 public:
     /// Announces nothing until `restart`. `app` must outlive the announcer.

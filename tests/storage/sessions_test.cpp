@@ -16,7 +16,9 @@ protected:
     void SetUp() override {
         TempHome::SetUp();
         root = home() / "data";
-        ASSERT_TRUE(storage::write_config(Json{{"dataRoot", root.string()}}));
+        // A fixed machine id, as the settings of a machine that wrote before hold it.
+        ASSERT_TRUE(
+            storage::write_config(Json{{"dataRoot", root.string()}, {"machineId", "lap1"}}));
     }
     fs::path session(const std::string& date = "2026-03-04") const {
         return root / "api" / date / "session-01";
@@ -48,31 +50,32 @@ TEST_F(SessionsTest, CreateSessionMakesTodaysFolder) {
 
 TEST_F(SessionsTest, WriteEntryNumbersFromTheHighest) {
     auto const first = add("feature");
-    EXPECT_EQ(first.id, "entry-001-feature");
-    EXPECT_EQ(first.markdown_path, session() / "entry-001-feature.md");
-    EXPECT_EQ(add().id, "entry-002-note");
-    EXPECT_EQ(add().id, "entry-003-note");
+    EXPECT_EQ(first.id, "entry-001-lap1-feature");
+    EXPECT_EQ(first.markdown_path, session() / "entry-001-lap1-feature.md");
+    EXPECT_EQ(add().id, "entry-002-lap1-note");
+    EXPECT_EQ(add().id, "entry-003-lap1-note");
 
     // Deleting the highest frees its number; deleting a lower one does not.
-    fs::remove(session() / "entry-003-note.md");
-    EXPECT_EQ(add().id, "entry-003-note");
-    fs::remove(session() / "entry-001-feature.md");
-    EXPECT_EQ(add().id, "entry-004-note");
+    fs::remove(session() / "entry-003-lap1-note.md");
+    EXPECT_EQ(add().id, "entry-003-lap1-note");
+    fs::remove(session() / "entry-001-lap1-feature.md");
+    EXPECT_EQ(add().id, "entry-004-lap1-note");
 
     // Hand-written ids without a number take no part.
     write(session() / "entry-note.md", "hand written");
-    EXPECT_EQ(add().id, "entry-005-note");
-    EXPECT_THAT(ids(), ::testing::ElementsAre("entry-002-note", "entry-003-note", "entry-004-note",
-                                              "entry-005-note", "entry-note"));
+    EXPECT_EQ(add().id, "entry-005-lap1-note");
+    EXPECT_THAT(ids(),
+                ::testing::ElementsAre("entry-002-lap1-note", "entry-003-lap1-note",
+                                       "entry-004-lap1-note", "entry-005-lap1-note", "entry-note"));
 }
 
 TEST_F(SessionsTest, NumbersPastNineNinetyNineAreWrittenInFull) {
     write(session() / "entry-999-x.md", "---\nid: entry-999-x\n---\n");
     write(session() / "entry-100-x.md", "---\nid: entry-100-x\n---\n");
     write(session() / "entry-101-x.md", "---\nid: entry-101-x\n---\n");
-    EXPECT_EQ(add("x").id, "entry-1000-x");
-    EXPECT_THAT(
-        ids(), ::testing::ElementsAre("entry-100-x", "entry-1000-x", "entry-101-x", "entry-999-x"));
+    EXPECT_EQ(add("x").id, "entry-1000-lap1-x");
+    EXPECT_THAT(ids(), ::testing::ElementsAre("entry-100-x", "entry-1000-lap1-x", "entry-101-x",
+                                              "entry-999-x"));
 }
 
 TEST_F(SessionsTest, EntryRoundTripsThroughTheFile) {
@@ -82,8 +85,8 @@ TEST_F(SessionsTest, EntryRoundTripsThroughTheFile) {
                                                {"bugfix", "Fix: cache", "## What\n\nIt broke."},
                                                storage::Screenshot{"\x89PNG", "png"}});
     ASSERT_TRUE(written) << written.error();
-    EXPECT_EQ(written->screenshot_path, session() / "screenshot-001.png");
-    EXPECT_EQ(read(session() / "screenshot-001.png"), "\x89PNG");
+    EXPECT_EQ(written->screenshot_path, session() / "screenshot-001-lap1.png");
+    EXPECT_EQ(read(session() / "screenshot-001-lap1.png"), "\x89PNG");
     auto const back = storage::find_entry("api", "2026-03-04", "session-01", written->id);
     ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(storage::to_json(*back), storage::to_json(*written));
@@ -105,7 +108,7 @@ TEST_F(SessionsTest, WriteAnswersTheEntryAsStored) {
                                                {"bug\nfix", "Fix:\r\ncache\n", "\n  a\n---\nb  \n"},
                                                std::nullopt});
     ASSERT_TRUE(written) << written.error();
-    EXPECT_EQ(written->id, "entry-001-bug fix");
+    EXPECT_EQ(written->id, "entry-001-lap1-bug fix");
     EXPECT_EQ(written->tag, "bug fix");
     EXPECT_EQ(written->title, "Fix:  cache");
     EXPECT_EQ(written->summary, "a\n---\nb");
@@ -118,8 +121,8 @@ TEST_F(SessionsTest, WriteAnswersTheEntryAsStored) {
 TEST_F(SessionsTest, HostileTagsStayInsideTheSession) {
     auto const entry = add("../../../escape");
     EXPECT_EQ(entry.markdown_path.parent_path(), session());
-    EXPECT_EQ(entry.id, "entry-001-../../../escape");
-    EXPECT_EQ(ids(), std::vector<std::string>{"entry-001-../../../escape"});
+    EXPECT_EQ(entry.id, "entry-001-lap1-../../../escape");
+    EXPECT_EQ(ids(), std::vector<std::string>{"entry-001-lap1-../../../escape"});
 }
 
 TEST_F(SessionsTest, ReadSessionSkipsWhatIsNotAnEntry) {
@@ -128,7 +131,7 @@ TEST_F(SessionsTest, ReadSessionSkipsWhatIsNotAnEntry) {
     write(session() / "entry-002-x.MD", "capital extension");
     write(session() / "entry-003-x.md", "bad utf8 \xFF");
     write(session() / "screenshot-001.png", "png");
-    EXPECT_EQ(ids(), std::vector<std::string>{"entry-001-note"});
+    EXPECT_EQ(ids(), std::vector<std::string>{"entry-001-lap1-note"});
     auto const sessions = storage::list_sessions("api", "2026-03-04").value();
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_EQ(sessions[0].entry_count, 2u); // names are counted, contents are not read
