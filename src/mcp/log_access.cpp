@@ -1,7 +1,8 @@
 #include "mcp/log_access.h"
 
 #include "commands/capture_commands.h"
-#include "commands/session_commands.h"
+#include "log/days.h"
+#include "log/search.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "state/app_state.h"
@@ -25,7 +26,7 @@ constexpr std::string_view kAgentSource = "ai";
 } // namespace
 
 std::size_t max_search_hits() {
-    return commands::kMaxSearchHits;
+    return log::kMaxSearchHits;
 }
 
 std::vector<WatchedProject> watched_projects() {
@@ -63,7 +64,7 @@ Result<ProjectRef> resolve_project(const std::optional<std::string>& name) {
 }
 
 Result<std::vector<SearchHit>> search(const std::string& project, const std::string& query) {
-    return commands::search_entries(project, query);
+    return log::search(project, query);
 }
 
 std::string today() {
@@ -79,18 +80,17 @@ bool is_valid_session_id(std::string_view session_id) {
 }
 
 Result<std::vector<std::string>> list_dates(const std::string& project) {
-    return commands::list_session_dates(project);
+    return log::list_dates(project);
 }
 
 Result<std::vector<std::string>> list_session_ids(const std::string& project,
                                                   const std::string& date) {
-    auto const root = TRY(storage::data_root());
-    return storage::list_session_ids_in(root, project, date);
+    return log::list_session_ids(project, date);
 }
 
 Result<std::vector<Entry>> read_session(const std::string& project, const std::string& date,
                                         const std::string& session_id) {
-    return commands::read_session(project, date, session_id);
+    return log::read_session(project, date, session_id);
 }
 
 Result<Entry> add_note(const ProjectRef& project, const std::string& note) {
