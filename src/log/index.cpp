@@ -3,9 +3,11 @@
 #include "log/index_keys.h"
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 namespace quietpad::log {
 
@@ -16,7 +18,9 @@ namespace {
 constexpr int kBusyMs = 2000;
 
 // Entries keep what a search answers; `folded` holds the lower-cased text a search looks in,
-// under the trigram index (case kept, since the text is folded already, as the query is).
+// under the trigram index (case kept, since the text is folded already, as the query is). The
+// index records only which rows hold a trigram, not where (detail=none): a third of the size,
+// and the rows it finds are checked against their text anyway.
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS projects(id INTEGER PRIMARY KEY, name BLOB UNIQUE NOT NULL);
 CREATE TABLE IF NOT EXISTS days(
@@ -26,7 +30,8 @@ CREATE TABLE IF NOT EXISTS entries(
   rowid INTEGER PRIMARY KEY, date TEXT NOT NULL, session BLOB NOT NULL, id BLOB NOT NULL,
   timestamp BLOB NOT NULL, tag BLOB NOT NULL, title BLOB NOT NULL, summary BLOB NOT NULL,
   screenshot BLOB, path BLOB NOT NULL);
-CREATE VIRTUAL TABLE IF NOT EXISTS folded USING fts5(text, tokenize = 'trigram case_sensitive 1');
+CREATE VIRTUAL TABLE IF NOT EXISTS folded USING fts5(text, tokenize = 'trigram case_sensitive 1',
+  detail = none);
 )sql";
 
 std::uint64_t fnv1a(std::string_view bytes) {
@@ -45,15 +50,41 @@ std::size_t code_points(std::string_view text) {
     return n;
 }
 
-// A phrase of FTS5's query language: the text in double quotes, its own quotes doubled.
-std::string phrase(std::string_view text) {
-    std::string out = "\"";
-    for (char const c : text) {
-        out += c;
-        if (c == '"')
-            out += '"';
+// At most this many of the needle's trigrams are asked for: enough to leave few rows to check,
+// few enough that a long query does not intersect hundreds of lists.
+constexpr std::size_t kMaxTrigrams = 12;
+
+// The needle's trigrams (three code points each) joined by AND, each in double quotes with its
+// own quotes doubled, for FTS5's query language. Every row holding the needle holds all of them;
+// the rows found are then checked for the needle itself.
+std::string trigram_query(std::string_view needle) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < needle.size(); ++i) {
+        if ((static_cast<unsigned char>(needle[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
     }
-    out += '"';
+    starts.push_back(needle.size());
+    std::size_t const count = starts.size() - 3; // trigrams: code points minus two
+    std::size_t const step = (count + kMaxTrigrams - 1) / kMaxTrigrams;
+    std::vector<std::string_view> grams;
+    for (std::size_t i = 0; i < count; i += step)
+        grams.push_back(needle.substr(starts[i], starts[i + 3] - starts[i]));
+    // The last one too, so that the needle's end is always asked for.
+    grams.push_back(needle.substr(starts[count - 1], starts[count + 2] - starts[count - 1]));
+    std::sort(grams.begin(), grams.end());
+    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+    std::string out;
+    for (auto const gram : grams) {
+        if (!out.empty())
+            out += " AND ";
+        out += '"';
+        for (char const c : gram) {
+            out += c;
+            if (c == '"')
+                out += '"';
+        }
+        out += '"';
+    }
     return out;
 }
 
@@ -140,8 +171,8 @@ LogIndex::search(const std::string& project, const std::string& needle, std::siz
     std::int64_t const id = TRY(project_id(project, false));
     if (id < 0 || needle.empty() || limit == 0)
         return hits;
-    // Trigram matches are a superset of the entries holding the needle only in principle; each
-    // is checked against its folded text anyway, so the answer is the substring rule's exactly.
+    // The trigram query finds every entry holding the needle and some that hold its trigrams
+    // apart; each is checked against its folded text, so the answer is the substring rule's.
     bool const by_trigrams = code_points(needle) >= 3;
     auto rows = TRY(m_db.prepare(
         by_trigrams ? "SELECT rowid, text FROM folded WHERE folded MATCH ?3 AND rowid BETWEEN ?1 "
@@ -151,7 +182,7 @@ LogIndex::search(const std::string& project, const std::string& needle, std::siz
     rows.bind(1, project_low(id));
     rows.bind(2, project_high(id));
     if (by_trigrams)
-        rows.bind(3, phrase(needle));
+        rows.bind(3, trigram_query(needle));
     std::vector<std::int64_t> found;
     while (found.size() < limit && TRY(rows.step())) {
         if (rows.text(1).find(needle) != std::string::npos)
