@@ -134,6 +134,10 @@ int main(int argc, char** argv) {
     }
     double const build_ms =
         std::chrono::duration<double, std::milli>(Clock::now() - build_start).count();
+    // The size on disk once the write-ahead log is folded into the file, as it is between uses.
+    if (auto db = qp::log::Database::open(index, 1000);
+        !db || !db->exec("PRAGMA wal_checkpoint(TRUNCATE)"))
+        std::fprintf(stderr, "cannot checkpoint the index\n");
 
     std::printf("%d entries, %.1f MB of entry files; index %.1f MB, built in %.0f ms\n", entries,
                 static_cast<double>(tree_size(project)) / 1e6,

@@ -17,10 +17,13 @@ namespace {
 // files instead.
 constexpr int kBusyMs = 2000;
 
-// Entries keep what a search answers; `folded` holds the lower-cased text a search looks in,
-// under the trigram index (case kept, since the text is folded already, as the query is). The
-// index records only which rows hold a trigram, not where (detail=none): a third of the size,
-// and the rows it finds are checked against their text anyway.
+// Entries keep what a search answers. The text a search looks in is the entry's searched text
+// lower-cased: SQLite's lower() gives it for ASCII text (it folds ASCII only, as our folding does
+// there), so only the other entries store it, in `folded`; `searched` shows it for every entry.
+// The trigram index over it keeps no copy of the text (external content), keeps case (the text
+// is folded already, as the query is), and records only which rows hold a trigram, not where
+// (detail=none): a fraction of the size, and the rows it finds are checked against their text
+// anyway.
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS projects(id INTEGER PRIMARY KEY, name BLOB UNIQUE NOT NULL);
 CREATE TABLE IF NOT EXISTS days(
@@ -29,9 +32,11 @@ CREATE TABLE IF NOT EXISTS days(
 CREATE TABLE IF NOT EXISTS entries(
   rowid INTEGER PRIMARY KEY, date TEXT NOT NULL, session BLOB NOT NULL, id BLOB NOT NULL,
   timestamp BLOB NOT NULL, tag BLOB NOT NULL, title BLOB NOT NULL, summary BLOB NOT NULL,
-  screenshot BLOB, path BLOB NOT NULL);
-CREATE VIRTUAL TABLE IF NOT EXISTS folded USING fts5(text, tokenize = 'trigram case_sensitive 1',
-  detail = none);
+  screenshot BLOB, path BLOB NOT NULL, folded BLOB);
+CREATE VIEW IF NOT EXISTS searched(row, text) AS SELECT rowid, CAST(coalesce(folded,
+  lower(title || char(10) || tag || char(10) || summary)) AS TEXT) FROM entries;
+CREATE VIRTUAL TABLE IF NOT EXISTS trigrams USING fts5(text, content = 'searched',
+  content_rowid = 'row', tokenize = 'trigram case_sensitive 1', detail = none);
 )sql";
 
 std::uint64_t fnv1a(std::string_view bytes) {
@@ -175,10 +180,10 @@ LogIndex::search(const std::string& project, const std::string& needle, std::siz
     // apart; each is checked against its folded text, so the answer is the substring rule's.
     bool const by_trigrams = code_points(needle) >= 3;
     auto rows = TRY(m_db.prepare(
-        by_trigrams ? "SELECT rowid, text FROM folded WHERE folded MATCH ?3 AND rowid BETWEEN ?1 "
-                      "AND ?2 ORDER BY rowid DESC"
-                    : "SELECT rowid, text FROM folded WHERE rowid BETWEEN ?1 AND ?2 ORDER BY "
-                      "rowid DESC"));
+        by_trigrams ? "SELECT rowid, text FROM trigrams WHERE trigrams MATCH ?3 AND rowid BETWEEN "
+                      "?1 AND ?2 ORDER BY rowid DESC"
+                    : "SELECT row, text FROM searched WHERE row BETWEEN ?1 AND ?2 ORDER BY row "
+                      "DESC"));
     rows.bind(1, project_low(id));
     rows.bind(2, project_high(id));
     if (by_trigrams)

@@ -6,6 +6,7 @@
 #include "log/index.h"
 #include "log/index_keys.h"
 #include "log/query.h"
+#include "platform/text.h"
 #include "storage/entry_order.h"
 #include "storage/sessions.h"
 
@@ -138,19 +139,23 @@ Result<void> LogIndex::refresh(const std::string& project) {
         TRY(tx.commit());
     }
     auto drop_entries = TRY(m_db.prepare("DELETE FROM entries WHERE rowid BETWEEN ?1 AND ?2"));
-    auto drop_folded = TRY(m_db.prepare("DELETE FROM folded WHERE rowid BETWEEN ?1 AND ?2"));
+    // The trigram index keeps no text: a row leaves it by the text it was added with, which the
+    // entries still give, so it goes before them.
+    auto drop_trigrams = TRY(m_db.prepare("INSERT INTO trigrams(trigrams, rowid, text) SELECT "
+                                          "'delete', row, text FROM searched WHERE row BETWEEN "
+                                          "?1 AND ?2"));
     auto drop_day = TRY(m_db.prepare("DELETE FROM days WHERE project = ?1 AND date = ?2"));
-    auto put_entry =
-        TRY(m_db.prepare("INSERT INTO entries(rowid, date, session, id, timestamp, tag, title, "
-                         "summary, screenshot, path) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
-                         "?10)"));
-    auto put_folded = TRY(m_db.prepare("INSERT INTO folded(rowid, text) VALUES (?1, ?2)"));
+    auto put_entry = TRY(
+        m_db.prepare("INSERT INTO entries(rowid, date, session, id, timestamp, tag, title, "
+                     "summary, screenshot, path, folded) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
+                     "?9, ?10, ?11)"));
+    auto put_trigrams = TRY(m_db.prepare("INSERT INTO trigrams(rowid, text) VALUES (?1, ?2)"));
     auto put_day = TRY(m_db.prepare(
         "INSERT OR REPLACE INTO days(project, date, folder, sessions, stamp) VALUES (?1, ?2, ?3, "
         "?4, ?5)"));
 
     auto const clear_day = [&](std::int64_t day, const std::string& date) -> Result<void> {
-        for (Statement* drop : {&drop_entries, &drop_folded}) {
+        for (Statement* drop : {&drop_trigrams, &drop_entries}) {
             drop->bind(1, day_low(id, day));
             drop->bind(2, day_high(id, day));
             TRY(drop->run());
@@ -160,6 +165,7 @@ Result<void> LogIndex::refresh(const std::string& project) {
         return drop_day.run();
     };
 
+    std::string searched;
     auto const index_day = [&](StaleDay& day) -> Result<void> {
         TRY(clear_day(day.day, day.date));
         // The session opened first gets the lowest place, as the search orders them.
@@ -193,10 +199,16 @@ Result<void> LogIndex::refresh(const std::string& project) {
                 else
                     put_entry.bind_null(9);
                 put_entry.bind_blob(10, entry.markdown_path.native());
+                // Stored only where SQLite's lower() of the searched text would differ.
+                searched_text_into(entry, searched);
+                if (platform::is_ascii(searched) && searched.find('\0') == std::string::npos)
+                    put_entry.bind_null(11);
+                else
+                    put_entry.bind_blob(11, folded);
                 TRY(put_entry.run());
-                put_folded.bind(1, row);
-                put_folded.bind(2, folded);
-                TRY(put_folded.run());
+                put_trigrams.bind(1, row);
+                put_trigrams.bind(2, folded);
+                TRY(put_trigrams.run());
             }
         }
         put_day.bind(1, id);
