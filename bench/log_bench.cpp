@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     fs::path const index = qp::log::index_file_for(root).value();
 
     auto const build_start = Clock::now();
-    if (auto first = qp::log::search("bench", qp::bench::kMissWord); !first) {
+    if (auto first = qp::log::index_search("bench", qp::bench::kMissWord); !first) {
         std::fprintf(stderr, "first search: %s\n", first.error().c_str());
         return 1;
     }

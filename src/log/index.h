@@ -4,8 +4,10 @@
 #include "platform/result.h"
 #include "storage/records.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,14 +35,23 @@ public:
     /// by another version or is damaged.
     [[nodiscard]] static Result<LogIndex> open(const fs::path& file, const fs::path& root);
 
-    /// Brings the project's days up to date with its folders.
-    [[nodiscard]] Result<void> refresh(const std::string& project);
+    /// Brings the project's days up to date with its folders, newest days first. With a
+    /// deadline it stops after the batch of days that passes it: false then, true when the
+    /// project is up to date.
+    [[nodiscard]] Result<bool>
+    refresh(const std::string& project,
+            std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 
     /// The entries whose folded text holds `needle` (folded already), newest first, at most
     /// `limit`. Trigram matching serves needles of three characters or more; shorter ones are
     /// looked for in every stored text of the project, newest first.
     [[nodiscard]] Result<std::vector<storage::SearchHit>>
     search(const std::string& project, const std::string& needle, std::size_t limit);
+
+    /// How recently changed a folder must be for its time not to be trusted (two seconds): its
+    /// day is read again by the next refresh. Tests that write folders and index them at once
+    /// set it to zero.
+    void set_racy_window(std::chrono::nanoseconds window) { m_racy_window = window; }
 
     /// True when the last error said the file is damaged.
     bool damaged() const { return m_db.damaged(); }
@@ -56,6 +67,7 @@ private:
     Database m_db;
     fs::path m_file;
     fs::path m_root;
+    std::chrono::nanoseconds m_racy_window = std::chrono::seconds(2);
 };
 
 /// Removes the index file and SQLite's companions of it; missing ones are fine.

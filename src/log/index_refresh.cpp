@@ -21,12 +21,7 @@ namespace {
 
 // Days are written in batches, each in one transaction: few enough that another process waits
 // little for the lock, many enough that a first build does not commit for every day.
-constexpr std::size_t kDaysPerTransaction = 64;
-
-// Folder times tick coarsely (a few milliseconds), so a folder changed within the same tick as
-// the index read it keeps its time. A folder changed this recently is therefore not trusted: its
-// day is stored without a stamp and read again by the next search, as git treats racy files.
-constexpr std::int64_t kRacyNs = 2'000'000'000;
+constexpr std::size_t kDaysPerTransaction = 16;
 
 struct Stored {
     std::string folder;
@@ -81,7 +76,8 @@ std::vector<std::string> split(const std::string& joined) {
 
 } // namespace
 
-Result<void> LogIndex::refresh(const std::string& project) {
+Result<bool> LogIndex::refresh(const std::string& project,
+                               std::optional<std::chrono::steady_clock::time_point> deadline) {
     auto const dates = TRY(storage::list_dates_in(m_root, project));
     std::int64_t id = TRY(project_id(project, false));
 
@@ -95,7 +91,11 @@ Result<void> LogIndex::refresh(const std::string& project) {
     }
 
     auto const project_dir = TRY(storage::project_dir_in(m_root, project));
-    std::int64_t const racy_after = now_ns() - kRacyNs;
+    // Folder times tick coarsely (a few milliseconds), so a folder changed within the same tick as
+    // the index read it keeps its time. A folder changed this recently is therefore not trusted:
+    // its day is stored without a stamp and read again by the next search, as git treats racy
+    // files.
+    std::int64_t const racy_after = now_ns() - m_racy_window.count();
     std::vector<StaleDay> stale;
     for (auto const& date : dates) {
         auto const day = day_number(date);
@@ -131,7 +131,7 @@ Result<void> LogIndex::refresh(const std::string& project) {
     }
     // What is left of the stored days has no folder any more.
     if (stale.empty() && stored.empty())
-        return {};
+        return true;
 
     if (id < 0) {
         auto tx = TRY(Transaction::begin(m_db));
@@ -231,8 +231,10 @@ Result<void> LogIndex::refresh(const std::string& project) {
         for (std::size_t i = first; i < end; ++i)
             TRY(index_day(stale[i]));
         TRY(tx.commit());
+        if (deadline && end < stale.size() && std::chrono::steady_clock::now() >= *deadline)
+            return false;
     }
-    return {};
+    return true;
 }
 
 } // namespace quietpad::log

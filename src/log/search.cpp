@@ -4,6 +4,7 @@
 #include "log/scan.h"
 #include "storage/data_root.h"
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
@@ -39,23 +40,31 @@ Result<LogIndex*> index_for(const fs::path& root) {
     return &*g_index;
 }
 
-Result<std::vector<storage::SearchHit>> answer(LogIndex& index, const std::string& project,
-                                               const std::string& needle) {
-    TRY(index.refresh(project));
-    return index.search(project, needle, kMaxSearchHits);
+// How long one search may spend bringing the index up to date before it answers from the files
+// instead. A first build of years of log takes much longer: it goes on a batch of days with every
+// search, newest days first, while the scan answers, so no search waits for all of it.
+constexpr auto kRefreshBudget = std::chrono::milliseconds(250);
+
+using Hits = std::vector<storage::SearchHit>;
+using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
+/// The index's answer; none when the deadline came before the index was up to date.
+Result<std::optional<Hits>> answer(LogIndex& index, const std::string& project,
+                                   const std::string& needle, Deadline deadline) {
+    if (!TRY(index.refresh(project, deadline)))
+        return std::optional<Hits>();
+    return std::optional<Hits>(TRY(index.search(project, needle, kMaxSearchHits)));
 }
 
-} // namespace
-
-Result<std::vector<storage::SearchHit>> index_search(const std::string& project,
-                                                     const std::string& query) {
+Result<std::optional<Hits>> indexed(const std::string& project, const std::string& query,
+                                    Deadline deadline) {
     auto const needle = TRY(fold_query(query));
     if (needle.empty())
-        return std::vector<storage::SearchHit>{};
+        return std::optional<Hits>(Hits{});
     auto const root = TRY(storage::data_root());
     std::lock_guard lock(g_mutex);
     auto* index = TRY(index_for(root));
-    auto hits = answer(*index, project, needle);
+    auto hits = answer(*index, project, needle, deadline);
     if (hits || !index->damaged())
         return hits;
     // Damage found while reading: start over from the files once.
@@ -63,14 +72,23 @@ Result<std::vector<storage::SearchHit>> index_search(const std::string& project,
     g_index.reset();
     remove_index_file(file);
     index = TRY(index_for(root));
-    return answer(*index, project, needle);
+    return answer(*index, project, needle, deadline);
 }
 
-Result<std::vector<storage::SearchHit>> search(const std::string& project,
-                                               const std::string& query) {
-    auto hits = index_search(project, query);
-    if (hits)
-        return hits;
+} // namespace
+
+Result<Hits> index_search(const std::string& project, const std::string& query) {
+    auto hits = TRY(indexed(project, query, std::nullopt));
+    // Without a deadline the index is always brought up to date first.
+    if (!hits.has_value())
+        return fail("Log index: not up to date");
+    return std::move(hits.value());
+}
+
+Result<Hits> search(const std::string& project, const std::string& query) {
+    auto hits = indexed(project, query, std::chrono::steady_clock::now() + kRefreshBudget);
+    if (hits && *hits)
+        return std::move(**hits);
     return scan_search(project, query);
 }
 

@@ -12,8 +12,9 @@ namespace quietpad::log {
 /// The review view's search: entries whose title, tag or summary hold the query (trimmed, full
 /// Unicode lower case), newest first: newest day, within it the last session, within that the
 /// last entry written; at most kMaxSearchHits. A blank query reads nothing. Answered from the
-/// index in the cache folder, checked against the folders first; when the index cannot answer
-/// (it cannot be written, say), from the files themselves, with the same answer.
+/// index in the cache folder, checked against the folders first; from the files themselves, with
+/// the same answer, when the index cannot answer (it cannot be written, say) or is still being
+/// built (each search adds a quarter of a second's worth of days to it).
 [[nodiscard]] Result<std::vector<storage::SearchHit>> search(const std::string& project,
                                                              const std::string& query);
 

@@ -1,4 +1,5 @@
 #include "log/index.h"
+#include "log/query.h"
 #include "log/scan.h"
 #include "log/search.h"
 #include "platform/files.h"
@@ -120,6 +121,26 @@ protected:
 
     fs::path index_file() const { return log::index_file_for(root).value(); }
 
+    /// The index's answer after its check of the folders.
+    static Keys found_in(log::LogIndex& index, const std::string& project,
+                         const std::string& query) {
+        auto const refreshed = index.refresh(project);
+        EXPECT_TRUE(refreshed) << refreshed.error();
+        auto const hits = index.search(project, log::fold_query(query).value(), 100);
+        EXPECT_TRUE(hits) << hits.error();
+        return hits ? keys_of(*hits) : Keys{};
+    }
+
+    /// Sets every folder's time an hour back, so that the next change gives it a new time
+    /// whatever the clock's tick.
+    void backdate() const {
+        auto const past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        for (auto const& item : fs::recursive_directory_iterator(root)) {
+            if (item.is_directory())
+                fs::last_write_time(item.path(), past);
+        }
+    }
+
 public:
     /// An entry of project "p" with the given title, written as a plain file.
     void put(const std::string& day, const std::string& session, const std::string& id,
@@ -200,18 +221,21 @@ TEST_F(IndexTest, SeesWhatChangedBetweenTwoSearches) {
           "2025-01-02 session-01 entry-001-note needle two",
           "2025-01-01 session-01 entry-001-note needle one"}},
     };
-    int n = 0;
+    // Folders are trusted at once here (they are backdated), so what is found is what the
+    // folders' times tell, not a second read of days changed just now.
+    auto index = log::LogIndex::open(index_file(), root).value();
+    index.set_racy_window(std::chrono::nanoseconds(0));
     for (auto const& c : kCases) {
         SCOPED_TRACE(c.note);
         // A fresh project per case, searched once so that the index holds it before the change.
         fs::remove_all(root / "p");
         put("2025-01-01", "session-01", "entry-001-note", "needle one");
         put("2025-01-02", "session-01", "entry-001-note", "needle two");
-        ASSERT_EQ(found("p", "NEEDLE").size(), 2u) << n;
+        backdate();
+        ASSERT_EQ(found_in(index, "p", "NEEDLE").size(), 2u);
         c.change(*this);
-        EXPECT_EQ(found("p", "needle"), c.want);
-        expect_agree("p", "needle");
-        ++n;
+        EXPECT_EQ(found_in(index, "p", "needle"), c.want);
+        EXPECT_EQ(keys_of(log::scan_search("p", "needle").value()), c.want);
     }
 }
 
@@ -260,6 +284,24 @@ TEST_F(IndexTest, StartsOverWhenTheIndexIsLostOrDamaged) {
         EXPECT_EQ(found("p", "flaky"), want);
         EXPECT_EQ(found("p", "fl"), keys_of(log::scan_search("p", "fl").value()));
     }
+}
+
+// A first build goes on a batch of days at a time when each search may spend only so long on it,
+// newest days first; the index is whole once the batches are done, and answers as the scan does.
+TEST_F(IndexTest, AFirstBuildGoesOnInBatches) {
+    generate("p", 40, 2, 4);
+    auto index = log::LogIndex::open(index_file(), root).value();
+    index.set_racy_window(std::chrono::nanoseconds(0)); // the days were all written just now
+    int calls = 0;
+    for (bool done = false; !done && calls < 100; ++calls) {
+        auto const refreshed = index.refresh("p", std::chrono::steady_clock::now());
+        ASSERT_TRUE(refreshed) << refreshed.error();
+        done = *refreshed;
+    }
+    EXPECT_GT(calls, 2);
+    EXPECT_TRUE(index.refresh("p", std::chrono::steady_clock::now()).value());
+    for (std::string const query : {"flaky", "test", "D\xC4\xB0R"})
+        expect_agree("p", query);
 }
 
 // A process killed while it fills the index leaves days either indexed as they are or not at
