@@ -1,8 +1,11 @@
 // Keeping the index in step with the files. Every search checks the project's folders first: a
 // stat of each day folder and of each of its session folders. Writing, renaming or deleting an
 // entry file changes its session folder; adding or removing a session changes its day folder.
-// So entries written by Quietpad's own writers, by hand, by a sync tool or by `git pull` are
-// found by the next search, without reading a single unchanged entry.
+// So entries written by Quietpad's own writers, by a sync tool, by `git pull` or by an editor
+// that saves through a new file are found by the next search, without reading a single
+// unchanged entry. An editor that writes into the file itself changes only the file: the entry
+// files of the most recent days are therefore checked one by one as well, which is where hand
+// edits happen; an older entry edited that way is found once its session changes.
 #include "log/index.h"
 #include "log/index_keys.h"
 #include "log/query.h"
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <dirent.h>
 #include <map>
 #include <sys/stat.h>
 
@@ -22,6 +26,10 @@ namespace {
 // Days are written in batches, each in one transaction: few enough that another process waits
 // little for the lock, many enough that a first build does not commit for every day.
 constexpr std::size_t kDaysPerTransaction = 16;
+
+// The newest days whose entry files are checked one by one (a stat each; about 1,500 files at
+// fifty entries a day).
+constexpr std::size_t kFileCheckedDays = 31;
 
 struct Stored {
     std::string folder;
@@ -54,6 +62,34 @@ std::string folder_stamp(const fs::path& dir, std::int64_t racy_after, bool& rac
     if (std::max(mtime, ctime) >= racy_after)
         racy = true;
     return std::to_string(st.st_ino) + ":" + std::to_string(mtime) + ":" + std::to_string(ctime);
+}
+
+/// "name:change-time:size/" for each entry file of the session folder, in name order; `racy`
+/// set when one changed too recently to be trusted.
+std::string files_stamp(const fs::path& dir, std::int64_t racy_after, bool& racy) {
+    std::vector<std::string> parts;
+    DIR* const folder = ::opendir(dir.c_str());
+    if (!folder)
+        return "-";
+    while (dirent const* const item = ::readdir(folder)) {
+        if (!storage::is_entry_file_name(item->d_name))
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(folder), item->d_name, &st, 0) != 0)
+            continue;
+        std::int64_t const mtime =
+            std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+        if (mtime >= racy_after)
+            racy = true;
+        parts.push_back(std::string(item->d_name) + ":" + std::to_string(mtime) + ":" +
+                        std::to_string(st.st_size) + "/");
+    }
+    ::closedir(folder);
+    std::sort(parts.begin(), parts.end());
+    std::string out;
+    for (auto const& part : parts)
+        out += part;
+    return out;
 }
 
 std::string join(const std::vector<std::string>& names) {
@@ -97,7 +133,8 @@ Result<bool> LogIndex::refresh(const std::string& project,
     // files.
     std::int64_t const racy_after = now_ns() - m_racy_window.count();
     std::vector<StaleDay> stale;
-    for (auto const& date : dates) {
+    for (std::size_t d = 0; d < dates.size(); ++d) {
+        auto const& date = dates[d];
         auto const day = day_number(date);
         if (!day)
             return fail("Log index: a day folder that is no date: " + date);
@@ -117,6 +154,10 @@ Result<bool> LogIndex::refresh(const std::string& project,
             auto const dir = TRY(storage::session_dir_in(m_root, project, date, session));
             next.stamp += folder_stamp(dir, racy_after, racy);
             next.stamp += '/';
+            if (d < kFileCheckedDays) {
+                next.stamp += files_stamp(dir, racy_after, racy);
+                next.stamp += '|';
+            }
         }
         bool const fresh = same_folder && old->second.stamp == next.stamp;
         if (old != stored.end())

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -131,14 +132,12 @@ protected:
         return hits ? keys_of(*hits) : Keys{};
     }
 
-    /// Sets every folder's time an hour back, so that the next change gives it a new time
-    /// whatever the clock's tick.
+    /// Sets every file's and folder's time an hour back, so that the next change gives it a new
+    /// time whatever the clock's tick.
     void backdate() const {
         auto const past = fs::file_time_type::clock::now() - std::chrono::hours(1);
-        for (auto const& item : fs::recursive_directory_iterator(root)) {
-            if (item.is_directory())
-                fs::last_write_time(item.path(), past);
-        }
+        for (auto const& item : fs::recursive_directory_iterator(root))
+            fs::last_write_time(item.path(), past);
     }
 
 public:
@@ -205,6 +204,15 @@ TEST_F(IndexTest, SeesWhatChangedBetweenTwoSearches) {
                  file, entry_text("entry-001-note", "note", "haystack", "b")));
          },
          {"2025-01-02 session-01 entry-001-note needle two"}},
+        {"an entry edited in place, as some editors save",
+         [](IndexTest& t) {
+             auto const file = t.root / "p/2025-01-02/session-01/entry-001-note.md";
+             auto const at = read(file).find("needle two");
+             std::fstream text(file, std::ios::in | std::ios::out);
+             text.seekp(static_cast<std::streamoff>(at));
+             text << "haysta";
+         },
+         {"2025-01-01 session-01 entry-001-note needle one"}},
         {"an entry deleted",
          [](IndexTest& t) { fs::remove(t.root / "p/2025-01-02/session-01/entry-001-note.md"); },
          {"2025-01-01 session-01 entry-001-note needle one"}},
