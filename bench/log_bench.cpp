@@ -20,6 +20,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -124,6 +125,10 @@ int main(int argc, char** argv) {
         return 1;
     std::fprintf(stderr, "generating %d entries in %s\n", entries, root.c_str());
     qp::bench::generate_log("bench", entries);
+    // Folders changed in the last two seconds are read again by every search (their times are too
+    // coarse to trust yet); a log is searched long after its last write, so the clock moves past
+    // that first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     fs::path const project = root / "bench";
     fs::path const index = qp::log::index_file_for(root).value();
 

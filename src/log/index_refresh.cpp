@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <ctime>
 #include <dirent.h>
+#include <functional>
 #include <map>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace quietpad::log {
@@ -64,15 +66,21 @@ std::string folder_stamp(const fs::path& dir, std::int64_t racy_after, bool& rac
     return std::to_string(st.st_ino) + ":" + std::to_string(mtime) + ":" + std::to_string(ctime);
 }
 
-/// "name:change-time:size/" for each entry file of the session folder, in name order; `racy`
-/// set when one changed too recently to be trusted.
+std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
+    return hash ^ (value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2));
+}
+
+/// A digest of each entry file's name, change time and size in the session folder: the files'
+/// digests summed, so the order the folder lists them in does not matter, and no text is built
+/// per file. `racy` set when one changed too recently to be trusted.
 std::string files_stamp(const fs::path& dir, std::int64_t racy_after, bool& racy) {
-    std::vector<std::string> parts;
     DIR* const folder = ::opendir(dir.c_str());
     if (!folder)
         return "-";
+    std::uint64_t sum = 0;
     while (dirent const* const item = ::readdir(folder)) {
-        if (!storage::is_entry_file_name(item->d_name))
+        std::string_view const name = item->d_name;
+        if (!name.starts_with("entry-") || !storage::is_entry_file_name(item->d_name))
             continue;
         struct stat st {};
         if (::fstatat(::dirfd(folder), item->d_name, &st, 0) != 0)
@@ -81,15 +89,13 @@ std::string files_stamp(const fs::path& dir, std::int64_t racy_after, bool& racy
             std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
         if (mtime >= racy_after)
             racy = true;
-        parts.push_back(std::string(item->d_name) + ":" + std::to_string(mtime) + ":" +
-                        std::to_string(st.st_size) + "/");
+        std::uint64_t file = std::hash<std::string_view>{}(name);
+        file = mix(file, static_cast<std::uint64_t>(mtime));
+        file = mix(file, static_cast<std::uint64_t>(st.st_size));
+        sum += file;
     }
     ::closedir(folder);
-    std::sort(parts.begin(), parts.end());
-    std::string out;
-    for (auto const& part : parts)
-        out += part;
-    return out;
+    return std::to_string(sum);
 }
 
 std::string join(const std::vector<std::string>& names) {
