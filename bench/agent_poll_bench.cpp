@@ -4,7 +4,7 @@
 // log file, which is what a poll that re-read the log each time would pay at least.
 //
 //   agent_poll_bench [--megabytes M] [--runs R]
-#include "commands/agent_commands.h"
+#include "capture/agent_capture.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "storage/config.h"
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     state.watched_folders.with([&](auto& folders) { folders.push_back(project); });
 
     auto const first_start = Clock::now();
-    auto const first = quietpad::commands::poll_agent_prompts(state, "webapp");
+    auto const first = quietpad::capture::poll_agent_prompts(state, "webapp");
     double const first_ms =
         std::chrono::duration<double, std::milli>(Clock::now() - first_start).count();
     if (!first || *first != prompts) {
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
 
     bool quiet = true;
     double const steady_ms = median_ms(runs, [&] {
-        auto const again = quietpad::commands::poll_agent_prompts(state, "webapp");
+        auto const again = quietpad::capture::poll_agent_prompts(state, "webapp");
         quiet = quiet && again && *again == 0;
     });
     double const read_ms = median_ms(std::max(3, runs / 10), [&] {

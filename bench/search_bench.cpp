@@ -1,10 +1,10 @@
-// Times "search_entries" over a generated log of 10,000 entries (about 1 KB each, 200 days) and
-// ripgrep (`rg -i -F`) over the same tree, in one run, and prints for each the median and the
-// spread (fastest to slowest run) and the ratio of the medians.
+// Times the plain scan of the files (the search without its index) over a generated log of 10,000
+// entries (about 1 KB each, 200 days) and ripgrep (`rg -i -F`) over the same tree, in one run, and
+// prints for each the median and the spread (fastest to slowest run) and the ratio of the medians.
 //
 //   search_bench [--entries N] [--days D] [--runs R]
 //   search_bench --generate-into HOME    (only writes the data set, for bench/mcp_bench.sh)
-#include "commands/session_commands.h"
+#include "log/scan.h"
 #include "storage/config.h"
 #include "storage/sessions.h"
 
@@ -157,9 +157,9 @@ int main(int argc, char** argv) {
     for (auto const& q : kQueries) {
         std::size_t hits = 0;
         // One untimed search first, so that both sides start with the files in the page cache.
-        (void)quietpad::commands::search_entries("bench", q.text);
+        (void)quietpad::log::scan_search("bench", q.text);
         Timing const ours = time_runs(runs, [&] {
-            auto result = quietpad::commands::search_entries("bench", q.text);
+            auto result = quietpad::log::scan_search("bench", q.text);
             hits = result ? result->size() : 0;
         });
         Timing const rg = time_runs(runs, [&] { run_rg(q.text, root / "bench"); });

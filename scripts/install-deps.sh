@@ -11,6 +11,8 @@ app_packages=(
   build-essential g++ cmake ninja-build pkg-config git
   # libraries of the core
   nlohmann-json3-dev libcurl4-openssl-dev libicu-dev libpcre2-dev
+  # the search index of the log (SQLite with FTS5)
+  libsqlite3-dev
   # the desktop window and its tray (WebKitGTK 2.40 or later)
   libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev
 )

@@ -1,6 +1,6 @@
 // The named commands of the page: each reads its arguments in order, runs its body and turns the
 // outcome into JSON.
-#include "commands/agent_commands.h"
+#include "capture/agent_capture.h"
 #include "commands/ai_commands.h"
 #include "commands/capture_commands.h"
 #include "commands/capture_defaults.h"
@@ -12,6 +12,8 @@
 #include "commands/session_commands.h"
 #include "commands/settings_commands.h"
 #include "commands/task_commands.h"
+#include "log/days.h"
+#include "log/search.h"
 #include "redact/privacy.h"
 #include "tasks/task_json.h"
 #include "watcher/project_watcher.h"
@@ -51,23 +53,23 @@ void add_session_commands(Table& t) {
     add(t, "list_session_dates", Runs::Inline,
         [](Application&, const Args& a) -> Result<OrderedJson> {
             auto project = TRY(a.text("project"));
-            return list(list_session_dates(project));
+            return list(log::list_dates(project));
         });
     add(t, "list_sessions", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto project = TRY(a.text("project"));
         auto date = TRY(a.text("date"));
-        return list(list_sessions(project, date));
+        return list(log::list_sessions(project, date));
     });
     add(t, "read_session", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto project = TRY(a.text("project"));
         auto date = TRY(a.text("date"));
         auto session_id = TRY(a.text("sessionId"));
-        return list(read_session(project, date, session_id));
+        return list(log::read_session(project, date, session_id));
     });
     add(t, "search_entries", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto project = TRY(a.text("project"));
         auto query = TRY(a.text("query"));
-        return list(search_entries(project, query));
+        return list(log::search(project, query));
     });
     add(t, "update_entry", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto project = TRY(a.text("project"));
@@ -354,7 +356,7 @@ void add_capture_commands(Table& t) {
     add(t, "poll_agent_prompts", Runs::Async,
         [](Application& app, const Args& a) -> Result<OrderedJson> {
             auto project = TRY(a.text("project"));
-            auto logged = TRY(poll_agent_prompts(app.state, project));
+            auto logged = TRY(capture::poll_agent_prompts(app.state, project));
             return OrderedJson(logged);
         });
 }

@@ -13,20 +13,6 @@ namespace quietpad::commands {
 
 namespace fs = std::filesystem;
 
-Result<std::vector<std::string>> list_session_dates(const std::string& project) {
-    return storage::list_dates(project);
-}
-
-Result<std::vector<storage::SessionMeta>> list_sessions(const std::string& project,
-                                                        const std::string& date) {
-    return storage::list_sessions(project, date);
-}
-
-Result<std::vector<storage::SessionEntry>>
-read_session(const std::string& project, const std::string& date, const std::string& session_id) {
-    return storage::read_session(project, date, session_id);
-}
-
 Result<void> update_entry(const std::string& project, const std::string& date,
                           const std::string& session_id, const std::string& entry_id,
                           const std::string& tag, const std::string& title,

@@ -9,26 +9,6 @@
 
 namespace quietpad::commands {
 
-/// The project's days, newest first.
-[[nodiscard]] Result<std::vector<std::string>> list_session_dates(const std::string& project);
-
-/// The day's sessions, by id.
-[[nodiscard]] Result<std::vector<storage::SessionMeta>> list_sessions(const std::string& project,
-                                                                      const std::string& date);
-
-/// The session's entries, by id.
-[[nodiscard]] Result<std::vector<storage::SessionEntry>>
-read_session(const std::string& project, const std::string& date, const std::string& session_id);
-
-/// At most this many hits come back from a search.
-inline constexpr std::size_t kMaxSearchHits = 100;
-
-/// Entries whose title, tag or summary hold the query (trimmed, full Unicode lower case), newest
-/// first: newest day, within it the last session, within that the last entry written; at most
-/// 100. A blank query reads nothing.
-[[nodiscard]] Result<std::vector<storage::SearchHit>> search_entries(const std::string& project,
-                                                                     const std::string& query);
-
 /// Rewrites the entry with the same id, timestamp and screenshot and the given tag, title and
 /// summary, through a temporary file and a rename.
 [[nodiscard]] Result<void> update_entry(const std::string& project, const std::string& date,

@@ -1,15 +1,24 @@
 #include "mcp/log_tools.h"
 
+#include "log/days.h"
+#include "log/search.h"
 #include "mcp/arguments.h"
-#include "mcp/log_access.h"
+#include "mcp/project_ref.h"
 #include "mcp/reply_limit.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
 #include "platform/text.h"
+#include "storage/entry_order.h"
+#include "storage/sessions.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace quietpad::mcp {
 
 namespace {
+
+using Entry = storage::SessionEntry;
 
 constexpr std::int64_t kDefaultSearchLimit = 20;
 // Days offered when the asked day has no entries.
@@ -23,6 +32,12 @@ constexpr ListingWords kDayWords{"entry", "entries",
                                  "pass a session, or find the entries with search_log."};
 constexpr ListingWords kSessionWords{"entry", "entries",
                                      "find the entries you need with search_log."};
+
+// The local date now, asked again on every call, so a server running across midnight moves on to
+// the new day.
+std::string today() {
+    return platform::local_date(std::chrono::system_clock::now());
+}
 
 Result<ProjectRef> project_of(const Json& arguments) {
     return resolve_project(text_argument(arguments, "project"));
@@ -58,7 +73,7 @@ void append_entry(std::string& out, const Entry& entry, std::string_view heading
 // The answer for a day without entries points at the days that have some, so the agent's next
 // call can name one.
 Result<std::string> empty_day(const std::string& project, const std::string& date) {
-    auto dates = TRY(list_dates(project));
+    auto dates = TRY(log::list_dates(project));
     std::string out = "No entries on " + date + " in project " + project + ".";
     if (dates.empty())
         return out + " The project's log is empty.";
@@ -75,7 +90,7 @@ ToolOutput list_projects_tool() {
         return "No watched projects. Add a folder to watch in Quietpad's settings.";
     std::string out = "Watched projects (name: folder):\n";
     for (auto const& project : projects)
-        out += "- " + project.name + ": " + display_path(project.folder) + "\n";
+        out += "- " + project.name + ": " + platform::display(project.folder) + "\n";
     auto const fallback = resolve_project(std::nullopt);
     if (fallback)
         out += "\nWithout \"project\", the tools use " + fallback->name + ".\n";
@@ -89,7 +104,7 @@ ToolOutput search_log_tool(const Json& arguments) {
         return fail("The query is blank: give a word or phrase to look for");
     auto const limit =
         static_cast<std::size_t>(integer_argument(arguments, "limit", kDefaultSearchLimit));
-    auto const hits = TRY(search(project.name, query));
+    auto const hits = TRY(log::search(project.name, query));
     if (hits.empty())
         return "No entries in project " + project.name + " match \"" + query + "\".";
 
@@ -98,10 +113,10 @@ ToolOutput search_log_tool(const Json& arguments) {
                       " in project " + project.name + (shown == 1 ? " matches" : " match") + " \"" +
                       query + "\", newest first.";
     if (hits.size() > shown)
-        out += " There are more: raise \"limit\" (at most " + std::to_string(max_search_hits()) +
+        out += " There are more: raise \"limit\" (at most " + std::to_string(log::kMaxSearchHits) +
                ") or narrow the query.";
-    else if (hits.size() == max_search_hits())
-        out += " The search stops at " + std::to_string(max_search_hits()) +
+    else if (hits.size() == log::kMaxSearchHits)
+        out += " The search stops at " + std::to_string(log::kMaxSearchHits) +
                " hits: narrow the query to see older ones.";
     out += "\n\n";
     std::vector<std::string> items(shown);
@@ -121,21 +136,22 @@ ToolOutput search_log_tool(const Json& arguments) {
 ToolOutput read_log_tool(const Json& arguments) {
     auto const project = TRY(project_of(arguments));
     std::string const date = text_argument(arguments, "date").value_or(today());
-    if (!is_valid_date(date))
+    if (!platform::is_valid_date(date))
         return fail("Invalid date \"" + date + "\": write it as YYYY-MM-DD, such as " + today());
     auto const session = text_argument(arguments, "session");
-    if (session && !is_valid_session_id(*session))
+    if (session && !storage::is_valid_session_id(*session))
         return fail("Invalid session id \"" + *session +
                     "\": sessions are named like "
                     "\"session-01\"");
 
     // A day reads like a diary, in the order it was written: sessions as they were opened,
     // entries as they were written (entry-1000 after entry-999, not after entry-100).
-    auto sessions = TRY(list_session_ids(project.name, date));
-    std::stable_sort(sessions.begin(), sessions.end(), opened_before);
+    auto sessions = TRY(log::list_session_ids(project.name, date));
+    std::stable_sort(sessions.begin(), sessions.end(),
+                     [](const auto& a, const auto& b) { return storage::opened_before(a, b); });
     std::vector<std::string> chosen;
     for (auto const& id : sessions) {
-        if (is_valid_session_id(id) && (!session || id == *session))
+        if (storage::is_valid_session_id(id) && (!session || id == *session))
             chosen.push_back(id);
     }
     if (session && chosen.empty()) {
@@ -152,9 +168,10 @@ ToolOutput read_log_tool(const Json& arguments) {
     std::vector<std::string> items;
     std::string headings;
     for (auto const& id : chosen) {
-        auto entries = TRY(read_session(project.name, date, id));
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& a, const Entry& b) { return written_before(a.id, b.id); });
+        auto entries = TRY(log::read_session(project.name, date, id));
+        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            return storage::written_before(a.id, b.id);
+        });
         headings += "## " + id + "\n\n";
         if (entries.empty())
             headings += "(no entries)\n\n";
@@ -183,7 +200,7 @@ ToolOutput add_note_tool(const Json& arguments) {
     out += "title: " + entry.title + "\n";
     out += "tag: " + entry.tag + "\n";
     out += "time: " + entry.timestamp + "\n";
-    out += "path: " + display_path(entry.markdown_path) + "\n";
+    out += "path: " + platform::display(entry.markdown_path) + "\n";
     return out;
 }
 

@@ -1,8 +1,9 @@
 #include "mcp/task_tools.h"
 
 #include "mcp/arguments.h"
-#include "mcp/log_access.h"
+#include "mcp/project_ref.h"
 #include "platform/text.h"
+#include "tasks/task_store.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,12 @@
 namespace quietpad::mcp {
 
 namespace {
+
+using tasks::TaskCard;
+
+// The board page knows three sources ("manual", "cli", "ai"); a change made by a coding agent is
+// shown as the AI's.
+constexpr std::string_view kAgentSource = "ai";
 
 constexpr std::string_view kNewCardColumn = "todo";
 constexpr std::string_view kDefaultTag = "task";
@@ -58,7 +65,7 @@ std::string with_hint(std::string error) {
 }
 
 Result<TaskCard> find_card(const std::string& project, const std::string& id) {
-    auto const cards = TRY(list_tasks(project));
+    auto const cards = TRY(tasks::list_tasks(project));
     for (auto const& card : cards) {
         if (card.id == id)
             return card;
@@ -70,7 +77,7 @@ Result<TaskCard> find_card(const std::string& project, const std::string& id) {
 
 ToolOutput list_tasks_tool(const Json& arguments) {
     auto const project = TRY(project_of(arguments));
-    auto const cards = TRY(list_tasks(project.name));
+    auto const cards = TRY(tasks::list_tasks(project.name));
     if (cards.empty())
         return "The task board of project " + project.name + " has no cards.";
     std::string out = "Task board of project " + project.name + ": " +
@@ -103,10 +110,10 @@ ToolOutput create_task_tool(const Json& arguments) {
     std::string const title(platform::trim(text_argument(arguments, "title").value_or("")));
     if (title.empty())
         return fail("The title is blank: give the card a short title");
-    auto const card =
-        TRY(create_task(project.name, title, text_argument(arguments, "description").value_or(""),
-                        text_argument(arguments, "tag").value_or(std::string(kDefaultTag)),
-                        std::string(kNewCardColumn)));
+    auto const card = TRY(tasks::create_task(
+        project.name, title, text_argument(arguments, "description").value_or(""),
+        text_argument(arguments, "tag").value_or(std::string(kDefaultTag)), kNewCardColumn,
+        kAgentSource));
     return "Created a card on the task board of project " + project.name + ".\n" +
            describe_card(card, project.name);
 }
@@ -115,7 +122,7 @@ ToolOutput move_task_tool(const Json& arguments) {
     auto const project = TRY(project_of(arguments));
     std::string const id = text_argument(arguments, "id").value_or("");
     std::string const column = text_argument(arguments, "column").value_or("");
-    auto const moved = move_task(project.name, id, column);
+    auto const moved = tasks::move_task(project.name, id, column, kAgentSource);
     if (!moved)
         return fail(with_hint(moved.error()));
     auto const card = TRY(find_card(project.name, id));
@@ -138,7 +145,7 @@ ToolOutput update_task_tool(const Json& arguments) {
         edit.title = std::string(platform::trim(*title));
     edit.description = description;
     edit.tag = tag;
-    auto const updated = update_task(project.name, id, edit);
+    auto const updated = tasks::edit_task(project.name, id, edit);
     if (!updated)
         return fail(with_hint(updated.error()));
     auto const card = TRY(find_card(project.name, id));

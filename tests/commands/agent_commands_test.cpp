@@ -1,5 +1,5 @@
 #include "../agents/agent_log_fixture.h"
-#include "commands/agent_commands.h"
+#include "capture/agent_capture.h"
 #include "platform/clock.h"
 #include "storage/config.h"
 #include "storage/sessions.h"
@@ -44,7 +44,7 @@ TEST_F(AgentCommandsTest, CodexPromptsBecomeNoteEntriesWordForWordOnce) {
               {codex_prompt_line("Fix the login form"), codex_prompt_line(long_prompt),
                codex_prompt_line(wide)});
 
-    auto const logged = commands::poll_agent_prompts(app, "my.web_app x");
+    auto const logged = capture::poll_agent_prompts(app, "my.web_app x");
     ASSERT_TRUE(logged) << logged.error();
     EXPECT_EQ(*logged, 3u);
     auto const list = entries(today());
@@ -64,7 +64,7 @@ TEST_F(AgentCommandsTest, CodexPromptsBecomeNoteEntriesWordForWordOnce) {
         EXPECT_EQ(sessions.at("my.web_app x").date, today());
     });
 
-    EXPECT_EQ(commands::poll_agent_prompts(app, "my.web_app x"), 0u);
+    EXPECT_EQ(capture::poll_agent_prompts(app, "my.web_app x"), 0u);
     EXPECT_EQ(entries(today()).size(), 3u);
 }
 
@@ -76,7 +76,7 @@ TEST_F(AgentCommandsTest, ClaudeCodePromptsGoToTheProjectsActiveSession) {
     });
     write(claude_folder() / "s.jsonl", claude_user_line("explain the cache") + "\n" +
                                            claude_user_line("meta", {{"isMeta", true}}) + "\n");
-    EXPECT_EQ(commands::poll_agent_prompts(app, "my.web_app x"), 1u);
+    EXPECT_EQ(capture::poll_agent_prompts(app, "my.web_app x"), 1u);
     auto const list = entries("2026-03-04");
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].summary, "explain the cache");
@@ -90,18 +90,18 @@ TEST_F(AgentCommandsTest, OtherSourcesAnswerZeroAndTouchNothing) {
         SCOPED_TRACE(source);
         use_source(source);
         std::string const before = read(app_data() / "config.json");
-        EXPECT_EQ(commands::poll_agent_prompts(app, "my.web_app x"), 0u);
+        EXPECT_EQ(capture::poll_agent_prompts(app, "my.web_app x"), 0u);
         EXPECT_EQ(read(app_data() / "config.json"), before);
     }
     write_config_text("{}"); // no source at all
-    EXPECT_EQ(commands::poll_agent_prompts(app, "my.web_app x"), 0u);
+    EXPECT_EQ(capture::poll_agent_prompts(app, "my.web_app x"), 0u);
     EXPECT_FALSE(fs::exists(root));
     app.active_sessions.with([](auto const& sessions) { EXPECT_TRUE(sessions.empty()); });
 }
 
 TEST_F(AgentCommandsTest, NoNewPromptsCreateNoSession) {
     use_source("codex");
-    EXPECT_EQ(commands::poll_agent_prompts(app, "my.web_app x"), 0u);
+    EXPECT_EQ(capture::poll_agent_prompts(app, "my.web_app x"), 0u);
     EXPECT_FALSE(fs::exists(root));
     app.active_sessions.with([](auto const& sessions) { EXPECT_TRUE(sessions.empty()); });
 }
@@ -110,7 +110,7 @@ TEST_F(AgentCommandsTest, AnUnwatchedProjectIsAnError) {
     use_source("codex");
     for (std::string const source : {"codex", "none"}) {
         use_source(source);
-        auto const result = commands::poll_agent_prompts(app, "other");
+        auto const result = capture::poll_agent_prompts(app, "other");
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), "\"other\" is not a watched project");
     }
@@ -125,14 +125,14 @@ TEST_F(AgentCommandsTest, AFailedEntryWriteStopsAndThosePromptsAreNotOfferedAgai
         sessions["my.web_app x"] = storage::SessionRef{"2026-03-04", "session-01"};
     });
     write(root / "my.web_app x" / "2026-03-04" / "session-01", "not a folder");
-    auto const result = commands::poll_agent_prompts(app, "my.web_app x");
+    auto const result = capture::poll_agent_prompts(app, "my.web_app x");
     ASSERT_FALSE(result);
     EXPECT_FALSE(result.error().empty());
 
     fs::remove(root / "my.web_app x" / "2026-03-04" / "session-01");
-    EXPECT_EQ(commands::poll_agent_prompts(app, "my.web_app x"), 0u);
+    EXPECT_EQ(capture::poll_agent_prompts(app, "my.web_app x"), 0u);
     std::ofstream(log, std::ios::app) << codex_prompt_line("three") << "\n";
-    EXPECT_EQ(commands::poll_agent_prompts(app, "my.web_app x"), 1u);
+    EXPECT_EQ(capture::poll_agent_prompts(app, "my.web_app x"), 1u);
     ASSERT_EQ(entries("2026-03-04").size(), 1u);
     EXPECT_EQ(entries("2026-03-04")[0].summary, "three");
 }

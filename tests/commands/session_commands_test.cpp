@@ -1,4 +1,6 @@
 #include "commands/session_commands.h"
+#include "log/days.h"
+#include "log/search.h"
 #include "storage/config.h"
 #include "storage/sessions.h"
 #include "support/temp_home.h"
@@ -43,7 +45,7 @@ TEST_F(SessionCommandsTest, SearchMatchesTitleTagAndSummaryInAnyCase) {
     };
     for (auto const& c : kCases) {
         SCOPED_TRACE(c.query);
-        auto hits = commands::search_entries("api", c.query);
+        auto hits = log::search("api", c.query);
         ASSERT_TRUE(hits) << hits.error();
         EXPECT_EQ(hits->size(), c.hits);
     }
@@ -57,9 +59,9 @@ TEST_F(SessionCommandsTest, SearchStopsAtOneHundredNewestFirst) {
             i % 2 ? "session-02" : "session-01");
         add("2026-01-02", "match mid " + std::to_string(i));
     }
-    auto hits = commands::search_entries("api", "MATCH");
+    auto hits = log::search("api", "MATCH");
     ASSERT_TRUE(hits) << hits.error();
-    ASSERT_EQ(hits->size(), commands::kMaxSearchHits);
+    ASSERT_EQ(hits->size(), log::kMaxSearchHits);
     // Newest first throughout: the last session of the newest day, its last entry first.
     EXPECT_EQ((*hits)[0].date, "2026-01-03");
     EXPECT_EQ((*hits)[0].session_id, "session-02");
@@ -92,7 +94,7 @@ TEST_F(SessionCommandsTest, UpdateKeepsIdTimestampAndScreenshotLine) {
     EXPECT_EQ(read(without.markdown_path).find("screenshot:"), std::string::npos);
 
     // The file keeps its name; the header carries the new tag.
-    auto const back = commands::read_session("api", "2026-01-01", "session-01").value();
+    auto const back = log::read_session("api", "2026-01-01", "session-01").value();
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].id, "entry-001-note");
     EXPECT_EQ(back[0].tag, "bugfix");
@@ -112,7 +114,7 @@ TEST_F(SessionCommandsTest, AnEditKeepsTheDashLinesOfItsSummary) {
     std::string const edited = "Intro\n\n---\n\nname: plan\n---\nDone";
     ASSERT_TRUE(commands::update_entry("api", "2026-01-01", "session-01", entry.id, "note",
                                        "Plan\x1B[2J\x07 v2", edited + "\x1B[31m"));
-    auto const back = commands::read_session("api", "2026-01-01", "session-01").value();
+    auto const back = log::read_session("api", "2026-01-01", "session-01").value();
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].summary, edited);
     EXPECT_EQ(back[0].title, "Plan v2");
@@ -120,7 +122,7 @@ TEST_F(SessionCommandsTest, AnEditKeepsTheDashLinesOfItsSummary) {
     // Edited once more as read: nothing is lost on the way round.
     ASSERT_TRUE(commands::update_entry("api", "2026-01-01", "session-01", entry.id, back[0].tag,
                                        back[0].title, back[0].summary));
-    EXPECT_EQ(commands::read_session("api", "2026-01-01", "session-01").value()[0].summary, edited);
+    EXPECT_EQ(log::read_session("api", "2026-01-01", "session-01").value()[0].summary, edited);
 }
 
 TEST_F(SessionCommandsTest, DeleteEntryTakesItsScreenshotAndNothingElse) {
@@ -177,7 +179,7 @@ TEST_F(SessionCommandsTest, CleanupRemovesEmptySessionsThenEmptyDays) {
     fs::create_directories(root / "api" / "2026-01-03" / "session-02"); // goes, day stays
 
     EXPECT_EQ(commands::cleanup_empty("api").value(), 5u);
-    EXPECT_EQ(commands::list_session_dates("api").value(), std::vector<std::string>{"2026-01-03"});
+    EXPECT_EQ(log::list_dates("api").value(), std::vector<std::string>{"2026-01-03"});
     EXPECT_TRUE(fs::exists(root / "api" / "2026-01-03" / "session-01"));
     EXPECT_FALSE(fs::exists(root / "api" / "2026-01-03" / "session-02"));
     EXPECT_EQ(commands::cleanup_empty("api").value(), 0u);

@@ -204,6 +204,34 @@ TEST_F(McpLogToolsTest, AddNoteWithoutAModelKeepsTheNote) {
     EXPECT_TRUE(holds(ok_text(*server, "read_log", {{"project", "other"}}), "Second thought"));
 }
 
+// The search answers from an index kept beside the log; whoever writes an entry after a search
+// (the server itself, a hook's tool process, the desktop, a hand), the next search finds it.
+TEST_F(McpLogToolsTest, WhatEachWriterLogsIsFoundByTheNextSearch) {
+    auto server = start();
+    auto const search = [&] { return ok_text(*server, "search_log", {{"query", "quokka"}}); };
+    EXPECT_TRUE(holds(search(), "No entries in project demo match")) << search();
+
+    ok_text(*server, "add_note", {{"note", "quokka noted by the agent"}});
+    EXPECT_TRUE(holds(search(), "1 entry ")) << search();
+
+    write(demo / "README", "hello\nquokka\n");
+    git(demo, {"commit", "-q", "-a", "-m", "Teach the quokka"});
+    testing::ProcessOptions options;
+    options.env = home_env();
+    auto const commit = testing::run_process(
+        {testing::quietpad_exe().string(), "--qtpd-git-commit", demo.string()}, options);
+    ASSERT_EQ(commit.exit_code, 0) << commit.err;
+    EXPECT_TRUE(holds(search(), "2 entries ")) << search();
+
+    entry("demo", today(), "session-01", "note", "quokka by the desktop", "b");
+    EXPECT_TRUE(holds(search(), "3 entries ")) << search();
+
+    write(default_root() / "demo" / "2020-01-01" / "session-01" / "entry-001-note.md",
+          storage::format_entry("entry-001-note", "2020-01-01T10:00:00+00:00", "note",
+                                "quokka by hand", std::nullopt, "b"));
+    EXPECT_TRUE(holds(search(), "4 entries ")) << search();
+}
+
 // A note or prompt with markdown rules and a YAML block reads back with every "---" line.
 TEST_F(McpLogToolsTest, ReadLogAndSearchLogKeepTheDashLinesOfABody) {
     std::string const body = "---\nname: plan\n---\n\nStep one\n\n---\n\nStep two";

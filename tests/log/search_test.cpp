@@ -1,4 +1,5 @@
-#include "commands/session_commands.h"
+#include "log/scan.h"
+#include "log/search.h"
 #include "storage/config.h"
 #include "support/temp_home.h"
 
@@ -13,6 +14,23 @@ namespace fs = std::filesystem;
 
 class SearchTest : public testing::TempHome {
 protected:
+    /// The index's answer, checked against the plain scan's: both must give the same entries in
+    /// the same order.
+    static Result<std::vector<storage::SearchHit>> search(const std::string& project,
+                                                          const std::string& query) {
+        auto indexed = log::index_search(project, query);
+        auto scanned = log::scan_search(project, query);
+        auto const keys = [](const Result<std::vector<storage::SearchHit>>& hits) {
+            std::vector<std::string> out;
+            for (auto const& hit : hits.value_or(std::vector<storage::SearchHit>{}))
+                out.push_back(hit.date + "/" + hit.session_id + "/" + hit.entry.id + "/" +
+                              hit.entry.summary);
+            return out;
+        };
+        EXPECT_TRUE(scanned) << scanned.error();
+        EXPECT_EQ(keys(indexed), keys(scanned));
+        return indexed;
+    }
     void SetUp() override {
         TempHome::SetUp();
         root = home() / "data";
@@ -102,7 +120,7 @@ TEST_F(SearchTest, MatchesWhatTheLowerCasedEntryHolds) {
         SCOPED_TRACE(c.note);
         std::string const project = "p" + std::to_string(n++);
         put(project, "2026-01-01", "session-01", "entry-001-note.md", c.file);
-        auto hits = commands::search_entries(project, c.query);
+        auto hits = search(project, c.query);
         ASSERT_TRUE(hits) << hits.error();
         EXPECT_EQ(hits->size(), c.hit ? 1u : 0u);
     }
@@ -115,7 +133,7 @@ TEST_F(SearchTest, DashLinesOfASummaryAreSearchedAndKept) {
         entry_text("entry-001-note", "note", "t", body));
     for (std::string const query : {"after the rule", "---\nfront"}) {
         SCOPED_TRACE(query);
-        auto hits = commands::search_entries("p", query);
+        auto hits = search("p", query);
         ASSERT_TRUE(hits) << hits.error();
         ASSERT_EQ(hits->size(), 1u);
         EXPECT_EQ((*hits)[0].entry.summary, body);
@@ -143,7 +161,7 @@ TEST_F(SearchTest, NewestFirstWithinADayAndASession) {
     for (auto const& f : kFiles)
         put("p", f.date, f.session, std::string(f.id) + ".md",
             entry_text(f.id, "note", "t", "match"));
-    auto hits = commands::search_entries("p", "match");
+    auto hits = search("p", "match");
     ASSERT_TRUE(hits) << hits.error();
     std::vector<std::string> got;
     for (auto const& hit : *hits)
@@ -197,11 +215,11 @@ TEST_F(SearchTest, OrderAndCapAreThoseOfOneOrderedPass) {
     auto const single_pass = [](std::vector<Key> keys) {
         // Ids of three digits each: their byte order is the order they were written in.
         std::sort(keys.begin(), keys.end(), std::greater<>());
-        if (keys.size() > commands::kMaxSearchHits)
-            keys.resize(commands::kMaxSearchHits);
+        if (keys.size() > log::kMaxSearchHits)
+            keys.resize(log::kMaxSearchHits);
         return keys;
     };
-    ASSERT_GT(flaky.size(), commands::kMaxSearchHits + 50); // the cap falls in a middle day
+    ASSERT_GT(flaky.size(), log::kMaxSearchHits + 50); // the cap falls in a middle day
     ASSERT_EQ(rare.size(), 6u);
 
     struct Case {
@@ -215,7 +233,7 @@ TEST_F(SearchTest, OrderAndCapAreThoseOfOneOrderedPass) {
     };
     for (auto const& c : kCases) {
         SCOPED_TRACE(c.query);
-        auto hits = commands::search_entries("big", c.query);
+        auto hits = search("big", c.query);
         ASSERT_TRUE(hits) << hits.error();
         std::vector<Key> got;
         for (auto const& hit : *hits)

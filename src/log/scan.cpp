@@ -1,4 +1,6 @@
-#include "commands/session_commands.h"
+#include "log/scan.h"
+
+#include "log/query.h"
 #include "platform/folder.h"
 #include "platform/text.h"
 #include "platform/utf8.h"
@@ -14,7 +16,7 @@
 #include <system_error>
 #include <thread>
 
-namespace quietpad::commands {
+namespace quietpad::log {
 
 namespace fs = std::filesystem;
 
@@ -52,12 +54,7 @@ struct Scratch {
 Result<bool> entry_matches(const storage::SessionEntry& entry, const Needle& needle,
                            bool exact_ascii, Scratch& scratch) {
     std::string& haystack = scratch.haystack;
-    haystack.clear();
-    haystack += entry.title;
-    haystack += '\n';
-    haystack += entry.tag;
-    haystack += '\n';
-    haystack += entry.summary;
+    searched_text_into(entry, haystack);
     if (needle.ascii && exact_ascii) {
         platform::ascii_lower_into(haystack, scratch.folded);
         return scratch.folded.find(needle.text) != std::string::npos;
@@ -183,13 +180,10 @@ private:
 
 } // namespace
 
-Result<std::vector<storage::SearchHit>> search_entries(const std::string& project,
-                                                       const std::string& query) {
-    auto lowered = platform::to_lower(platform::trim(query));
-    if (!lowered)
-        return fail(lowered.error());
+Result<std::vector<storage::SearchHit>> scan_search(const std::string& project,
+                                                    const std::string& query) {
     Needle needle;
-    needle.text = std::move(*lowered);
+    needle.text = TRY(fold_query(query));
     needle.ascii = platform::is_ascii(needle.text);
     needle.prefilter = needle.ascii && needle.text.find('\n') == std::string::npos;
     std::vector<storage::SearchHit> hits;
@@ -241,4 +235,4 @@ Result<std::vector<storage::SearchHit>> search_entries(const std::string& projec
     return hits;
 }
 
-} // namespace quietpad::commands
+} // namespace quietpad::log

@@ -1,0 +1,202 @@
+// Times the log's search with its index over a generated log against ripgrep (`rg -i -F`, a whole
+// process) and against the plain scan of the files, in one run, and prints for each the median
+// and the spread (fastest to slowest run), the ratio to ripgrep, and the index's size on disk.
+//
+//   log_bench [--entries N] [--runs R]        (10,000 entries and 15 runs by default)
+//   log_bench --search QUERY                  (one search in a fresh process; used by the above)
+#include "log/index.h"
+#include "log/scan.h"
+#include "log/search.h"
+#include "log_generator.h"
+#include "storage/config.h"
+#include "storage/sessions.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Timing {
+    double median = 0, min = 0, max = 0;
+};
+
+template <class F> Timing time_runs(int runs, F&& f) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        auto const start = Clock::now();
+        f();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    std::size_t const n = times.size();
+    double const median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    return {median, times.front(), times.back()};
+}
+
+std::string shown(const Timing& t) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", t.median, t.min, t.max);
+    return text;
+}
+
+/// Runs a program to its end with its output thrown away.
+void run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        std::exit(1);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status;
+    waitpid(pid, &status, 0);
+}
+
+std::uintmax_t size_with_wal(const fs::path& file) {
+    std::uintmax_t total = 0;
+    for (char const* suffix : {"", "-wal", "-shm"}) {
+        std::error_code ec;
+        auto const size = fs::file_size(fs::path(file.native() + suffix), ec);
+        total += ec ? 0 : size;
+    }
+    return total;
+}
+
+std::uintmax_t tree_size(const fs::path& dir) {
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec))
+            total += it->file_size(ec);
+    }
+    return total;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    namespace qp = quietpad;
+    if (argc == 3 && std::string(argv[1]) == "--search") {
+        auto const hits = qp::log::search("bench", argv[2]);
+        if (!hits) {
+            std::fprintf(stderr, "search: %s\n", hits.error().c_str());
+            return 1;
+        }
+        std::printf("%zu\n", hits->size());
+        return 0;
+    }
+    int entries = 10000, runs = 15;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string const flag = argv[i];
+        int const value = std::atoi(argv[i + 1]);
+        if (flag == "--entries")
+            entries = std::max(1, value);
+        else if (flag == "--runs")
+            runs = std::max(1, value);
+    }
+
+    std::string tmpl = (fs::temp_directory_path() / "qtpd-log-bench-XXXXXX").string();
+    fs::path const home(::mkdtemp(tmpl.data()));
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+    fs::path const root = home / "data";
+    if (!qp::storage::write_config(qp::Json{{"dataRoot", root.string()}}))
+        return 1;
+    std::fprintf(stderr, "generating %d entries in %s\n", entries, root.c_str());
+    qp::bench::generate_log("bench", entries);
+    // Folders changed in the last two seconds are read again by every search (their times are too
+    // coarse to trust yet); a log is searched long after its last write, so the clock moves past
+    // that first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    fs::path const project = root / "bench";
+    fs::path const index = qp::log::index_file_for(root).value();
+
+    auto const build_start = Clock::now();
+    if (auto first = qp::log::index_search("bench", qp::bench::kMissWord); !first) {
+        std::fprintf(stderr, "first search: %s\n", first.error().c_str());
+        return 1;
+    }
+    double const build_ms =
+        std::chrono::duration<double, std::milli>(Clock::now() - build_start).count();
+    // The size on disk once the write-ahead log is folded into the file, as it is between uses.
+    if (auto db = qp::log::Database::open(index, 1000);
+        !db || !db->exec("PRAGMA wal_checkpoint(TRUNCATE)"))
+        std::fprintf(stderr, "cannot checkpoint the index\n");
+
+    std::printf("%d entries, %.1f MB of entry files; index %.1f MB, built in %.0f ms\n", entries,
+                static_cast<double>(tree_size(project)) / 1e6,
+                static_cast<double>(size_with_wal(index)) / 1e6, build_ms);
+    std::printf("(ms: median (min-max) of %d runs, warm page cache; ratio = quietpad / rg)\n\n",
+                runs);
+    std::printf("| %-28s | %-24s | %-24s | %-24s | %6s | %5s |\n", "case", "quietpad (index)",
+                "scan of the files", "rg -i -F", "ratio", "hits");
+    std::printf("|---|---|---|---|---|---|\n");
+
+    struct Query {
+        const char* name;
+        std::string text;
+    };
+    const Query kQueries[] = {{"hit (a few, all days)", qp::bench::kRareWord},
+                              {"no match", qp::bench::kMissWord},
+                              {"100-hit cap", qp::bench::kCommonPhrase},
+                              {"two letters (scan of index)", "zq"}};
+    std::string const self = fs::read_symlink("/proc/self/exe").string();
+    for (auto const& q : kQueries) {
+        std::size_t hits = 0;
+        (void)qp::log::scan_search("bench", q.text);
+        run({"rg", "-i", "-F", q.text, project.string()});
+        Timing const ours = time_runs(runs, [&] {
+            auto result = qp::log::search("bench", q.text);
+            hits = result ? result->size() : 0;
+        });
+        Timing const scan = time_runs(runs, [&] { (void)qp::log::scan_search("bench", q.text); });
+        Timing const rg = time_runs(runs, [&] {
+            run({"rg", "-i", "-F", q.text, project.string()});
+        });
+        std::printf("| %-28s | %-24s | %-24s | %-24s | %5.2fx | %5zu |\n", q.name,
+                    shown(ours).c_str(), shown(scan).c_str(), shown(rg).c_str(),
+                    ours.median / rg.median, hits);
+        if (q.name == kQueries[1].name) {
+            // A whole process: start, open the index, check the folders, search, exit.
+            Timing const cold = time_runs(runs, [&] { run({self, "--search", q.text}); });
+            std::printf("| %-28s | %-24s | %-24s | %-24s | %5.2fx | %5zu |\n",
+                        "no match, fresh process", shown(cold).c_str(), "", shown(rg).c_str(),
+                        cold.median / rg.median, hits);
+        }
+    }
+
+    // What the review view and the home view read first: the list of days, and the newest day's
+    // sessions with their entry counts.
+    Timing const days = time_runs(runs, [&] {
+        auto dates = qp::storage::list_dates("bench");
+        if (dates && !dates->empty())
+            (void)qp::storage::list_sessions("bench", dates->front());
+    });
+    Timing const ls = time_runs(runs, [&] { run({"ls", project.string()}); });
+    std::printf("| %-28s | %-24s | %-24s | %-24s | %5.2fx | %5s |\n", "day list + newest day",
+                shown(days).c_str(), "", (shown(ls) + " (ls)").c_str(), days.median / ls.median,
+                "");
+    fs::remove_all(home);
+    return 0;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "log/sqlite.h"
+#include "platform/result.h"
+#include "storage/records.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quietpad::log {
+
+namespace fs = std::filesystem;
+
+/// Raised with every change to what the index stores or how, so that a file written by another
+/// version is started over instead of read.
+inline constexpr int kIndexVersion = 3;
+
+/// The file of the index of the data root `root`, in the user's cache folder ($XDG_CACHE_HOME,
+/// else ~/.cache): never inside the data root, which users sync between machines, and one per
+/// data root, so that moving the root and back finds its index again.
+[[nodiscard]] Result<fs::path> index_file_for(const fs::path& root);
+
+/// A full-text index of the entries under one data root, derived entirely from the files:
+/// deleting it loses nothing. Each day of a project is stored with a stamp of its folders (day
+/// and sessions: inode and change time); `refresh` reads again the days whose stamp differs,
+/// each day's rows and stamp in one transaction, so a process killed while writing leaves every
+/// day either as it was or as it is now.
+class LogIndex {
+public:
+    /// Opens the index file, creating it when missing and starting it over when it was written
+    /// by another version or is damaged.
+    [[nodiscard]] static Result<LogIndex> open(const fs::path& file, const fs::path& root);
+
+    /// Brings the project's days up to date with its folders, newest days first. With a
+    /// deadline it stops after the batch of days that passes it: false then, true when the
+    /// project is up to date.
+    [[nodiscard]] Result<bool>
+    refresh(const std::string& project,
+            std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
+
+    /// The entries whose folded text holds `needle` (folded already), newest first, at most
+    /// `limit`. Trigram matching serves needles of three characters or more; shorter ones are
+    /// looked for in every stored text of the project, newest first.
+    [[nodiscard]] Result<std::vector<storage::SearchHit>>
+    search(const std::string& project, const std::string& needle, std::size_t limit);
+
+    /// How recently changed a folder must be for its time not to be trusted (two seconds): its
+    /// day is read again by the next refresh. Tests that write folders and index them at once
+    /// set it to zero.
+    void set_racy_window(std::chrono::nanoseconds window) { m_racy_window = window; }
+
+    /// True when the last error said the file is damaged.
+    bool damaged() const { return m_db.damaged(); }
+
+    const fs::path& file() const { return m_file; }
+    const fs::path& root() const { return m_root; }
+
+private:
+    LogIndex(Database db, fs::path file, fs::path root)
+        : m_db(std::move(db)), m_file(std::move(file)), m_root(std::move(root)) {}
+    [[nodiscard]] Result<std::int64_t> project_id(const std::string& project, bool create);
+
+    Database m_db;
+    fs::path m_file;
+    fs::path m_root;
+    std::chrono::nanoseconds m_racy_window = std::chrono::seconds(2);
+};
+
+/// Removes the index file and SQLite's companions of it; missing ones are fine.
+void remove_index_file(const fs::path& file);
+
+} // namespace quietpad::log

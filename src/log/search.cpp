@@ -1,0 +1,95 @@
+#include "log/search.h"
+
+#include "log/index.h"
+#include "log/scan.h"
+#include "storage/data_root.h"
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+
+namespace quietpad::log {
+
+namespace {
+
+// One connection per process, kept open between searches, so a search pays for the check of the
+// folders and its query, not for opening the file. Searches of one process take turns on it;
+// other processes share the file through SQLite's locks.
+std::mutex g_mutex;
+std::optional<LogIndex> g_index;
+ino_t g_inode = 0;
+
+ino_t inode_of(const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+Result<LogIndex*> index_for(const fs::path& root) {
+    auto const file = TRY(index_file_for(root));
+    // A file removed or replaced behind the open connection (by hand, or by another process that
+    // started over) is opened anew, so the connection never reads a file nobody else sees.
+    ino_t const inode = inode_of(file);
+    bool const same =
+        g_index && g_index->file() == file && g_index->root() == root && inode == g_inode;
+    if (!same) {
+        g_index.reset();
+        g_index.emplace(TRY(LogIndex::open(file, root)));
+        g_inode = inode_of(file);
+    }
+    return &*g_index;
+}
+
+// How long one search may spend bringing the index up to date before it answers from the files
+// instead. A first build of years of log takes much longer: it goes on a batch of days with every
+// search, newest days first, while the scan answers, so no search waits for all of it.
+constexpr auto kRefreshBudget = std::chrono::milliseconds(250);
+
+using Hits = std::vector<storage::SearchHit>;
+using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
+/// The index's answer; none when the deadline came before the index was up to date.
+Result<std::optional<Hits>> answer(LogIndex& index, const std::string& project,
+                                   const std::string& needle, Deadline deadline) {
+    if (!TRY(index.refresh(project, deadline)))
+        return std::optional<Hits>();
+    return std::optional<Hits>(TRY(index.search(project, needle, kMaxSearchHits)));
+}
+
+Result<std::optional<Hits>> indexed(const std::string& project, const std::string& query,
+                                    Deadline deadline) {
+    auto const needle = TRY(fold_query(query));
+    if (needle.empty())
+        return std::optional<Hits>(Hits{});
+    auto const root = TRY(storage::data_root());
+    std::lock_guard lock(g_mutex);
+    auto* index = TRY(index_for(root));
+    auto hits = answer(*index, project, needle, deadline);
+    if (hits || !index->damaged())
+        return hits;
+    // Damage found while reading: start over from the files once.
+    auto const file = index->file();
+    g_index.reset();
+    remove_index_file(file);
+    index = TRY(index_for(root));
+    return answer(*index, project, needle, deadline);
+}
+
+} // namespace
+
+Result<Hits> index_search(const std::string& project, const std::string& query) {
+    auto hits = TRY(indexed(project, query, std::nullopt));
+    // Without a deadline the index is always brought up to date first.
+    if (!hits.has_value())
+        return fail("Log index: not up to date");
+    return std::move(hits.value());
+}
+
+Result<Hits> search(const std::string& project, const std::string& query) {
+    auto hits = indexed(project, query, std::chrono::steady_clock::now() + kRefreshBudget);
+    if (hits && *hits)
+        return std::move(**hits);
+    return scan_search(project, query);
+}
+
+} // namespace quietpad::log
