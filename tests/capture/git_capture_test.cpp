@@ -3,6 +3,7 @@
 #include "capture/git_hook.h"
 #include "capture_fixture.h"
 #include "platform/text.h"
+#include "storage/settings.h"
 #include "tasks/task_store.h"
 
 #include <optional>
@@ -35,7 +36,7 @@ TEST_F(GitCaptureTest, DraftsTheSubjectAndDiffIntoTodaysSession) {
     auto const files = entries("api");
     ASSERT_EQ(files.size(), 1u);
     auto const entry = entry_at(files[0]);
-    EXPECT_EQ(entry.id, "entry-001-feature");
+    EXPECT_EQ(entry.id, "entry-001-" + storage::settings::machine_id().value() + "-feature");
     EXPECT_EQ(entry.title, "Greets the world");
     // The model's summary, then the commit's facts.
     EXPECT_TRUE(entry.summary.starts_with("**Problem:** p\n\n**Commit:** `")) << entry.summary;

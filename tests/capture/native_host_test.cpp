@@ -2,6 +2,7 @@
 #include "capture/data_url.h"
 #include "native_host_fixture.h"
 #include "platform/base64.h"
+#include "storage/settings.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -115,7 +116,8 @@ TEST_F(NativeHostTest, CaptureDraftsWithTheDiffAndStoresTheDescribedScreenshot) 
     EXPECT_EQ(list[0].summary, "**Problem:** the answer was 41.\n\n**Screen at capture:** A page "
                                "with a red error banner.");
     ASSERT_TRUE(list[0].screenshot_path);
-    EXPECT_EQ(list[0].screenshot_path->filename(), "screenshot-001.png");
+    EXPECT_EQ(list[0].screenshot_path->filename(),
+              "screenshot-001-" + storage::settings::machine_id().value() + ".png");
     EXPECT_EQ(read(*list[0].screenshot_path), platform::decode_base64(kPngBase64));
     EXPECT_TRUE(read(*list[0].screenshot_path).starts_with(testing::kPngSignature));
 }

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "storage/config.h"
 #include "storage/sessions.h"
+#include "storage/settings.h"
 
 #include <fstream>
 
@@ -49,7 +50,7 @@ TEST_F(AgentCommandsTest, CodexPromptsBecomeNoteEntriesWordForWordOnce) {
     EXPECT_EQ(*logged, 3u);
     auto const list = entries(today());
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].id, "entry-001-note");
+    EXPECT_EQ(list[0].id, "entry-001-" + storage::settings::machine_id().value() + "-note");
     EXPECT_EQ(list[0].tag, "note");
     EXPECT_EQ(list[0].title, "Fix the login form");
     EXPECT_EQ(list[0].summary, "Fix the login form");

@@ -7,6 +7,7 @@
 #include "platform/text.h"
 #include "storage/config.h"
 #include "storage/sessions.h"
+#include "storage/settings.h"
 
 namespace quietpad {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(CaptureCommandsTest, ManualCaptureDraftsTheDiffAndAnnouncesTheEntry) {
 
     auto const entry = commands::manual_capture(app, sink, "api", std::nullopt, quick());
     ASSERT_TRUE(entry) << entry.error();
-    EXPECT_EQ(entry->id, "entry-001-bugfix");
+    EXPECT_EQ(entry->id, "entry-001-" + storage::settings::machine_id().value() + "-bugfix");
     EXPECT_EQ(entry->title, "Fix greeting");
     EXPECT_TRUE(fs::exists(entry->markdown_path));
     auto const diff = git(repo, {"diff", "HEAD"});
@@ -79,8 +80,9 @@ TEST_F(CaptureCommandsTest, ManualCapturesGoIntoTheRememberedSession) {
     auto const second = commands::manual_capture(app, sink, "api", std::nullopt, quick());
     ASSERT_TRUE(first && second);
     auto const session = default_root() / "api" / "2020-01-02" / "session-01";
-    EXPECT_EQ(first->markdown_path, session / "entry-001-update.md");
-    EXPECT_EQ(second->markdown_path, session / "entry-002-update.md");
+    auto const machine = storage::settings::machine_id().value();
+    EXPECT_EQ(first->markdown_path, session / ("entry-001-" + machine + "-update.md"));
+    EXPECT_EQ(second->markdown_path, session / ("entry-002-" + machine + "-update.md"));
     // No model: the plain draft of the note, written at once; a clean tree adds no facts.
     EXPECT_EQ(first->title, "one");
     EXPECT_EQ(first->summary, "one");

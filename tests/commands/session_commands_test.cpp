@@ -3,6 +3,7 @@
 #include "log/search.h"
 #include "storage/config.h"
 #include "storage/sessions.h"
+#include "storage/settings.h"
 #include "support/temp_home.h"
 
 #include <gmock/gmock.h>
@@ -66,13 +67,14 @@ TEST_F(SessionCommandsTest, SearchStopsAtOneHundredNewestFirst) {
     EXPECT_EQ((*hits)[0].date, "2026-01-03");
     EXPECT_EQ((*hits)[0].session_id, "session-02");
     EXPECT_EQ((*hits)[0].entry.title, "match new 49");
-    EXPECT_EQ((*hits)[24].entry.id, "entry-001-note");
+    auto const machine = storage::settings::machine_id().value();
+    EXPECT_EQ((*hits)[24].entry.id, "entry-001-" + machine + "-note");
     EXPECT_EQ((*hits)[25].session_id, "session-01");
     EXPECT_EQ((*hits)[25].entry.title, "match new 48");
     EXPECT_EQ((*hits)[50].date, "2026-01-02");
-    EXPECT_EQ((*hits)[50].entry.id, "entry-050-note");
+    EXPECT_EQ((*hits)[50].entry.id, "entry-050-" + machine + "-note");
     EXPECT_EQ((*hits)[99].date, "2026-01-02");
-    EXPECT_EQ((*hits)[99].entry.id, "entry-001-note");
+    EXPECT_EQ((*hits)[99].entry.id, "entry-001-" + machine + "-note");
 
     auto const json = storage::to_json((*hits)[0]);
     EXPECT_EQ(json.dump().substr(0, 48), R"({"date":"2026-01-03","sessionId":"session-02","e)");
@@ -87,18 +89,19 @@ TEST_F(SessionCommandsTest, UpdateKeepsIdTimestampAndScreenshotLine) {
     ASSERT_TRUE(
         commands::update_entry("api", "2026-01-01", "session-01", without.id, "x", "y", "z"));
 
+    auto const machine = storage::settings::machine_id().value();
     EXPECT_EQ(read(with.markdown_path),
-              "---\nid: entry-001-note\ntimestamp: " + with.timestamp +
-                  "\ntag: bugfix\ntitle: new: title\nscreenshot: screenshot-001.png\n---\n\nnew "
-                  "body\n");
+              "---\nid: entry-001-" + machine + "-note\ntimestamp: " + with.timestamp +
+                  "\ntag: bugfix\ntitle: new: title\nscreenshot: screenshot-001-" + machine +
+                  ".png\n---\n\nnew body\n");
     EXPECT_EQ(read(without.markdown_path).find("screenshot:"), std::string::npos);
 
     // The file keeps its name; the header carries the new tag.
     auto const back = log::read_session("api", "2026-01-01", "session-01").value();
     ASSERT_EQ(back.size(), 2u);
-    EXPECT_EQ(back[0].id, "entry-001-note");
+    EXPECT_EQ(back[0].id, "entry-001-" + machine + "-note");
     EXPECT_EQ(back[0].tag, "bugfix");
-    EXPECT_EQ(back[0].markdown_path.filename(), "entry-001-note.md");
+    EXPECT_EQ(back[0].markdown_path.filename(), "entry-001-" + machine + "-note.md");
 
     auto missing =
         commands::update_entry("api", "2026-01-01", "session-01", "entry-404-x", "", "", "");

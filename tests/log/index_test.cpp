@@ -74,7 +74,8 @@ protected:
     void SetUp() override {
         TempHome::SetUp();
         root = home() / "data";
-        ASSERT_TRUE(storage::write_config(Json{{"dataRoot", root.string()}}));
+        ASSERT_TRUE(
+            storage::write_config(Json{{"dataRoot", root.string()}, {"machineId", "here"}}));
     }
 
     std::string words(std::mt19937& rng, int count) const {
@@ -189,7 +190,7 @@ TEST_F(IndexTest, SeesWhatChangedBetweenTwoSearches) {
              ASSERT_TRUE(storage::write_entry(
                  {"p", "2025-01-02", "session-01", {"note", "needle three", "b"}, std::nullopt}));
          },
-         {"2025-01-02 session-01 entry-002-note needle three",
+         {"2025-01-02 session-01 entry-002-here-note needle three",
           "2025-01-02 session-01 entry-001-note needle two",
           "2025-01-01 session-01 entry-001-note needle one"}},
         {"an entry added by hand to an old session",

@@ -7,6 +7,7 @@
 #include "storage/config.h"
 #include "storage/projects.h"
 #include "storage/sessions.h"
+#include "storage/settings.h"
 
 namespace quietpad {
 namespace {
@@ -68,9 +69,11 @@ TEST_F(McpLogToolsTest, SearchLogAnswersTheReviewSearchAsText) {
 
     std::string const text = ok_text(*server, "search_log", {{"query", "FLAKY"}});
     EXPECT_TRUE(holds(text, "2 entries in project demo match \"FLAKY\"")) << text;
-    EXPECT_TRUE(holds(text, "## 2026-01-04 · session-01 · entry-001-bugfix\n"
-                            "[bugfix] Fix the flaky parser test\n\n"
-                            "The **parser** test was Flaky on CI.\n"))
+    auto const machine = storage::settings::machine_id().value();
+    EXPECT_TRUE(holds(text, "## 2026-01-04 · session-01 · entry-001-" + machine +
+                                "-bugfix\n"
+                                "[bugfix] Fix the flaky parser test\n\n"
+                                "The **parser** test was Flaky on CI.\n"))
         << text;
     EXPECT_FALSE(holds(text, "Export to PDF")) << text;
     // Newest day first.

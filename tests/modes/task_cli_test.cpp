@@ -196,7 +196,13 @@ TEST_F(TaskCli, MoveAndDeleteChangeTheBoardAndPrintNothing) {
     auto const deleted = task({"delete", "demo", card.id});
     EXPECT_EQ(deleted.exit_code, 0) << deleted.err;
     EXPECT_EQ(deleted.out + deleted.err, "");
-    EXPECT_EQ(read(board()), "[]");
+    // The board remembers the deletion, so that a synced older copy cannot bring the card back;
+    // no command lists it.
+    auto const after_delete = parse_board(read(board()));
+    ASSERT_TRUE(after_delete);
+    ASSERT_EQ(after_delete->size(), 1u);
+    EXPECT_EQ(after_delete->at(0).column, "deleted");
+    EXPECT_EQ(task({"list", "demo"}).out, "[]\n");
 }
 
 TEST_F(TaskCli, AProjectThatIsNotOneFolderNameIsRefusedAndNothingIsWritten) {

@@ -1,4 +1,5 @@
 import { EllipsisVertical, Trash } from "lucide-preact";
+import { useRevealed } from "../../lib/useRevealed";
 import { filterDates } from "./review_logic";
 import "./DayList.css";
 
@@ -20,9 +21,20 @@ export interface DayListProps {
   onDelete(date: string): void;
 }
 
+/** Days drawn at first and added each time the list is scrolled near its end. */
+const kDaysPerPage = 60;
+
 /** The filter field and the days, newest first, each with its actions menu. */
 export function DayList(props: DayListProps) {
-  const shown = filterDates(props.dates, props.filter);
+  const matching = filterDates(props.dates, props.filter);
+  // The selected day is always drawn, however far down the list it lies.
+  const selectedAt = props.selected === null ? -1 : matching.indexOf(props.selected);
+  const [count, marker] = useRevealed(
+    matching.length,
+    Math.max(kDaysPerPage, selectedAt + 1),
+    `${props.filter}\n${props.dates.length}`,
+  );
+  const shown = matching.slice(0, count);
   return (
     <>
       <input
@@ -85,6 +97,7 @@ export function DayList(props: DayListProps) {
             </li>
           );
         })}
+        {count < matching.length && <li ref={marker} class="rv-days__more" aria-hidden="true" />}
       </ul>
     </>
   );

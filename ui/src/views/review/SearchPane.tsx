@@ -1,3 +1,4 @@
+import { useRevealed } from "../../lib/useRevealed";
 import { HitCard } from "./HitCard";
 import type { Hit } from "./review_logic";
 import "./SearchPane.css";
@@ -12,8 +13,12 @@ export interface SearchPaneProps {
   onOpen(hit: Hit): void;
 }
 
+/** Cards drawn at first and added each time the results are scrolled near their end. */
+const kHitsPerPage = 20;
+
 /** The search results in place of the day's entries: how many, and a card for each. */
 export function SearchPane({ query, searching, hits, showProject, onOpen }: SearchPaneProps) {
+  const [count, marker] = useRevealed(hits.length, kHitsPerPage, hits);
   return (
     <div class="rv-hits">
       {searching && <p class="rv-note rv-note--pulse">Searching…</p>}
@@ -23,7 +28,7 @@ export function SearchPane({ query, searching, hits, showProject, onOpen }: Sear
           {hits.length} {hits.length === 1 ? "match" : "matches"}
         </p>
       )}
-      {hits.map((hit) => (
+      {hits.slice(0, count).map((hit) => (
         <HitCard
           key={hit.entry.markdownPath}
           hit={hit}
@@ -31,6 +36,7 @@ export function SearchPane({ query, searching, hits, showProject, onOpen }: Sear
           onOpen={() => onOpen(hit)}
         />
       ))}
+      {count < hits.length && <div ref={marker} class="rv-hits__more" aria-hidden="true" />}
     </div>
   );
 }
