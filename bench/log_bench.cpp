@@ -3,6 +3,9 @@
 // and the spread (fastest to slowest run), the ratio to ripgrep, and the index's size on disk.
 //
 //   log_bench [--entries N] [--runs R]        (10,000 entries and 15 runs by default)
+//   log_bench ... --home DIR                  (keeps the generated log in DIR and reuses it)
+//   log_bench ... --quietpad PATH             (the executable for the MCP rows; by default the
+//                                              build's app/quietpad beside this program's folder)
 //   log_bench --search QUERY                  (one search in a fresh process; used by the above)
 #include "log/index.h"
 #include "log/scan.h"
@@ -53,8 +56,8 @@ std::string shown(const Timing& t) {
     return text;
 }
 
-/// Runs a program to its end with its output thrown away.
-void run(std::vector<std::string> args) {
+/// Runs a program to its end with its output thrown away, its input read from `input` when given.
+void run(std::vector<std::string> args, const char* input = nullptr) {
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -62,6 +65,8 @@ void run(std::vector<std::string> args) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (input)
+        posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
     pid_t pid;
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
         std::fprintf(stderr, "cannot start %s\n", argv[0]);
@@ -106,6 +111,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     int entries = 10000, runs = 15;
+    fs::path kept;
+    fs::path quietpad =
+        fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "quietpad";
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string const flag = argv[i];
         int const value = std::atoi(argv[i + 1]);
@@ -113,18 +121,27 @@ int main(int argc, char** argv) {
             entries = std::max(1, value);
         else if (flag == "--runs")
             runs = std::max(1, value);
+        else if (flag == "--home")
+            kept = fs::absolute(argv[i + 1]);
+        else if (flag == "--quietpad")
+            quietpad = fs::absolute(argv[i + 1]);
     }
 
     std::string tmpl = (fs::temp_directory_path() / "qtpd-log-bench-XXXXXX").string();
-    fs::path const home(::mkdtemp(tmpl.data()));
+    if (!kept.empty())
+        fs::create_directories(kept);
+    fs::path const home = kept.empty() ? fs::path(::mkdtemp(tmpl.data())) : kept;
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
     fs::path const root = home / "data";
     if (!qp::storage::write_config(qp::Json{{"dataRoot", root.string()}}))
         return 1;
-    std::fprintf(stderr, "generating %d entries in %s\n", entries, root.c_str());
-    qp::bench::generate_log("bench", entries);
+    bool const reused = !kept.empty() && fs::exists(root / "bench");
+    if (!reused) {
+        std::fprintf(stderr, "generating %d entries in %s\n", entries, root.c_str());
+        qp::bench::generate_log("bench", entries);
+    }
     // Folders changed in the last two seconds are read again by every search (their times are too
     // coarse to trust yet); a log is searched long after its last write, so the clock moves past
     // that first.
@@ -177,6 +194,28 @@ int main(int argc, char** argv) {
         std::printf("| %-28s | %-24s | %-24s | %-24s | %5.2fx | %5zu |\n", q.name,
                     shown(ours).c_str(), shown(scan).c_str(), shown(rg).c_str(),
                     ours.median / rg.median, hits);
+        if (q.name == kQueries[1].name && fs::exists(quietpad)) {
+            // What a coding agent waits for: a whole MCP server process that starts, answers
+            // initialize and one search_log, and ends with its input.
+            fs::path const session = home / "session.jsonl";
+            std::FILE* out = std::fopen(session.c_str(), "w");
+            std::fprintf(out,
+                         "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":"
+                         "{\"protocolVersion\":\"2025-11-25\",\"capabilities\":{},"
+                         "\"clientInfo\":{\"name\":\"log_bench\",\"version\":\"1\"}}}\n"
+                         "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}\n"
+                         "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/call\",\"params\":"
+                         "{\"name\":\"search_log\",\"arguments\":{\"query\":\"%s\","
+                         "\"project\":\"bench\"}}}\n",
+                         q.text.c_str());
+            std::fclose(out);
+            Timing const mcp = time_runs(runs, [&] {
+                run({quietpad.string(), "--qtpd-mcp"}, session.c_str());
+            });
+            std::printf("| %-28s | %-24s | %-24s | %-24s | %5.2fx | %5zu |\n",
+                        "no match, whole MCP process", shown(mcp).c_str(), "", shown(rg).c_str(),
+                        mcp.median / rg.median, hits);
+        }
         if (q.name == kQueries[1].name) {
             // A whole process: start, open the index, check the folders, search, exit.
             Timing const cold = time_runs(runs, [&] { run({self, "--search", q.text}); });
@@ -197,6 +236,7 @@ int main(int argc, char** argv) {
     std::printf("| %-28s | %-24s | %-24s | %-24s | %5.2fx | %5s |\n", "day list + newest day",
                 shown(days).c_str(), "", (shown(ls) + " (ls)").c_str(), days.median / ls.median,
                 "");
-    fs::remove_all(home);
+    if (kept.empty())
+        fs::remove_all(home);
     return 0;
 }

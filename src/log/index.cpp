@@ -27,8 +27,8 @@ constexpr int kBusyMs = 2000;
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS projects(id INTEGER PRIMARY KEY, name BLOB UNIQUE NOT NULL);
 CREATE TABLE IF NOT EXISTS days(
-  project INTEGER NOT NULL, date TEXT NOT NULL, folder TEXT NOT NULL, sessions BLOB NOT NULL,
-  stamp BLOB NOT NULL, PRIMARY KEY(project, date)) WITHOUT ROWID;
+  project INTEGER NOT NULL, date TEXT NOT NULL, folder INTEGER NOT NULL, sessions BLOB NOT NULL,
+  stamp INTEGER NOT NULL, PRIMARY KEY(project, date)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS entries(
   rowid INTEGER PRIMARY KEY, date TEXT NOT NULL, session BLOB NOT NULL, id BLOB NOT NULL,
   timestamp BLOB NOT NULL, tag BLOB NOT NULL, title BLOB NOT NULL, summary BLOB NOT NULL,

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 /// Raised with every change to what the index stores or how, so that a file written by another
 /// version is started over instead of read.
-inline constexpr int kIndexVersion = 3;
+inline constexpr int kIndexVersion = 4;
 
 /// The file of the index of the data root `root`, in the user's cache folder ($XDG_CACHE_HOME,
 /// else ~/.cache): never inside the data root, which users sync between machines, and one per

@@ -9,6 +9,7 @@
 #include "log/index.h"
 #include "log/index_keys.h"
 #include "log/query.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "storage/entry_order.h"
 #include "storage/sessions.h"
@@ -16,10 +17,12 @@
 #include <algorithm>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
-#include <map>
 #include <string_view>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace quietpad::log {
 
@@ -29,22 +32,28 @@ namespace {
 // little for the lock, many enough that a first build does not commit for every day.
 constexpr std::size_t kDaysPerTransaction = 16;
 
-// The newest days whose entry files are checked one by one (a stat each; about 1,500 files at
-// fifty entries a day).
-constexpr std::size_t kFileCheckedDays = 31;
+// The newest days whose entry files are checked one by one (a stat each; about 700 files at
+// fifty entries a day): two weeks, where hand edits happen.
+constexpr std::size_t kFileCheckedDays = 14;
+
+/// A digest of what the check looks at; kUnknown for a folder that changed too recently to be
+/// trusted, which no check matches.
+using Digest = std::uint64_t;
+constexpr Digest kUnknown = 0;
 
 struct Stored {
-    std::string folder;
+    std::string date;
+    Digest folder = kUnknown;
     std::string sessions;
-    std::string stamp;
+    Digest stamp = kUnknown;
 };
 
 struct StaleDay {
     std::string date;
     std::int64_t day = 0;
     std::vector<std::string> sessions;
-    std::string folder;
-    std::string stamp;
+    Digest folder = kUnknown;
+    Digest stamp = kUnknown;
 };
 
 std::int64_t now_ns() {
@@ -53,49 +62,64 @@ std::int64_t now_ns() {
     return std::int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
 }
 
-/// "inode:change-time" of a folder, "-" when it cannot be read; `racy` set when it changed too
-/// recently to be trusted.
-std::string folder_stamp(const fs::path& dir, std::int64_t racy_after, bool& racy) {
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0)
-        return "-";
-    std::int64_t const mtime = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
-    std::int64_t const ctime = std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
-    if (std::max(mtime, ctime) >= racy_after)
-        racy = true;
-    return std::to_string(st.st_ino) + ":" + std::to_string(mtime) + ":" + std::to_string(ctime);
-}
-
 std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
     return hash ^ (value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2));
 }
 
-/// A digest of each entry file's name, change time and size in the session folder: the files'
-/// digests summed, so the order the folder lists them in does not matter, and no text is built
-/// per file. `racy` set when one changed too recently to be trusted.
-std::string files_stamp(const fs::path& dir, std::int64_t racy_after, bool& racy) {
-    DIR* const folder = ::opendir(dir.c_str());
-    if (!folder)
-        return "-";
-    std::uint64_t sum = 0;
+std::int64_t nanoseconds(const timespec& time) {
+    return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+}
+
+/// A digest of the inode and change times of the folder `name` below the open folder `at` (a
+/// fixed value when it cannot be read); `racy` set when it changed too recently to be trusted.
+/// Looked up relative to the project's folder, so the kernel walks two names, not the whole path.
+Digest folder_digest(int at, const char* name, std::int64_t racy_after, bool& racy) {
+    struct stat st {};
+    if (::fstatat(at, name, &st, 0) != 0)
+        return 1;
+    std::int64_t const mtime = nanoseconds(st.st_mtim);
+    std::int64_t const ctime = nanoseconds(st.st_ctim);
+    if (std::max(mtime, ctime) >= racy_after)
+        racy = true;
+    Digest digest = mix(st.st_ino, static_cast<std::uint64_t>(mtime));
+    return mix(digest, static_cast<std::uint64_t>(ctime));
+}
+
+/// A digest of each entry file's name, change time and size in the session folder `name` below
+/// `at`: the files' digests summed, so the order the folder lists them in does not matter.
+/// `racy` set when one changed too recently to be trusted.
+Digest files_digest(int at, const char* name, std::int64_t racy_after, bool& racy) {
+    int const fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 1;
+    DIR* const folder = ::fdopendir(fd);
+    if (!folder) {
+        ::close(fd);
+        return 1;
+    }
+    Digest sum = 0;
     while (dirent const* const item = ::readdir(folder)) {
-        std::string_view const name = item->d_name;
-        if (!name.starts_with("entry-") || !storage::is_entry_file_name(item->d_name))
+        std::string_view const entry = item->d_name;
+        if (!entry.starts_with("entry-") || !storage::is_entry_file_name(item->d_name))
             continue;
         struct stat st {};
-        if (::fstatat(::dirfd(folder), item->d_name, &st, 0) != 0)
+        if (::fstatat(fd, item->d_name, &st, 0) != 0)
             continue;
-        std::int64_t const mtime =
-            std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+        std::int64_t const mtime = nanoseconds(st.st_mtim);
         if (mtime >= racy_after)
             racy = true;
-        std::uint64_t file = std::hash<std::string_view>{}(name);
+        Digest file = std::hash<std::string_view>{}(entry);
         file = mix(file, static_cast<std::uint64_t>(mtime));
         file = mix(file, static_cast<std::uint64_t>(st.st_size));
         sum += file;
     }
     ::closedir(folder);
-    return std::to_string(sum);
+    return sum;
+}
+
+/// Never kUnknown, so that only an untrusted day stores it.
+Digest known(Digest digest) {
+    return digest == kUnknown ? 1 : digest;
 }
 
 std::string join(const std::vector<std::string>& names) {
@@ -107,13 +131,85 @@ std::string join(const std::vector<std::string>& names) {
     return out;
 }
 
-std::vector<std::string> split(const std::string& joined) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t slash; (slash = joined.find('/', start)) != std::string::npos;
+/// One day as the check found it: `fresh` when its digests are those stored, else `next` holds
+/// what to store once it is read again (kUnknown digests when a folder changed too recently to
+/// be trusted). Most days are fresh, so a fresh day costs its system calls and no allocation.
+struct Checked {
+    StaleDay next;
+    bool fresh = false;
+    std::string error;
+};
+
+/// The session names joined as the days table stores them, each followed by '/'.
+template <class Visit> void for_each_session(std::string_view joined, Visit&& visit) {
+    for (std::size_t start = 0, slash; (slash = joined.find('/', start)) != std::string::npos;
          start = slash + 1)
-        out.push_back(joined.substr(start, slash - start));
+        visit(joined.substr(start, slash - start));
+}
+
+template <class ListSessions>
+Checked check_day(int at, const std::string& date, const Stored* old, bool check_files,
+                  std::int64_t racy_after, ListSessions&& list_sessions) {
+    Checked out;
+    auto const day = day_number(date);
+    if (!day) {
+        out.error = "Log index: a day folder that is no date: " + date;
+        return out;
+    }
+    bool racy = false;
+    Digest const folder = known(folder_digest(at, date.c_str(), racy_after, racy));
+    bool const same_folder = old && old->folder == folder;
+    std::vector<std::string> listed;
+    if (!same_folder) {
+        auto sessions = list_sessions(date);
+        if (!sessions) {
+            out.error = std::move(sessions.error());
+            return out;
+        }
+        for (auto& session : *sessions) {
+            if (storage::is_valid_session_id(session))
+                listed.push_back(std::move(session));
+        }
+    }
+    // Both names were checked: the date by day_number, the session when it was listed.
+    std::string dir;
+    std::size_t sessions = 0;
+    Digest stamp = 0;
+    auto const visit = [&](std::string_view session) {
+        dir.assign(date).append(1, '/').append(session);
+        ++sessions;
+        stamp = mix(stamp, folder_digest(at, dir.c_str(), racy_after, racy));
+        if (check_files)
+            stamp = mix(stamp, files_digest(at, dir.c_str(), racy_after, racy));
+    };
+    if (same_folder) {
+        for_each_session(old->sessions, visit);
+    } else {
+        for (auto const& session : listed)
+            visit(session);
+    }
+    stamp = known(mix(stamp, sessions));
+    out.fresh = same_folder && old->stamp == stamp;
+    if (out.fresh)
+        return out;
+    StaleDay& next = out.next;
+    next.date = date;
+    next.day = *day;
+    if (same_folder)
+        for_each_session(old->sessions, [&](std::string_view s) { next.sessions.emplace_back(s); });
+    else
+        next.sessions = std::move(listed);
+    next.folder = racy ? kUnknown : folder;
+    next.stamp = racy ? kUnknown : stamp;
     return out;
+}
+
+/// Threads for checking `days` days: one per core, up to four, and one for a small log, where
+/// starting threads would cost more than they save.
+std::size_t check_threads(std::size_t days) {
+    constexpr std::size_t kDaysPerThread = 256;
+    std::size_t const cores = std::max(1U, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(days / kDaysPerThread, 1, std::min<std::size_t>(cores, 4));
 }
 
 } // namespace
@@ -123,61 +219,62 @@ Result<bool> LogIndex::refresh(const std::string& project,
     auto const dates = TRY(storage::list_dates_in(m_root, project));
     std::int64_t id = TRY(project_id(project, false));
 
-    std::map<std::string, Stored, std::less<>> stored;
+    // Newest first, as the dates are listed, so that the two are walked side by side.
+    std::vector<Stored> stored;
     if (id >= 0) {
-        auto rows =
-            TRY(m_db.prepare("SELECT date, folder, sessions, stamp FROM days WHERE project = ?1"));
+        auto rows = TRY(m_db.prepare("SELECT date, folder, sessions, stamp FROM days WHERE "
+                                     "project = ?1 ORDER BY date DESC"));
         rows.bind(1, id);
         while (TRY(rows.step()))
-            stored.emplace(rows.text(0), Stored{rows.text(1), rows.text(2), rows.text(3)});
+            stored.push_back({rows.text(0), static_cast<Digest>(rows.integer(1)), rows.text(2),
+                              static_cast<Digest>(rows.integer(3))});
+    }
+    // Each listed day's stored row, if any; what is left unmatched has no folder any more.
+    std::vector<const Stored*> matched(dates.size(), nullptr);
+    std::vector<const Stored*> gone;
+    for (std::size_t d = 0, r = 0; r < stored.size();) {
+        if (d < dates.size() && dates[d] == stored[r].date)
+            matched[d++] = &stored[r++];
+        else if (d < dates.size() && dates[d] > stored[r].date)
+            ++d;
+        else
+            gone.push_back(&stored[r++]);
     }
 
     auto const project_dir = TRY(storage::project_dir_in(m_root, project));
+    platform::UniqueFd const at(::open(project_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // Folder times tick coarsely (a few milliseconds), so a folder changed within the same tick as
     // the index read it keeps its time. A folder changed this recently is therefore not trusted:
     // its day is stored without a stamp and read again by the next search, as git treats racy
     // files.
     std::int64_t const racy_after = now_ns() - m_racy_window.count();
+    // The check is a few system calls per folder and nothing else, so it is spread over threads:
+    // each looks at every n-th day, reading the stored stamps only, which nothing changes
+    // meanwhile.
+    std::vector<Checked> checked(dates.size());
+    auto const check_days = [&](std::size_t first, std::size_t step) {
+        for (std::size_t d = first; d < dates.size(); d += step)
+            checked[d] = check_day(at.get(), dates[d], matched[d], d < kFileCheckedDays, racy_after,
+                                   [&](const std::string& date) {
+                                       return storage::list_session_ids_in(m_root, project, date);
+                                   });
+    };
+    std::size_t const threads = check_threads(dates.size());
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t)
+            helpers.emplace_back(check_days, t, threads);
+        check_days(0, threads);
+    }
     std::vector<StaleDay> stale;
-    for (std::size_t d = 0; d < dates.size(); ++d) {
-        auto const& date = dates[d];
-        auto const day = day_number(date);
-        if (!day)
-            return fail("Log index: a day folder that is no date: " + date);
-        bool racy = false;
-        StaleDay next{date, *day, {}, folder_stamp(project_dir / date, racy_after, racy), {}};
-        auto const old = stored.find(date);
-        bool const same_folder = old != stored.end() && old->second.folder == next.folder;
-        if (same_folder) {
-            next.sessions = split(old->second.sessions);
-        } else {
-            for (auto& session : TRY(storage::list_session_ids_in(m_root, project, date))) {
-                if (storage::is_valid_session_id(session))
-                    next.sessions.push_back(std::move(session));
-            }
-        }
-        for (auto const& session : next.sessions) {
-            auto const dir = TRY(storage::session_dir_in(m_root, project, date, session));
-            next.stamp += folder_stamp(dir, racy_after, racy);
-            next.stamp += '/';
-            if (d < kFileCheckedDays) {
-                next.stamp += files_stamp(dir, racy_after, racy);
-                next.stamp += '|';
-            }
-        }
-        bool const fresh = same_folder && old->second.stamp == next.stamp;
-        if (old != stored.end())
-            stored.erase(old);
-        if (fresh)
-            continue;
-        if (racy) {
-            next.folder.clear();
-            next.stamp.clear();
-        }
-        stale.push_back(std::move(next));
+    for (auto& day : checked) {
+        if (!day.error.empty())
+            return fail(day.error);
+        if (!day.fresh)
+            stale.push_back(std::move(day.next));
     }
     // What is left of the stored days has no folder any more.
-    if (stale.empty() && stored.empty())
+    if (stale.empty() && gone.empty())
         return true;
 
     if (id < 0) {
@@ -260,16 +357,18 @@ Result<bool> LogIndex::refresh(const std::string& project,
         }
         put_day.bind(1, id);
         put_day.bind(2, day.date);
-        put_day.bind(3, day.folder);
+        put_day.bind(3, static_cast<std::int64_t>(day.folder));
         put_day.bind_blob(4, join(day.sessions));
-        put_day.bind_blob(5, day.stamp);
+        put_day.bind(5, static_cast<std::int64_t>(day.stamp));
         return put_day.run();
     };
 
     {
         auto tx = TRY(Transaction::begin(m_db));
-        for (auto const& [date, old] : stored)
-            TRY(clear_day(*day_number(date), date));
+        for (auto const* old : gone) {
+            if (auto const day = day_number(old->date))
+                TRY(clear_day(*day, old->date));
+        }
         TRY(tx.commit());
     }
     for (std::size_t first = 0; first < stale.size(); first += kDaysPerTransaction) {

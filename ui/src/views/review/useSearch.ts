@@ -5,8 +5,12 @@ import { debounce } from "../../lib/debounce";
 import { useLatest } from "../../lib/useLatest";
 import { searchAll, type Hit } from "./review_logic";
 
-/** How long the search waits after the last keystroke. */
-const kSearchDelayMs = 250;
+/**
+ * How long the search waits after the last keystroke: none, since the core answers from its index
+ * within a frame or two; keystrokes that arrive together still make one search, and the answer to
+ * an older query is dropped when a newer one is under way.
+ */
+const kSearchDelayMs = 0;
 
 /** The search field's text and what it found. */
 export interface Search {
