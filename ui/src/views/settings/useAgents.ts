@@ -11,19 +11,16 @@ export interface AgentsState {
   copy(name: string, text: string): void;
 }
 
-export function useAgents({ act, fail, announce }: SettingsActions): AgentsState {
+export function useAgents({ act, announce }: SettingsActions): AgentsState {
   const [executable] = useLoaded("get_executable_path", null);
   const [copied, flashCopied] = useFlash<string>();
   const mounted = useMounted();
 
   const copy = async (name: string, text: string) => {
-    // Clears the error line the way every action does; the copy itself is not a command.
-    await act(async () => {});
-    if (!(await copyText(text))) {
-      fail("Could not copy to the clipboard");
-      return;
-    }
-    if (!mounted.current) return;
+    const copiedIt = await act(async () => {
+      if (!(await copyText(text))) throw "Could not copy to the clipboard";
+    });
+    if (!copiedIt || !mounted.current) return;
     flashCopied(name);
     announce("Copied");
   };

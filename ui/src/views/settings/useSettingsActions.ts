@@ -11,8 +11,6 @@ export interface SettingsActions {
   act(run: () => Promise<unknown>): Promise<boolean>;
   /** Opens the folder picker; answers the chosen folder, or null when it was closed. */
   pick(title: string): Promise<string | null>;
-  /** Shows a failure that did not come from a command. */
-  fail(message: string): void;
   /** Tells assistive technology, for a moment, that something worked ("Saved", "Copied"). */
   announce(text: string): void;
 }
@@ -55,11 +53,7 @@ export function useSettingsActions(): SettingsFeedback {
     return folder;
   };
 
-  const fail = (message: string) => {
-    if (mounted.current) setError(message);
-  };
-
-  return { actions: { act, pick, fail, announce }, error, status: status ?? "" };
+  return { actions: { act, pick, announce }, error, status: status ?? "" };
 }
 
 /** Whether the component is still shown: answers that arrive later must not touch it. */
