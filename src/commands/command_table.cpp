@@ -179,6 +179,15 @@ void add_settings_commands(Table& t) {
             auto enabled = TRY(a.boolean("enabled"));
             return done(set_run_in_background(enabled));
         });
+    add(t, "get_manual_trigger", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> {
+            return OrderedJson(get_manual_trigger());
+        });
+    add(t, "set_manual_trigger", Runs::Inline,
+        [](Application&, const Args& a) -> Result<OrderedJson> {
+            auto enabled = TRY(a.boolean("enabled"));
+            return done(set_manual_trigger(enabled));
+        });
     add(t, "get_agent_capture_source", Runs::Inline,
         [](Application&, const Args&) -> Result<OrderedJson> {
             return OrderedJson(get_agent_capture_source());

@@ -57,6 +57,14 @@ Result<void> set_run_in_background(bool enabled) {
     return storage::settings::set_run_in_background(enabled);
 }
 
+bool get_manual_trigger() {
+    return storage::settings::manual_trigger();
+}
+
+Result<void> set_manual_trigger(bool enabled) {
+    return storage::settings::set_manual_trigger(enabled);
+}
+
 std::string get_agent_capture_source() {
     return storage::settings::agent_capture_source();
 }

@@ -26,6 +26,11 @@ std::optional<std::string> get_output_folder();
 bool get_run_in_background();
 [[nodiscard]] Result<void> set_run_in_background(bool enabled);
 
+/// Whether the home view shows its "Log now" controls; true when unset. Only the page reads it:
+/// "manual_capture" itself works either way.
+bool get_manual_trigger();
+[[nodiscard]] Result<void> set_manual_trigger(bool enabled);
+
 /// The agent whose prompt logs are polled; "none" when unset. Stored as given.
 std::string get_agent_capture_source();
 [[nodiscard]] Result<void> set_agent_capture_source(const std::string& source);

@@ -88,6 +88,14 @@ Result<void> set_run_in_background(bool enabled) {
     return write_config_bool(key(kRunInBackground), enabled);
 }
 
+bool manual_trigger() {
+    return read_config_bool(key(kManualTrigger)).value_or(true);
+}
+
+Result<void> set_manual_trigger(bool enabled) {
+    return write_config_bool(key(kManualTrigger), enabled);
+}
+
 std::optional<std::string> browser_extension_id() {
     return read_config_string(key(kBrowserExtensionId));
 }

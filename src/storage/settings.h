@@ -33,6 +33,11 @@ bool run_in_background();
 /// Stores "runInBackground".
 [[nodiscard]] Result<void> set_run_in_background(bool enabled);
 
+/// "manualTrigger", or true.
+bool manual_trigger();
+/// Stores "manualTrigger".
+[[nodiscard]] Result<void> set_manual_trigger(bool enabled);
+
 /// "machineId": this machine's short random name, made and stored under the settings file's lock
 /// the first time it is asked for (or when the stored one is no such name), so that every
 /// process of the machine gets the same one. Fails with the system's error text when it cannot

@@ -24,6 +24,8 @@ inline constexpr std::string_view kAgentCaptureSource = "agentCaptureSource";
 inline constexpr std::string_view kGitHookEnabled = "gitHookEnabled";
 /// Whether closing the window keeps the application in the tray.
 inline constexpr std::string_view kRunInBackground = "runInBackground";
+/// Whether the home view offers capturing a note by hand ("Log now").
+inline constexpr std::string_view kManualTrigger = "manualTrigger";
 /// The companion browser extension allowed to start the native host.
 inline constexpr std::string_view kBrowserExtensionId = "browserExtensionId";
 /// This machine's short random name ("[0-9a-z]", six characters), created once. Entry files carry

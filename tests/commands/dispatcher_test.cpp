@@ -120,8 +120,10 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "get_output_folder",
                                         "set_output_folder",
                                         "get_run_in_background",
-                                        "set_run_in_background"};
-    ASSERT_EQ(kAll.size(), 55u);
+                                        "set_run_in_background",
+                                        "get_manual_trigger",
+                                        "set_manual_trigger"};
+    ASSERT_EQ(kAll.size(), 57u);
     std::set<std::string> names;
     for (auto const& [name, command] : commands::command_table()) {
         names.insert(name);
@@ -165,6 +167,9 @@ TEST_F(DispatcherTest, ResultsAreTheCommandsJson) {
               OrderedJson::array());
     EXPECT_TRUE(dispatcher.call("set_run_in_background", {{"enabled", false}}).value().is_null());
     EXPECT_EQ(dispatcher.call("get_run_in_background", {}).value(), false);
+    EXPECT_EQ(dispatcher.call("get_manual_trigger", {}).value(), true);
+    EXPECT_TRUE(dispatcher.call("set_manual_trigger", {{"enabled", false}}).value().is_null());
+    EXPECT_EQ(dispatcher.call("get_manual_trigger", {}).value(), false);
 
     auto card = dispatcher.call("create_task", {{"project", "api"},
                                                 {"title", "Write docs"},

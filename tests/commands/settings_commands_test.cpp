@@ -12,6 +12,7 @@ using SettingsCommandsTest = testing::TempHome;
 
 TEST_F(SettingsCommandsTest, DefaultsAndRoundTrips) {
     EXPECT_TRUE(commands::get_run_in_background());
+    EXPECT_TRUE(commands::get_manual_trigger());
     EXPECT_EQ(commands::get_agent_capture_source(), "none");
     EXPECT_FALSE(commands::is_git_hook_enabled());
     EXPECT_EQ(commands::get_output_folder(), std::nullopt);
@@ -20,6 +21,20 @@ TEST_F(SettingsCommandsTest, DefaultsAndRoundTrips) {
     ASSERT_TRUE(commands::set_agent_capture_source("claude-code"));
     EXPECT_FALSE(commands::get_run_in_background());
     EXPECT_EQ(commands::get_agent_capture_source(), "claude-code");
+    EXPECT_TRUE(commands::get_manual_trigger());
+}
+
+TEST_F(SettingsCommandsTest, ManualTriggerIsStoredUnderItsOwnKey) {
+    ASSERT_TRUE(storage::write_config(Json{{"runInBackground", false}}));
+    ASSERT_TRUE(commands::set_manual_trigger(false));
+    EXPECT_FALSE(commands::get_manual_trigger());
+    // The other settings stay as they were, and the file carries the key by its own name.
+    EXPECT_EQ(storage::read_config(),
+              Json::parse(R"({"runInBackground": false, "manualTrigger": false})"));
+    EXPECT_FALSE(commands::get_run_in_background());
+
+    ASSERT_TRUE(commands::set_manual_trigger(true));
+    EXPECT_TRUE(commands::get_manual_trigger());
 }
 
 TEST_F(SettingsCommandsTest, GetDataRootCreatesTheDefaultOnce) {

@@ -20,7 +20,8 @@ TEST_F(ConfigTest, MissingOrBrokenFileGivesDefaults) {
         {"not json", "{oops"},
         {"json but not an object", "[1, 2]"},
         {"wrong types", R"({"runInBackground": "false", "gitHookEnabled": 1,
-                           "agentCaptureSource": 3, "outputFolder": true})"},
+                           "agentCaptureSource": 3, "outputFolder": true,
+                           "manualTrigger": 0})"},
     };
     for (auto const& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -28,6 +29,7 @@ TEST_F(ConfigTest, MissingOrBrokenFileGivesDefaults) {
         if (c.file)
             write_config_text(*c.file);
         EXPECT_TRUE(storage::settings::run_in_background());
+        EXPECT_TRUE(storage::settings::manual_trigger());
         EXPECT_FALSE(storage::settings::git_hook_enabled());
         EXPECT_EQ(storage::settings::agent_capture_source(), "none");
         EXPECT_EQ(storage::settings::output_folder(), std::nullopt);

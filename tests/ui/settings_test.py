@@ -390,11 +390,26 @@ def cases_for(app):
         flip("run-in-background", True)
         check_eq(config()["runInBackground"], True, "the setting")
 
-    def manual_trigger_changes_only_its_look():
-        before = config()
+    def manual_trigger_hides_log_now_on_the_home_view():
+        def log_now_buttons():
+            return app.js("return [...document.querySelectorAll('button')]"
+                          ".filter((b) => b.textContent === 'Log now').length")
+
+        check("manualTrigger" not in config(), "no stored manual trigger at first")
         flip("manual-trigger", False)
+        check_eq(config()["manualTrigger"], False, "the setting")
+        app.click_text("Home")
+        app.find(".project-card")
+        # The view shows the controls until the setting is read, then takes them away.
+        wait_until("no Log now buttons while the trigger is off", lambda: log_now_buttons() == 0)
+        check_eq(app.find_all("#log-hint"), [], "the hint field while the trigger is off")
+        open_settings()
+        wait_until("the reloaded switch", lambda: not switch_on("manual-trigger"))
         flip("manual-trigger", True)
-        check_eq(config(), before, "the settings file")
+        check_eq(config()["manualTrigger"], True, "the setting")
+        app.click_text("Home")
+        wait_until("the Log now buttons", lambda: log_now_buttons() > 0)
+        open_settings()
 
     def leaving_and_entering_again_reloads():
         app.ok("set_run_in_background", {"enabled": False})
@@ -484,7 +499,8 @@ def cases_for(app):
          theme_switches_at_once_and_survives_a_reload),
         ("launch at login", launch_at_login),
         ("run in background", run_in_background),
-        ("manual trigger changes only its look", manual_trigger_changes_only_its_look),
+        ("manual trigger hides Log now on the home view",
+         manual_trigger_hides_log_now_on_the_home_view),
         ("leaving and entering again reloads", leaving_and_entering_again_reloads),
         ("the coding agents section names this executable", coding_agents_section),
         ("copy buttons copy their command", copy_buttons_copy_their_command),

@@ -188,6 +188,9 @@ export interface Commands {
   set_output_folder: Cmd<{ path: string }, null>;
   get_run_in_background: Cmd<None, boolean>;
   set_run_in_background: Cmd<{ enabled: boolean }, null>;
+  /** Whether the home view offers "Log now"; true when unset. */
+  get_manual_trigger: Cmd<None, boolean>;
+  set_manual_trigger: Cmd<{ enabled: boolean }, null>;
   get_privacy: Cmd<None, Privacy>;
   set_privacy: Cmd<{ redaction: boolean; patterns: string[]; allowed: string[] }, Privacy>;
   /** The pattern's fault, or null when it compiles. */

@@ -1,7 +1,7 @@
 // One card as shown on the board; a click opens its edit form.
 import type { TaskCard } from "../../commands";
-import { type ColumnKey, kCardDragType, nextColumn, sourceLabel } from "./board";
-import { TagBadge } from "./TagBadge";
+import { TagBadge } from "../../components/TagBadge";
+import { type ColumnKey, kCardDragType, nextColumn, sourceLabel, tagTone } from "./board";
 
 export interface BoardCardProps {
   card: TaskCard;
@@ -47,7 +47,7 @@ export function BoardCard({ card, draggable, project, onOpen, onMove }: BoardCar
       <div class="board-card-title">{card.title}</div>
       {card.description !== "" && <div class="board-card-description">{card.description}</div>}
       <div class="board-card-meta">
-        <TagBadge tag={card.tag} />
+        <TagBadge tag={card.tag} tone={tagTone(card.tag)} />
         {project !== null && <span class="board-card-project">{project}</span>}
         <span class="board-card-source">{sourceLabel(card.source)}</span>
       </div>

@@ -10,6 +10,7 @@ import { SessionFrame } from "../session/SessionFrame";
 import type { SessionViewProps } from "../types";
 import { CurateControls } from "./CurateControls";
 import { discardEntries } from "./curate_logic";
+import "../../components/card.css";
 import "./CurateView.css";
 
 /** Keeps some entries of one session and discards the rest. */
@@ -90,7 +91,7 @@ export function CurateView({ project, date, sessionId, onBack }: SessionViewProp
                 type="button"
                 role="checkbox"
                 aria-checked={keepIt}
-                class={`rv-curate__row${keepIt ? "" : " rv-curate__row--dropped"}`}
+                class={`list-card list-card-button rv-curate__row${keepIt ? "" : " rv-curate__row--dropped"}`}
                 data-entry={entry.id}
                 onClick={() => toggle(entry.markdownPath)}
               >
@@ -98,8 +99,8 @@ export function CurateView({ project, date, sessionId, onBack }: SessionViewProp
                   {keepIt && <Check size={12} strokeWidth={3} />}
                 </span>
                 <TagBadge tag={entry.tag} />
-                <span class="rv-curate__title">{entry.title || "(untitled)"}</span>
-                <span class="rv-curate__time">{localeTime(entry.timestamp)}</span>
+                <span class="list-card-title rv-curate__title">{entry.title || "(untitled)"}</span>
+                <span class="list-card-fact rv-curate__time">{localeTime(entry.timestamp)}</span>
               </button>
             </li>
           );

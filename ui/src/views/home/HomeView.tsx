@@ -8,11 +8,13 @@ import { LastEventPanel } from "./LastEventPanel";
 import { LogPanel } from "./LogPanel";
 import { ProjectCard } from "./ProjectCard";
 import { useCaptured } from "./useCaptured";
+import { useManualTrigger } from "./useManualTrigger";
 import { WatchPanel } from "./WatchPanel";
 
 /**
  * What the user sees first: the watch switch, a card per watched project with today's count,
- * "Log now", and the last captured event.
+ * "Log now" (unless the manual trigger is turned off in the settings), and the last captured
+ * event.
  */
 export function HomeView({ folders, selected, onSelect, onManage }: HomeViewProps) {
   const [watching, setWatching] = useState<boolean | null>(null);
@@ -24,6 +26,7 @@ export function HomeView({ folders, selected, onSelect, onManage }: HomeViewProp
   const [captured, markCaptured] = useCaptured();
   const [error, setError] = useState<string | null>(null);
   const [today, setToday] = useState(() => new Date());
+  const manualTrigger = useManualTrigger();
 
   const foldersRef = useRef(folders);
   foldersRef.current = folders;
@@ -140,19 +143,21 @@ export function HomeView({ folders, selected, onSelect, onManage }: HomeViewProp
             capturing={capturing[folder.name] === true}
             captured={captured[folder.name] === true}
             onSelect={() => onSelect(folder.name)}
-            onLog={() => capture(folder.name)}
+            onLog={manualTrigger ? () => capture(folder.name) : undefined}
           />
         ))}
       </section>
 
-      <LogPanel
-        project={selected}
-        hint={hint}
-        captured={captured[selected] === true}
-        busy={capturing[selected] === true}
-        onHint={setHint}
-        onLog={() => capture(selected)}
-      />
+      {manualTrigger && (
+        <LogPanel
+          project={selected}
+          hint={hint}
+          captured={captured[selected] === true}
+          busy={capturing[selected] === true}
+          onHint={setHint}
+          onLog={() => capture(selected)}
+        />
+      )}
 
       <LastEventPanel event={lastEvent} />
 

@@ -11,10 +11,11 @@ export interface ProjectCardProps {
   capturing: boolean;
   captured: boolean;
   onSelect(): void;
-  onLog(): void;
+  /** Captures for this project; without it the card offers no "Log now". */
+  onLog?: (() => void) | undefined;
 }
 
-/** One watched project: its name, path, today's count and a "Log now" for it. */
+/** One watched project: its name, path, today's count and, when it can, a "Log now" for it. */
 export function ProjectCard(props: ProjectCardProps) {
   const { folder, selected, watching, count, capturing, captured, onSelect, onLog } = props;
   return (
@@ -52,15 +53,17 @@ export function ProjectCard(props: ProjectCardProps) {
             </>
           )}
         </span>
-        <LogButton
-          small
-          captured={captured}
-          busy={capturing}
-          onClick={(e) => {
-            e.stopPropagation();
-            onLog();
-          }}
-        />
+        {onLog !== undefined && (
+          <LogButton
+            small
+            captured={captured}
+            busy={capturing}
+            onClick={(e) => {
+              e.stopPropagation();
+              onLog();
+            }}
+          />
+        )}
       </div>
     </article>
   );

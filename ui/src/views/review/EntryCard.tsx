@@ -5,6 +5,7 @@ import { TagBadge } from "../../components/TagBadge";
 import { timeOfDay } from "../../lib/time_of_day";
 import { EntryEditForm, type EditForm } from "./EntryEditForm";
 import type { Row } from "./review_logic";
+import "../../components/card.css";
 import "./EntryCard.css";
 
 export interface EntryCardProps {
@@ -32,14 +33,19 @@ export function EntryCard(props: EntryCardProps) {
   const { entry } = row;
   return (
     <article
-      class={`rv-card${open ? " rv-card--open" : ""}`}
+      class={`list-card rv-card${open ? " rv-card--open" : ""}`}
       data-entry={entry.id}
       data-path={entry.markdownPath}
     >
-      <button type="button" class="rv-card__head" aria-expanded={open} onClick={props.onToggle}>
+      <button
+        type="button"
+        class="list-card-button rv-card__head"
+        aria-expanded={open}
+        onClick={props.onToggle}
+      >
         <TagBadge tag={entry.tag} />
-        <span class="rv-card__title">{entry.title || "(untitled)"}</span>
-        <span class="rv-card__time">{timeOfDay(entry.timestamp)}</span>
+        <span class="list-card-title rv-card__title">{entry.title || "(untitled)"}</span>
+        <span class="list-card-fact rv-card__time">{timeOfDay(entry.timestamp)}</span>
       </button>
       {open && form === null && (
         <div class="rv-card__body">

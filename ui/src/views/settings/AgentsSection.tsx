@@ -3,13 +3,11 @@
 import { Check, Copy } from "lucide-preact";
 import { Section } from "./Section";
 import { mcpRegistrations } from "./settings";
+import { useAgents } from "./useAgents";
+import type { SettingsActions } from "./useSettingsActions";
 
 export interface AgentsSectionProps {
-  /** The running executable's absolute path; null until it is known. */
-  executable: string | null;
-  /** Which snippet was copied a moment ago, if any. */
-  copied: string | null;
-  onCopy(name: string, text: string): void;
+  actions: SettingsActions;
 }
 
 interface SnippetProps {
@@ -40,7 +38,8 @@ function Snippet({ name, label, text, copied, onCopy }: SnippetProps) {
   );
 }
 
-export function AgentsSection({ executable, copied, onCopy }: AgentsSectionProps) {
+export function AgentsSection({ actions }: AgentsSectionProps) {
+  const { executable, copied, copy: onCopy } = useAgents(actions);
   const r = executable === null ? null : mcpRegistrations(executable);
   return (
     <Section title="Coding agents">

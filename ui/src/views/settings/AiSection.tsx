@@ -5,16 +5,15 @@ import type { AiConfig, FoundServer, ModelCheck } from "../../commands";
 import { errorText } from "../../lib/errors";
 import { Section } from "./Section";
 import { checkLine, serverChoices } from "./settings";
+import { useAiConfig } from "./useAiConfig";
+import type { SettingsActions } from "./useSettingsActions";
 
 export interface AiSectionProps {
-  config: AiConfig;
-  onChange(config: AiConfig): void;
-  onSave(): void;
-  /** Shows "Saved" on the button for a moment after a save. */
-  saved: boolean;
+  actions: SettingsActions;
 }
 
-export function AiSection({ config, onChange, onSave, saved }: AiSectionProps) {
+export function AiSection({ actions }: AiSectionProps) {
+  const { config, edit: onChange, save: onSave, saved } = useAiConfig(actions);
   const [found, setFound] = useState<FoundServer[] | null>(null);
   const [finding, setFinding] = useState(false);
   const [check, setCheck] = useState<ModelCheck | string | null>(null);

@@ -3,16 +3,15 @@
 import { ExtensionInstallHelp } from "./ExtensionInstallHelp";
 import { Row, Section } from "./Section";
 import { statusWord } from "./settings";
+import { useExtension } from "./useExtension";
+import type { SettingsActions } from "./useSettingsActions";
 
 export interface ExtensionSectionProps {
-  /** Whether the host's manifest is registered with the browser. */
-  hostInstalled: boolean;
-  /** The connection's status word, as the core reports it. */
-  status: string;
-  onToggleHost(): void;
+  actions: SettingsActions;
 }
 
-export function ExtensionSection({ hostInstalled, status, onToggleHost }: ExtensionSectionProps) {
+export function ExtensionSection({ actions }: ExtensionSectionProps) {
+  const { hostInstalled, status, toggleHost: onToggleHost } = useExtension(actions);
   const connected = status === "connected";
   return (
     <Section title="Browser extension">

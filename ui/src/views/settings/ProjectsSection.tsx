@@ -2,20 +2,25 @@
 import { FolderPlus } from "lucide-preact";
 import type { WatchedProject } from "../../commands";
 import { Section } from "./Section";
+import { useProjects } from "./useProjects";
+import type { SettingsActions } from "./useSettingsActions";
 
 export interface ProjectsSectionProps {
+  /** The shell's folder list. */
   folders: WatchedProject[];
-  onAdd(): void;
-  onRemove(path: string): void;
+  /** Has the shell reload the folder list. */
+  onFoldersChanged(): void;
+  actions: SettingsActions;
 }
 
-export function ProjectsSection({ folders, onAdd, onRemove }: ProjectsSectionProps) {
+export function ProjectsSection({ folders, onFoldersChanged, actions }: ProjectsSectionProps) {
+  const { shown, add: onAdd, remove: onRemove } = useProjects(folders, onFoldersChanged, actions);
   return (
     <Section title="Watched projects">
       <div class="panel settings-panel settings-projects">
-        {folders.length > 0 && (
+        {shown.length > 0 && (
           <ul class="settings-project-list">
-            {folders.map((folder) => (
+            {shown.map((folder) => (
               <li key={folder.path} class="settings-project" data-path={folder.path}>
                 <div class="settings-project-text">
                   <div class="settings-project-name">{folder.name}</div>

@@ -1,0 +1,92 @@
+// @vitest-environment happy-dom
+import { render } from "preact";
+import { act } from "preact/test-utils";
+import { afterEach, describe, expect, it } from "vitest";
+import { fakeWindowCore, settle, type Answer } from "../../lib/fake_window";
+import { SettingsView } from "./SettingsView";
+
+/** What the view's queries answer when it opens: a fresh settings file. */
+const kOpening: Record<string, Answer> = {
+  is_git_hook_enabled: () => false,
+  is_shell_hook_installed: () => false,
+  get_agent_capture_source: () => "none",
+  get_run_in_background: () => true,
+  get_manual_trigger: () => true,
+  get_data_root: () => "/home/me/Desktop/Quietpad Data",
+  shell_is_login_item_enabled: () => false,
+  get_extension_status: () => "disconnected",
+  is_native_host_installed: () => false,
+  shell_get_version: () => "1.1.0",
+  get_ai_config: () => ({ endpoint: "", model: "", visionEndpoint: "", visionModel: "" }),
+  get_output_folder: () => null,
+  get_executable_path: () => "/usr/bin/quietpad",
+  get_privacy: () => ({ redaction: true, patterns: [], allowed: [], today: {} }),
+};
+
+describe("SettingsView: the manual trigger", () => {
+  const root = document.createElement("div");
+  afterEach(() => {
+    act(() => render(null, root));
+    delete window.webkit;
+  });
+
+  const show = async (answers: Record<string, Answer>) => {
+    const calls = fakeWindowCore({ ...kOpening, ...answers });
+    act(() =>
+      render(
+        <SettingsView
+          folders={[]}
+          onFoldersChanged={() => {}}
+          theme="light"
+          onThemeChange={() => {}}
+        />,
+        root,
+      ),
+    );
+    await settle();
+    return calls;
+  };
+  const manualSwitch = () =>
+    root.querySelector<HTMLButtonElement>('[data-row="manual-trigger"] [role="switch"]')!;
+  const flip = async () => {
+    act(() => manualSwitch().click());
+    await settle();
+  };
+  const error = () => root.querySelector(".settings-error")?.textContent ?? null;
+
+  it("shows the stored value", async () => {
+    await show({ get_manual_trigger: () => false });
+    expect(manualSwitch().getAttribute("aria-checked")).toBe("false");
+  });
+
+  it("stores each flip and shows it", async () => {
+    let stored = true;
+    const calls = await show({
+      get_manual_trigger: () => stored,
+      set_manual_trigger: (args) => {
+        stored = (args as { enabled: boolean }).enabled;
+        return null;
+      },
+    });
+    await flip();
+    expect(stored).toBe(false);
+    expect(manualSwitch().getAttribute("aria-checked")).toBe("false");
+    await flip();
+    expect(stored).toBe(true);
+    expect(manualSwitch().getAttribute("aria-checked")).toBe("true");
+    expect(calls.filter((c) => c.cmd === "set_manual_trigger").map((c) => c.args)).toEqual([
+      { enabled: false },
+      { enabled: true },
+    ]);
+    expect(error()).toBeNull();
+  });
+
+  it("keeps the shown value and shows the error when storing fails", async () => {
+    await show({
+      set_manual_trigger: () => Promise.reject("Cannot write settings: Permission denied"),
+    });
+    await flip();
+    expect(manualSwitch().getAttribute("aria-checked")).toBe("true");
+    expect(error()).toBe("Cannot write settings: Permission denied");
+  });
+});
