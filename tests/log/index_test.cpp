@@ -248,6 +248,47 @@ TEST_F(IndexTest, SeesWhatChangedBetweenTwoSearches) {
     }
 }
 
+// A log long enough that its check is spread over threads: a change on any day, whichever
+// thread looks at it, is seen, and the answer is the scan's.
+TEST_F(IndexTest, ALongLogSeesAChangeOnAnyDay) {
+    constexpr int kDays = 700;
+    auto const day = [](int d) {
+        char date[32];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", 2020 + d / 336, 1 + d / 28 % 12,
+                      1 + d % 28);
+        return std::string(date);
+    };
+    for (int d = 0; d < kDays; ++d)
+        put(day(d), "session-01", "entry-001-note", "needle " + std::to_string(d));
+    backdate();
+    auto index = log::LogIndex::open(index_file(), root).value();
+    index.set_racy_window(std::chrono::nanoseconds(0));
+    ASSERT_EQ(found_in(index, "p", "needle").size(), 100u);
+
+    // Newest days first: day(699) is the newest, day(0) the oldest.
+    put(day(1), "session-01", "entry-002-note", "marker added");            // old, by hand
+    put(day(350), "session-02", "entry-001-note", "marker synced");         // a new session
+    fs::remove(root / "p" / day(351) / "session-01" / "entry-001-note.md"); // deleted
+    ASSERT_TRUE(platform::write_file_atomic( // rewritten through a new file
+        root / "p" / day(2) / "session-01" / "entry-001-note.md",
+        entry_text("entry-001-note", "note", "marker replaced", "b")));
+    {
+        // In place, on one of the newest days, as some editors save.
+        auto const file = root / "p" / day(698) / "session-01" / "entry-001-note.md";
+        auto const at = read(file).find("needle 698");
+        std::fstream text(file, std::ios::in | std::ios::out);
+        text.seekp(static_cast<std::streamoff>(at));
+        text << "marker";
+    }
+    Keys const want = {day(698) + " session-01 entry-001-note marker 698",
+                       day(350) + " session-02 entry-001-note marker synced",
+                       day(2) + " session-01 entry-001-note marker replaced",
+                       day(1) + " session-01 entry-002-note marker added"};
+    EXPECT_EQ(found_in(index, "p", "marker"), want);
+    EXPECT_EQ(keys_of(log::scan_search("p", "marker").value()), want);
+    EXPECT_EQ(found_in(index, "p", "needle 351"), Keys{});
+}
+
 // The index is a cache: deleted, damaged or left by another version, it is started over from the
 // files and the search still answers.
 TEST_F(IndexTest, StartsOverWhenTheIndexIsLostOrDamaged) {
