@@ -35,6 +35,7 @@ public:
 private:
     /// The first round, then the timer of the rounds after it.
     static gboolean on_first_round(gpointer self);
+    /// Each later round; the timer keeps running.
     static gboolean on_round(gpointer self);
 
     commands::Dispatcher& m_dispatcher;

@@ -1,7 +1,6 @@
 #include "shell/desktop.h"
 
 #include "capture/integrations.h"
-#include "platform/paths.h"
 #include "shell/folder_picker.h"
 #include "shell/main_thread.h"
 #include "shell/print_line.h"
