@@ -2,6 +2,8 @@
 
 #include "commands/args.h"
 #include "platform/login_item.h"
+#include "platform/paths.h"
+#include "platform/version.h"
 #include "shell/main_thread.h"
 #include "shell/window_commands.h"
 
@@ -50,11 +52,16 @@ private:
     platform::GPtr<JSCContext> m_context;
 };
 
+// Start at login launches this very executable.
+Result<void> set_login_item(bool enabled) {
+    auto executable = TRY(platform::executable_path());
+    return platform::set_login_item(enabled, executable);
+}
+
 } // namespace
 
-Bridge::Bridge(commands::Dispatcher& dispatcher, const state::AppContext& context,
-               PickFolder pick_folder)
-    : m_dispatcher(dispatcher), m_context(context), m_pick_folder(std::move(pick_folder)) {}
+Bridge::Bridge(commands::Dispatcher& dispatcher, PickFolder pick_folder)
+    : m_dispatcher(dispatcher), m_pick_folder(std::move(pick_folder)) {}
 
 Bridge::~Bridge() {
     detach();
@@ -126,7 +133,7 @@ bool Bridge::call_facility(const std::string& name, const OrderedJson& args, con
         return true;
     }
     if (name == kIsLoginItemEnabledCommand) {
-        answer(OrderedJson(m_context.login_item_enabled && m_context.login_item_enabled()));
+        answer(OrderedJson(platform::login_item_enabled()));
         return true;
     }
     if (name == kSetLoginItemCommand) {
@@ -135,17 +142,13 @@ bool Bridge::call_facility(const std::string& name, const OrderedJson& args, con
             answer(fail(enabled.error()));
             return true;
         }
-        if (!m_context.set_login_item) {
-            answer(fail("Start at login is not available"));
-            return true;
-        }
-        auto outcome = m_context.set_login_item(*enabled);
+        auto outcome = set_login_item(*enabled);
         answer(outcome ? Result<OrderedJson>(OrderedJson(nullptr))
                        : Result<OrderedJson>(fail(outcome.error())));
         return true;
     }
     if (name == kGetVersionCommand) {
-        answer(OrderedJson(m_context.version));
+        answer(OrderedJson(std::string(platform::kVersion)));
         return true;
     }
     return false;

@@ -16,16 +16,15 @@ inline constexpr const char* kBridgeHandler = "qtpd";
 inline constexpr const char* kPageEvent = "qtpd-event";
 
 /// Carries the page's calls ({"cmd": name, "args": object}) to the dispatcher and the window's
-/// own facilities, and answers each on the main thread: the result as JSON, or a rejection whose
-/// message is the error text exactly.
+/// own facilities (the folder dialog, start at login, the version), and answers each on the main
+/// thread: the result as JSON, or a rejection whose message is the error text exactly.
 class Bridge {
 public:
     /// Answers the folder picker's request of the page (title, then the answer callback).
     using PickFolder =
         std::function<void(const std::string&, std::function<void(std::optional<std::string>)>)>;
 
-    Bridge(commands::Dispatcher& dispatcher, const state::AppContext& context,
-           PickFolder pick_folder);
+    Bridge(commands::Dispatcher& dispatcher, PickFolder pick_folder);
     ~Bridge();
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
@@ -53,7 +52,6 @@ private:
     bool call_facility(const std::string& name, const OrderedJson& args, const Answer& answer);
 
     commands::Dispatcher& m_dispatcher;
-    const state::AppContext& m_context;
     PickFolder m_pick_folder;
     platform::GPtr<WebKitUserContentManager> m_content_manager;
 };

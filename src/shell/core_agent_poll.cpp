@@ -7,13 +7,19 @@ namespace quietpad::shell {
 void CoreAgentPoll::start() {
     if (m_source)
         return;
-    m_source = g_timeout_add_seconds(
-        kAgentPollSeconds,
-        [](gpointer self) -> gboolean {
-            static_cast<CoreAgentPoll*>(self)->poll_once();
-            return G_SOURCE_CONTINUE;
-        },
-        this);
+    m_source = g_timeout_add(kFirstAgentPollMs, on_first_round, this);
+}
+
+gboolean CoreAgentPoll::on_first_round(gpointer self) {
+    auto* poll = static_cast<CoreAgentPoll*>(self);
+    poll->poll_once();
+    poll->m_source = g_timeout_add_seconds(kAgentPollSeconds, on_round, poll);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean CoreAgentPoll::on_round(gpointer self) {
+    static_cast<CoreAgentPoll*>(self)->poll_once();
+    return G_SOURCE_CONTINUE;
 }
 
 void CoreAgentPoll::stop() {

@@ -6,14 +6,16 @@
 
 namespace quietpad::shell {
 
-/// The page polls the coding agents' logs every this many seconds; the core does the same while
-/// there is no page.
+/// The core polls the coding agents' logs every this many seconds.
 inline constexpr unsigned kAgentPollSeconds = 20;
+/// The first round comes this soon after the poll starts, once the window is up.
+inline constexpr unsigned kFirstAgentPollMs = 1000;
 
-/// The agent-prompt poll run by the core while the window has no page: every
-/// `kAgentPollSeconds`, "poll_agent_prompts" for each project "get_watched_folders" lists,
-/// through the same commands the page calls; failures are ignored as the page ignores them.
-/// Main thread only.
+/// The agent-prompt poll, the one there is, run by the core for the desktop's whole life,
+/// whether the window shows its page or not: a first round `kFirstAgentPollMs` after `start`,
+/// then every `kAgentPollSeconds`, "poll_agent_prompts" for each project "get_watched_folders"
+/// lists. Failures are ignored: the next round tries again. The entries it writes reach the page
+/// as capture events like those of any other writer. Main thread only.
 class CoreAgentPoll {
 public:
     explicit CoreAgentPoll(commands::Dispatcher& dispatcher) : m_dispatcher(dispatcher) {}
@@ -21,7 +23,7 @@ public:
     CoreAgentPoll(const CoreAgentPoll&) = delete;
     CoreAgentPoll& operator=(const CoreAgentPoll&) = delete;
 
-    /// Starts polling, the first round one interval from now; harmless when running.
+    /// Starts polling; harmless when running.
     void start();
     /// Stops polling; harmless when stopped. A round already handed to a worker still ends.
     void stop();
@@ -31,7 +33,13 @@ public:
     void poll_once();
 
 private:
+    /// The first round, then the timer of the rounds after it.
+    static gboolean on_first_round(gpointer self);
+    /// Each later round; the timer keeps running.
+    static gboolean on_round(gpointer self);
+
     commands::Dispatcher& m_dispatcher;
+    /// The pending first round or, after it, the repeating timer.
     guint m_source = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/gptr.h"
 #include "shell/bridge.h"
 #include "shell/core_agent_poll.h"
+#include "shell/page_host.h"
 #include "shell/schemes.h"
 #include "state/application.h"
 #include "watcher/entry_announcer.h"
@@ -11,7 +12,6 @@
 #include <gtk/gtk.h>
 #include <memory>
 #include <string_view>
-#include <webkit2/webkit2.h>
 
 namespace quietpad::shell {
 
@@ -22,16 +22,15 @@ inline constexpr std::string_view kWindowLabel = "main";
 inline constexpr const char* kWindowTitle = "Quietpad — Review";
 inline constexpr int kWindowWidth = 1080;
 inline constexpr int kWindowHeight = 720;
-/// How long a hidden window waits for its page to tell its route before letting it go anyway.
-inline constexpr unsigned kRouteWaitSeconds = 3;
 /// What the user is told the first time the window closes with no tray showing the icon.
 inline constexpr const char* kBackgroundTitle = "Quietpad keeps running";
 inline constexpr const char* kBackgroundNote =
     "Quietpad keeps logging in the background. Open Quietpad again from the applications menu "
     "to show its window; Ctrl+Q in the window quits.";
 
-/// The desktop application: the shared state and the dispatcher, the window with the page, the
-/// tray, and the GTK main loop they run on.
+/// The desktop application: the shared state and the dispatcher, the GTK application and its one
+/// window (whose page `PageHost` looks after), the tray, the agent-prompt poll, and the GTK main
+/// loop they run on.
 class Desktop {
 public:
     Desktop();
@@ -51,33 +50,14 @@ private:
     /// The close request: hides the window in background mode and lets its page go (telling the
     /// user once a run when no tray shows the icon), else lets it close.
     static gboolean on_delete(GtkWidget* window, GdkEvent*, gpointer self);
-    /// Forgets the window and view once GTK destroys them.
+    /// Forgets the window and its page once GTK destroys them.
     static void on_destroy(GtkWidget*, gpointer self);
-    /// Writes "Quietpad: page loaded" once (start-up benchmark only).
-    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
-    /// Keeps the view on the page; hands new-window links to the system's handler.
-    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                     WebKitPolicyDecisionType type, gpointer self);
-    /// Names the application to the WebDriver and serves it the one view.
-    static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
-                                      gpointer self);
     /// Creates the window "main" with the page, visible and focused.
     void create_window();
-    /// Puts a new view of the page at `uri` into the window, on the current web context or a
-    /// new one; the core's agent poll stops, as the page polls itself.
-    void build_page(const char* uri);
-    /// Reads the page's route (its view and project), then lets the page go; a page that does
-    /// not answer within `kRouteWaitSeconds` goes with its last route known.
-    void let_page_go();
-    /// Destroys the view (its web process ends) and, outside automation, the web context (its
-    /// network process ends), keeping `route` for the next page; the core polls the agents' logs
-    /// meanwhile and hands freed memory back to the system a moment later. Nothing happens when
-    /// the view of `generation` is gone or the window is shown again.
-    void release_page(unsigned generation, std::string route);
     /// Shows the window, with its page built again when it was let go.
     void show_window();
-    /// The setup step: tray, data root, watched folders, hooks, watching. Fails with the tray's
-    /// or the data root's error text.
+    /// The setup step: tray, data root, watched folders, hooks, watching, the agent-prompt poll.
+    /// Fails with the tray's or the data root's error text.
     [[nodiscard]] Result<void> setup();
     /// (Re)starts announcing the entries other processes write under the data root; a failure
     /// is one line on standard error and leaves them unannounced.
@@ -86,7 +66,7 @@ private:
     void load_config();
     /// The window with that label, or null.
     GtkWindow* find_window(std::string_view label) const;
-    /// Fills in the window facilities the commands may use, and the event sink.
+    /// Fills in the window facilities the commands use, and the event sink.
     void install_facilities();
     /// Says on standard error and in a desktop notification that Quietpad keeps running
     /// with its window closed, how to show it again and how to quit.
@@ -96,18 +76,10 @@ private:
     AllowedFolders m_allowed;
     std::unique_ptr<commands::Dispatcher> m_dispatcher;
     std::unique_ptr<Bridge> m_bridge;
+    std::unique_ptr<CoreAgentPoll> m_agent_poll;
     platform::GPtr<GtkApplication> m_gtk_app;
-    std::unique_ptr<CoreAgentPoll> m_core_poll;
-    /// Owned; null while the window is hidden outside automation.
-    WebKitWebContext* m_context = nullptr;
     GtkWindow* m_window = nullptr;
-    WebKitWebView* m_view = nullptr;
-    /// The page's route when its view went: loaded as the next page's address fragment.
-    std::string m_page_route;
-    /// Counts the views built, so that a late answer of a view that went finds it gone.
-    unsigned m_page_generation = 0;
-    /// The pending hand-back of freed memory after a release.
-    guint m_trim_source = 0;
+    std::unique_ptr<PageHost> m_page;
     int m_status = 0;
     bool m_told_about_background = false;
     /// Last, so it stops first: its events reach the state and the view.

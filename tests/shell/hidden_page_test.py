@@ -1,7 +1,8 @@
 """The window closed to the background lets its page go: WebKit's processes end, the core goes on
 capturing and polling the agents' logs, and showing the window builds the page again where it
-was. Under Xvfb on a private session bus; seen through /proc, X11, the tray's D-Bus menu and, for
-the page itself, WebKitWebDriver.
+was. The core polls those logs with the page shown too, and the page learns of the entries from
+the capture events alone. Under Xvfb on a private session bus; seen through /proc, X11, the
+tray's D-Bus menu and, for the page itself, WebKitWebDriver.
 
 usage: hidden_page_test.py QUIETPAD X11_HELPER WEBKIT_WEBDRIVER
 """
@@ -27,7 +28,7 @@ from quietpad_testkit.webdriver import PAGE_URL, DrivenApp  # noqa: E402
 
 skip_if_unusable()
 EXE, X11, DRIVER = os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3]
-# The core polls every 20 s once the page is gone; room for one missed round on a loaded machine.
+# The core polls every 20 s, page or no page; room for one missed round on a loaded machine.
 AGENT_POLL_DEADLINE = 60
 
 
@@ -251,6 +252,50 @@ def the_page_comes_back_where_it_was():
         home.remove()
 
 
+# Cuts the page's own agent-prompt polls off from the core, keeping the projects they name: any
+# prompt logged after this came from the core's poll.
+CUT_PAGE_POLLS = """
+const handler = window.webkit.messageHandlers.qtpd;
+const post = handler.postMessage.bind(handler);
+window.qtpdPagePolls = [];
+handler.postMessage = (message) => {
+  if (message && message.cmd === 'poll_agent_prompts') {
+    window.qtpdPagePolls.push(message.args.project);
+    return Promise.resolve(0);
+  }
+  return post(message);
+};
+return true;
+"""
+
+
+def the_core_polls_while_the_page_is_shown():
+    home = Home()
+    repo = home.git_repo("alpha")
+    log = claude_log(home, repo)
+    home.write_config(json.dumps({"watchedFolders": [repo], "agentCaptureSource": "claude-code"}))
+    driven = DrivenApp(DRIVER, EXE, dict(home.env, QUIETPAD_AUTOMATION="1"))
+    wd = driven.wd
+    try:
+        wait_until("the project card", lambda: wd.run(CARD_COUNT, "alpha") == "0 entries today")
+        wd.run(CUT_PAGE_POLLS)
+        # The page's calls go through the cut: a poll it asks for is kept back.
+        check_eq(wd.ok("poll_agent_prompts", {"project": "alpha"}), 0, "a page poll kept back")
+        check_eq(wd.run("return window.qtpdPagePolls.splice(0)"), ["alpha"], "the cut in place")
+
+        type_prompt(log, "a prompt typed with the window open")
+        wait_until("the core's agent poll", lambda: logged(
+            home, "a prompt typed with the window open"), deadline=AGENT_POLL_DEADLINE)
+        # The page hears of the entry through the capture event and counts it, asking nothing.
+        wait_until("the entry counted", lambda: wd.run(CARD_COUNT, "alpha") == "1 entry today")
+        check_eq(wd.run("return window.qtpdPagePolls"), [], "agent polls asked by the page")
+    except Failure as e:
+        raise Failure(f"{e}\nthe app's standard error:\n{driven.stderr()}") from e
+    finally:
+        driven.close()
+        home.remove()
+
+
 def driver_child(driver_pid):
     """The pid of the app the driver started."""
     def find():
@@ -273,6 +318,8 @@ try:
          the_core_goes_on_while_the_page_is_gone),
         ("shown again, the page comes back on its view and project",
          the_page_comes_back_where_it_was),
+        ("with the page shown, the core polls the agents' logs and the page shows the entry",
+         the_core_polls_while_the_page_is_shown),
     ])
 except Failure as e:
     print(f"FAIL {e}")

@@ -10,7 +10,6 @@ import {
   type ShellView,
 } from "./app/shell_state";
 import { publishRoute, startRoute } from "./app/route";
-import { useAgentPoll } from "./app/useAgentPoll";
 import { useFolders } from "./app/useFolders";
 import { applyTheme, storedTheme, type Theme } from "./lib/theme";
 import { BoardView } from "./views/board/BoardView";
@@ -48,8 +47,6 @@ export function App() {
   const [view, setView] = useState<ShellView>(start.view);
   const [collapsed, setCollapsed] = useState(readCollapsed);
   const [theme, setTheme] = useState<Theme>(readTheme);
-
-  useAgentPoll(folders);
 
   const hasFolders = folders !== null && folders.length > 0;
   // Onboarding ends on the home view, whichever view removed the last folder.
