@@ -52,11 +52,14 @@ public:
     /// yet. False otherwise.
     bool claim(const std::filesystem::path& path, std::chrono::milliseconds patience);
 
+    /// How many writes of this process are under way now.
+    std::size_t writes_under_way() const;
+
 private:
     void end_write();
     bool take(const std::filesystem::path& path);
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::filesystem::path> m_paths;
     std::size_t m_writing = 0;
