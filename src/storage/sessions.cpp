@@ -220,7 +220,7 @@ Result<std::vector<std::string>> list_session_ids_in(const fs::path& root, std::
         date.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
         return std::vector<std::string>{};
     auto ids = TRY(folder_names(project_dir / date, [](const fs::directory_entry& item) {
-        auto const& name = item.path().filename().native();
+        std::string const name = item.path().filename().native();
         return name.size() >= 8 && name.starts_with("session-");
     }));
     std::sort(ids.begin(), ids.end());
