@@ -10,7 +10,8 @@
 namespace quietpad::state {
 
 /// The entry files this process wrote itself, kept so that the announcer of new entries leaves
-/// them out: the capture that wrote one records its own event. Thread-safe.
+/// them out: the capture that wrote one records its own event. Captures register their writes
+/// through the pipeline (`capture::CaptureSpec::own_entries`). Thread-safe.
 class OwnEntries {
 public:
     /// One write of this process under way, from just before the entry file is created until the
