@@ -1,5 +1,4 @@
 // Picks the mode from the first argument and turns a tool mode's outcome into an exit status.
-#include "mcp/server.h"
 #include "modes/modes.h"
 #include "platform/utf8.h"
 
@@ -75,6 +74,6 @@ int main(int argc, char** argv) {
     if (mode == "--qtpd-doctor")
         return modes::doctor_cli();
     if (mode == "--qtpd-mcp")
-        return finish("QTPD mcp server failed: ", mcp::run_server_cli());
+        return finish("QTPD mcp server failed: ", modes::run_mcp_server_cli());
     return modes::run();
 }

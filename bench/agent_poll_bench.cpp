@@ -4,6 +4,7 @@
 // log file, which is what a poll that re-read the log each time would pay at least.
 //
 //   agent_poll_bench [--megabytes M] [--runs R]
+#include "bench_util.h"
 #include "capture/agent_capture.h"
 #include "platform/files.h"
 #include "platform/json.h"
@@ -18,35 +19,19 @@
 #include <random>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using quietpad::Json;
+namespace bench = quietpad::bench;
 
-template <class F> double median_ms(int runs, F&& f) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        auto const start = Clock::now();
-        f();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+constexpr const char* kCodeWords[] = {"const", "return", "cache", "request", "handler",
+                                      "retry", "layout", "token", "session", "index"};
 
 std::string filler(std::mt19937& rng, std::size_t bytes) {
-    static constexpr const char* kWords[] = {"const", "return", "cache", "request", "handler",
-                                             "retry", "layout", "token", "session", "index"};
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(kWords) - 1);
-    std::string out;
-    while (out.size() < bytes) {
-        out += kWords[pick(rng)];
-        out += ' ';
-    }
-    return out;
+    return bench::random_words(rng, bytes, kCodeWords, bench::LineBreaks::None);
 }
 
 // The shapes of a real session: a typed prompt now and then, long assistant turns and tool
@@ -140,15 +125,16 @@ int main(int argc, char** argv) {
     }
 
     bool quiet = true;
-    double const steady_ms = median_ms(runs, [&] {
+    auto const poll_again = [&] {
         auto const again = quietpad::capture::poll_agent_prompts(state, "webapp");
         quiet = quiet && again && *again == 0;
-    });
-    double const read_ms = median_ms(std::max(3, runs / 10), [&] {
-        auto const bytes = quietpad::platform::read_file(log);
-        if (!bytes)
+    };
+    auto const read_whole = [&] {
+        if (!quietpad::platform::read_file(log))
             std::exit(1);
-    });
+    };
+    double const steady_ms = bench::time_runs(runs, poll_again).median;
+    double const read_ms = bench::time_runs(std::max(3, runs / 10), read_whole).median;
     if (!quiet) {
         std::fprintf(stderr, "a poll with nothing new logged something\n");
         return 1;

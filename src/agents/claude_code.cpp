@@ -1,10 +1,10 @@
 #include "agents/claude_code.h"
 
-#include "agents/json_members.h"
 #include "agents/log_files.h"
 #include "agents/read_position.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "storage/json_members.h"
 
 namespace quietpad::agents {
 
@@ -43,14 +43,14 @@ std::string claude_code_folder_name(const fs::path& folder) {
 }
 
 std::optional<std::string> claude_code_prompt(const Json& line) {
-    if (string_member(line, "type") != "user")
+    if (storage::string_member(line, "type") != "user")
         return std::nullopt;
-    if (is_true_member(line, "isMeta") || is_true_member(line, "isSidechain"))
+    if (storage::is_true_member(line, "isMeta") || storage::is_true_member(line, "isSidechain"))
         return std::nullopt;
-    const Json* message = object_member(line, "message");
+    const Json* message = storage::object_member(line, "message");
     if (message == nullptr)
         return std::nullopt;
-    auto const content = string_member(*message, "content");
+    auto const content = storage::string_member(*message, "content");
     if (!content)
         return std::nullopt;
     std::string_view const trimmed = platform::trim(*content);

@@ -1,10 +1,10 @@
 #include "agents/codex.h"
 
-#include "agents/json_members.h"
 #include "agents/log_files.h"
 #include "agents/read_position.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "storage/json_members.h"
 
 #include <fstream>
 
@@ -20,19 +20,19 @@ std::optional<std::string> codex_session_cwd(const fs::path& file) {
     auto const parsed = parse_json(line);
     if (!parsed)
         return std::nullopt;
-    const Json* payload = object_member(*parsed, "payload");
+    const Json* payload = storage::object_member(*parsed, "payload");
     if (payload == nullptr)
         return std::nullopt;
-    return string_member(*payload, "cwd");
+    return storage::string_member(*payload, "cwd");
 }
 
 std::optional<std::string> codex_prompt(const Json& line) {
-    if (string_member(line, "type") != "event_msg")
+    if (storage::string_member(line, "type") != "event_msg")
         return std::nullopt;
-    const Json* payload = object_member(line, "payload");
-    if (payload == nullptr || string_member(*payload, "type") != "user_message")
+    const Json* payload = storage::object_member(line, "payload");
+    if (payload == nullptr || storage::string_member(*payload, "type") != "user_message")
         return std::nullopt;
-    auto const message = string_member(*payload, "message");
+    auto const message = storage::string_member(*payload, "message");
     if (!message)
         return std::nullopt;
     std::string_view const trimmed = platform::trim(*message);

@@ -1,6 +1,7 @@
 #include "ai/capture_facts.h"
 
 #include "ai/text_util.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <vector>
@@ -79,8 +80,8 @@ std::string quoted(std::string_view body) {
 
 std::string render_facts(const CaptureFacts& facts) {
     std::vector<std::string> blocks;
-    if (facts.commit_body && !text::trim(*facts.commit_body).empty())
-        blocks.push_back(quoted(text::trim(*facts.commit_body)));
+    if (facts.commit_body && !platform::trim(*facts.commit_body).empty())
+        blocks.push_back(quoted(platform::trim(*facts.commit_body)));
     if (facts.command) {
         blocks.push_back("**Command:**");
         blocks.push_back(fenced_block(*facts.command));
@@ -114,9 +115,9 @@ std::optional<std::string> page_of_browser_note(std::string_view note) {
     constexpr std::string_view kPage = "Page: ";
     while (!note.empty()) {
         auto const end = note.find('\n');
-        std::string_view const line = text::trim(note.substr(0, end));
+        std::string_view const line = platform::trim(note.substr(0, end));
         if (line.starts_with(kPage)) {
-            auto const page = text::trim(line.substr(kPage.size()));
+            auto const page = platform::trim(line.substr(kPage.size()));
             if (!page.empty())
                 return std::string(page);
         }

@@ -5,6 +5,7 @@
 #include "ai/llama_client.h"
 #include "ai/text_util.h"
 #include "platform/json.h"
+#include "platform/text.h"
 
 #include <algorithm>
 
@@ -67,15 +68,10 @@ std::string task_match_user_message(const std::vector<tasks::TaskCard>& open_car
 
 std::optional<TaskMatchResult> read_task_match(std::string_view reply,
                                                const std::vector<tasks::TaskCard>& open_cards) {
-    std::string const cleaned = strip_code_fence(text::trim(reply));
-    Json value;
-    try {
-        value = Json::parse(cleaned);
-    } catch (const Json::exception&) {
+    auto const object = reply_object(reply);
+    if (!object)
         return std::nullopt;
-    }
-    if (!value.is_object())
-        return std::nullopt;
+    const Json& value = *object;
     auto const task_id = value.find("taskId");
     auto const column = value.find("column");
     if (task_id == value.end() || column == value.end() || !task_id->is_string() ||
@@ -104,7 +100,7 @@ std::optional<TaskMatchResult> match_commit_to_task(const std::vector<tasks::Tas
                                                     std::optional<std::string_view> diff,
                                                     const CallOptions& options) {
     AiConfig const config = load_ai_config();
-    if (text::trim(config.endpoint).empty())
+    if (platform::trim(config.endpoint).empty())
         return std::nullopt;
     std::vector<tasks::TaskCard> const offered = open_only(open_cards);
     if (offered.empty())

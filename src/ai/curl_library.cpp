@@ -1,7 +1,8 @@
 #include "ai/curl_library.h"
 
+#include "platform/shared_library.h"
+
 #include <cstdlib>
-#include <dlfcn.h>
 #include <string>
 
 // libcurl pulls in about thirty libraries (TLS, Kerberos, LDAP, SSH, RTMP, IDN, …) whose loading
@@ -14,47 +15,33 @@
 // the transport's code stays as it was apart from the calls' prefix.
 
 namespace quietpad::ai {
-namespace {
-
-std::string load_error(const char* name) {
-    const char* reason = dlerror();
-    return std::string("Cannot load the HTTP client library ") + name + ": " +
-           (reason != nullptr ? reason : "unknown error");
-}
-
-template <class Function> bool resolve(void* handle, const char* symbol, Function& out) {
-    out = reinterpret_cast<Function>(dlsym(handle, symbol));
-    return out != nullptr;
-}
-
-} // namespace
 
 Result<CurlLibrary> open_curl_library(const char* name) {
-    // RTLD_NOW binds every function of libcurl and its libraries here, so a broken installation
-    // fails in this one place with the loader's text instead of ending the process mid-request.
-    void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr)
-        return fail(load_error(name));
+    auto const opened = platform::open_library(name);
+    if (!opened)
+        return fail(std::string("Cannot load the HTTP client library ") + name + ": " +
+                    opened.error());
+    platform::LibrarySymbols symbols(*opened);
     CurlLibrary lib{};
-    bool const complete = resolve(handle, "curl_global_init", lib.global_init) &&
-                          resolve(handle, "curl_easy_init", lib.easy_init) &&
-                          resolve(handle, "curl_easy_setopt", lib.easy_setopt) &&
-                          resolve(handle, "curl_easy_perform", lib.easy_perform) &&
-                          resolve(handle, "curl_easy_getinfo", lib.easy_getinfo) &&
-                          resolve(handle, "curl_easy_strerror", lib.easy_strerror) &&
-                          resolve(handle, "curl_easy_cleanup", lib.easy_cleanup) &&
-                          resolve(handle, "curl_url", lib.url) &&
-                          resolve(handle, "curl_url_set", lib.url_set) &&
-                          resolve(handle, "curl_url_get", lib.url_get) &&
-                          resolve(handle, "curl_url_strerror", lib.url_strerror) &&
-                          resolve(handle, "curl_url_cleanup", lib.url_cleanup) &&
-                          resolve(handle, "curl_free", lib.free) &&
-                          resolve(handle, "curl_slist_append", lib.slist_append) &&
-                          resolve(handle, "curl_slist_free_all", lib.slist_free_all);
-    if (!complete) {
-        std::string error = load_error(name);
-        dlclose(handle);
-        return fail(std::move(error));
+    symbols.find("curl_global_init", lib.global_init);
+    symbols.find("curl_easy_init", lib.easy_init);
+    symbols.find("curl_easy_setopt", lib.easy_setopt);
+    symbols.find("curl_easy_perform", lib.easy_perform);
+    symbols.find("curl_easy_getinfo", lib.easy_getinfo);
+    symbols.find("curl_easy_strerror", lib.easy_strerror);
+    symbols.find("curl_easy_cleanup", lib.easy_cleanup);
+    symbols.find("curl_url", lib.url);
+    symbols.find("curl_url_set", lib.url_set);
+    symbols.find("curl_url_get", lib.url_get);
+    symbols.find("curl_url_strerror", lib.url_strerror);
+    symbols.find("curl_url_cleanup", lib.url_cleanup);
+    symbols.find("curl_free", lib.free);
+    symbols.find("curl_slist_append", lib.slist_append);
+    symbols.find("curl_slist_free_all", lib.slist_free_all);
+    if (auto const complete = symbols.complete(); !complete) {
+        platform::close_library(*opened);
+        return fail(std::string("Cannot load the HTTP client library ") + name + ": " +
+                    complete.error());
     }
     // Never closed: libcurl's TLS libraries leave exit handlers behind that point into them.
     return lib;

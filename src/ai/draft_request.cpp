@@ -3,12 +3,12 @@
 #include "ai/drafting.h"
 #include "ai/llama_client.h"
 #include "ai/server_finder.h"
-#include "ai/text_util.h"
+#include "platform/text.h"
 
 namespace quietpad::ai {
 
 AiConfig with_listed_model(const AiConfig& config) {
-    if (!text::trim(config.model).empty())
+    if (!platform::trim(config.model).empty())
         return config;
     AiConfig resolved = config;
     if (auto models = list_models(config.endpoint, kModelListTimeout); models && !models->empty())

@@ -5,6 +5,7 @@
 #include "ai/llama_client.h"
 #include "ai/text_util.h"
 #include "platform/json.h"
+#include "platform/text.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
@@ -26,15 +27,7 @@ std::string_view tag_or_update(std::string_view tag) {
     return is_entry_tag(tag) ? tag : std::string_view("update");
 }
 
-std::optional<EntryDraft> strict_draft(std::string_view cleaned) {
-    Json value;
-    try {
-        value = Json::parse(cleaned);
-    } catch (const Json::exception&) {
-        return std::nullopt;
-    }
-    if (!value.is_object())
-        return std::nullopt;
+std::optional<EntryDraft> strict_draft(const Json& value) {
     auto const tag = value.find("tag");
     auto const title = value.find("title");
     auto const summary = value.find("summary");
@@ -66,9 +59,9 @@ std::optional<EntryDraft> lenient_draft(std::string_view cleaned) {
     // Whatever follows the key is the summary, up to the very end.
     while (!rest.empty() && (rest.back() == '}' || rest.back() == '`'))
         rest.remove_suffix(1);
-    rest = text::trim(rest);
+    rest = platform::trim(rest);
     if (!rest.empty() && (rest.front() == '|' || rest.front() == '>'))
-        rest = text::trim(rest.substr(1));
+        rest = platform::trim(rest.substr(1));
     while (!rest.empty() && rest.front() == '"')
         rest.remove_prefix(1);
     while (!rest.empty() && rest.back() == '"')
@@ -83,7 +76,7 @@ std::optional<EntryDraft> lenient_draft(std::string_view cleaned) {
         std::string_view line = remaining.substr(0, end);
         if (line.ends_with('\r'))
             line.remove_suffix(1);
-        line = text::trim(line);
+        line = platform::trim(line);
         if (line.size() >= 2 && line.ends_with("\","))
             line.remove_suffix(2);
         if (line.size() >= 3 && line.starts_with("\"**"))
@@ -96,7 +89,7 @@ std::optional<EntryDraft> lenient_draft(std::string_view cleaned) {
             break;
         remaining.remove_prefix(end + 1);
     }
-    std::string summary(text::trim(joined));
+    std::string summary(platform::trim(joined));
     if (summary.empty())
         return std::nullopt;
     return EntryDraft{std::move(tag), std::move(*title), std::move(summary)};
@@ -126,7 +119,7 @@ No text outside the JSON object.)PROMPT";
 
 std::string drafting_user_message(std::string_view note, std::optional<std::string_view> diff) {
     std::string message = "Developer's note (a hint, not the full story): ";
-    message.append(text::trim(note).empty() ? std::string_view("(none given)") : note);
+    message.append(platform::trim(note).empty() ? std::string_view("(none given)") : note);
     message.append("\n\n");
     if (diff)
         message.append(text::fenced_diff(*diff));
@@ -138,7 +131,7 @@ std::string drafting_user_message(std::string_view note, std::optional<std::stri
 EntryDraft summarize_capture(std::string_view note, std::optional<std::string_view> diff,
                              const CaptureFacts& facts, const CallOptions& options) {
     AiConfig const config = load_ai_config();
-    if (text::trim(config.endpoint).empty())
+    if (platform::trim(config.endpoint).empty())
         return plain_draft(note, facts);
     auto reply = request_draft(config, drafting_user_message(note, diff), options);
     if (!reply)
@@ -162,7 +155,7 @@ std::string note_title(std::string_view note) {
     std::string_view line;
     while (!rest.empty() && line.empty()) {
         auto const end = rest.find('\n');
-        line = text::trim(rest.substr(0, end));
+        line = platform::trim(rest.substr(0, end));
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
     // Byte offsets of the first kTitleLength scalar values; the line fits when there are no more.
@@ -206,7 +199,7 @@ EntryDraft plain_draft(std::string_view note, const CaptureFacts& facts,
                        std::optional<std::string_view> reason) {
     std::string title = note_title(note);
     std::vector<std::string> parts;
-    if (std::string_view const whole = text::trim(note); !whole.empty())
+    if (std::string_view const whole = platform::trim(note); !whole.empty())
         parts.emplace_back(whole);
     if (auto rendered = render_facts(facts); !rendered.empty())
         parts.push_back(std::move(rendered));
@@ -228,14 +221,22 @@ EntryDraft with_facts(EntryDraft draft, const CaptureFacts& facts) {
 }
 
 std::optional<EntryDraft> parse_draft(std::string_view reply) {
-    std::string const cleaned = strip_code_fence(text::trim(reply));
-    if (auto draft = strict_draft(cleaned))
-        return draft;
-    return lenient_draft(cleaned);
+    if (auto const value = reply_object(reply)) {
+        if (auto draft = strict_draft(*value))
+            return draft;
+    }
+    return lenient_draft(strip_code_fence(reply));
+}
+
+std::optional<Json> reply_object(std::string_view reply) {
+    auto value = parse_json(strip_code_fence(reply));
+    if (!value || !value->is_object())
+        return std::nullopt;
+    return std::move(*value);
 }
 
 std::string strip_code_fence(std::string_view input) {
-    std::string_view s = text::trim(input);
+    std::string_view s = platform::trim(input);
     if (!s.starts_with("```"))
         return std::string(s);
     s.remove_prefix(3);
@@ -246,7 +247,7 @@ std::string strip_code_fence(std::string_view input) {
     s = text::trim_end(s);
     while (s.ends_with("```"))
         s.remove_suffix(3);
-    return std::string(text::trim(s));
+    return std::string(platform::trim(s));
 }
 
 std::optional<std::string> extract_quoted_value(std::string_view text, std::string_view key) {

@@ -2,6 +2,7 @@
 
 #include "ai/call_options.h"
 #include "ai/capture_facts.h"
+#include "platform/json.h"
 #include "storage/records.h"
 
 #include <array>
@@ -69,6 +70,10 @@ std::optional<EntryDraft> parse_draft(std::string_view reply);
 
 /// The text trimmed and without a surrounding ``` or ```json fence.
 std::string strip_code_fence(std::string_view text);
+
+/// The model's reply read as a JSON object, a code fence around it left out; none when it is not
+/// one (not JSON, or JSON of another kind).
+std::optional<Json> reply_object(std::string_view reply);
 
 /// The text between the double quotes after `"key"` and a colon, escapes left as they are;
 /// nothing when the key, the colon or the quotes are missing.

@@ -2,7 +2,7 @@
 
 #include "ai/draft_request.h"
 #include "ai/drafting.h"
-#include "ai/text_util.h"
+#include "platform/text.h"
 
 namespace quietpad::ai {
 namespace {
@@ -63,7 +63,7 @@ std::string_view verdict_name(Verdict verdict) {
 ModelCheck check_model(const AiConfig& config, const CallOptions& options) {
     auto const start = Clock::now();
     ModelCheck check{Verdict::unreachable, "", "", {}, config.model, false};
-    if (text::trim(config.endpoint).empty()) {
+    if (platform::trim(config.endpoint).empty()) {
         check.message = "Unreachable: no endpoint is set.";
         return check;
     }

@@ -3,7 +3,7 @@
 #include "ai/config.h"
 #include "ai/llama_client.h"
 #include "ai/session_digest.h"
-#include "ai/text_util.h"
+#include "platform/text.h"
 
 namespace quietpad::ai {
 
@@ -28,7 +28,7 @@ std::string compile_document(const std::vector<std::string>& entries,
         digest.push_back(DigestEntry{entries[i], i < tags.size() ? tags[i] : std::string()});
 
     AiConfig const config = load_ai_config();
-    if (text::trim(config.endpoint).empty())
+    if (platform::trim(config.endpoint).empty())
         return session_digest(digest, std::nullopt);
     auto reply = call_llama_cpp(config, kPostmortemSystemPrompt, join_entries(entries),
                                 ReplyFormat::Text, options);

@@ -3,8 +3,8 @@
 #include "ai/chat_protocol.h"
 #include "ai/config.h"
 #include "ai/http_transport.h"
-#include "ai/text_util.h"
 #include "platform/json.h"
+#include "platform/text.h"
 
 namespace quietpad::ai {
 
@@ -42,7 +42,7 @@ std::string screenshot_request_body(std::string_view model, std::string_view med
 std::optional<std::string> describe_screenshot(std::string_view media_type, std::string_view base64,
                                                const CallOptions& options) {
     AiConfig const config = load_ai_config();
-    if (text::trim(config.vision_endpoint).empty())
+    if (platform::trim(config.vision_endpoint).empty())
         return std::nullopt;
     auto reply =
         post_json(chat_completions_url(config.vision_endpoint),
@@ -53,7 +53,7 @@ std::optional<std::string> describe_screenshot(std::string_view media_type, std:
     auto contents = decode_chat_reply(*reply);
     if (!contents || contents->empty())
         return std::nullopt;
-    std::string_view const answer = text::trim(contents->front());
+    std::string_view const answer = platform::trim(contents->front());
     if (answer.empty())
         return std::nullopt;
     return std::string(answer);

@@ -1,8 +1,8 @@
 #include "ai/server_finder.h"
 
 #include "ai/http_get.h"
-#include "ai/text_util.h"
 #include "platform/json.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -108,14 +108,14 @@ std::vector<ServerProbe> server_probes() {
         auto const equals = pair.rfind('=');
         if (equals == std::string_view::npos)
             continue;
-        std::string_view const port_text = text::trim(pair.substr(equals + 1));
+        std::string_view const port_text = platform::trim(pair.substr(equals + 1));
         int port = 0;
         auto const [at, ec] =
             std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
         if (ec != std::errc() || at != port_text.data() + port_text.size() || port <= 0 ||
             port > 65535)
             continue;
-        probes.push_back({std::string(text::trim(pair.substr(0, equals))), port});
+        probes.push_back({std::string(platform::trim(pair.substr(0, equals))), port});
     }
     return probes;
 }

@@ -1,6 +1,7 @@
 #include "ai/session_digest.h"
 
 #include "ai/text_util.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <map>
@@ -24,11 +25,11 @@ std::optional<std::string> fact(std::string_view body, std::string_view label) {
     if (at == std::string_view::npos)
         return std::nullopt;
     std::string_view value = body.substr(at + marker.size());
-    value = text::trim(value.substr(0, value.find('\n')));
+    value = platform::trim(value.substr(0, value.find('\n')));
     while (value.starts_with('`') && value.ends_with('`') && value.size() >= 2) {
         value.remove_prefix(1);
         value.remove_suffix(1);
-        value = text::trim(value);
+        value = platform::trim(value);
     }
     if (value.empty())
         return std::nullopt;
@@ -58,11 +59,11 @@ Parsed parse(std::string_view entry) {
     std::string_view text = entry;
     if (text.starts_with("## ")) {
         auto const end = text.find('\n');
-        parsed.title = std::string(text::trim(
+        parsed.title = std::string(platform::trim(
             text.substr(3, end == std::string_view::npos ? std::string_view::npos : end - 3)));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     }
-    parsed.body = std::string(text::trim(text));
+    parsed.body = std::string(platform::trim(text));
     parsed.commit = fact(parsed.body, "Commit");
     parsed.command = command_of(parsed.body);
     parsed.exit_status = fact(parsed.body, "Exit status");

@@ -4,10 +4,6 @@
 
 namespace quietpad::ai::text {
 
-std::string_view trim(std::string_view s) {
-    return platform::trim(s);
-}
-
 std::string_view trim_start(std::string_view s) {
     std::string_view const t = platform::trim(s);
     if (t.empty())

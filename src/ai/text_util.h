@@ -8,7 +8,6 @@
 
 namespace quietpad::ai::text {
 
-std::string_view trim(std::string_view s);
 std::string_view trim_start(std::string_view s);
 std::string_view trim_end(std::string_view s);
 

@@ -1,24 +1,13 @@
 #include "capture/native_host.h"
 
 #include "capture/native_host_frame.h"
+#include "storage/json_members.h"
 
 namespace quietpad::capture {
 
-namespace {
-
-std::optional<std::string> text_member(const Json& message, const char* key) {
-    if (!message.is_object())
-        return std::nullopt;
-    auto it = message.find(key);
-    if (it == message.end() || !it->is_string())
-        return std::nullopt;
-    return it->get<std::string>();
-}
-
-} // namespace
-
 BrowserMessage browser_message_from_json(const Json& message) {
-    return BrowserMessage{text_member(message, "note"), text_member(message, "screenshot")};
+    return BrowserMessage{storage::string_member(message, "note"),
+                          storage::string_member(message, "screenshot")};
 }
 
 std::string native_host_reply(const Result<void>& outcome) {

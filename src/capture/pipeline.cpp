@@ -70,6 +70,20 @@ ai::EntryDraft draft_entry(const std::string& note, std::optional<std::string_vi
     return draft;
 }
 
+/// Writes the entry, registered as this process's own in `own` when set. The registration begins
+/// before the file is created, as the announcer may see the file appear before the write
+/// returns, and the handle ends it however the write ends.
+Result<storage::SessionEntry> write_own_entry(const storage::NewEntry& written,
+                                              state::OwnEntries* own) {
+    state::OwnEntries::Write registration;
+    if (own)
+        registration = own->begin();
+    auto entry = TRY(storage::write_entry(written));
+    if (own)
+        own->finish(registration, entry.markdown_path);
+    return entry;
+}
+
 } // namespace
 
 Result<storage::SessionEntry> run_capture(CaptureSpec spec, const ai::CallOptions& options) {
@@ -104,7 +118,7 @@ Result<storage::SessionEntry> run_capture(CaptureSpec spec, const ai::CallOption
     if (spec.screenshot)
         written.screenshot =
             storage::Screenshot{std::move(spec.screenshot->bytes), spec.screenshot->extension};
-    auto entry = TRY(storage::write_entry(written));
+    auto entry = TRY(write_own_entry(written, spec.own_entries));
     scrubber.record();
     if (spec.after) {
         std::optional<std::string> shown;

@@ -5,6 +5,7 @@
 #include "capture/data_url.h"
 #include "capture/git.h"
 #include "platform/result.h"
+#include "state/own_entries.h"
 #include "storage/records.h"
 #include "storage/sessions.h"
 
@@ -62,17 +63,24 @@ struct CaptureSpec {
     std::optional<ParsedScreenshot> screenshot;
     /// The session written into; when empty, today's session of the project (created if missing).
     std::function<Result<storage::SessionRef>(const std::string& project)> session;
+    /// Where a capture of the window process registers its entry as its own: the write is
+    /// registered before the entry file can appear and ends when the write does (with the
+    /// file's path when it succeeded), so the announcer of new entries leaves the file out and
+    /// the after-step records the only event. Null for the captures of the tool processes,
+    /// whose entries the window announces as it sees them appear.
+    state::OwnEntries* own_entries = nullptr;
     /// Runs after the entry is written (an event for the window, a move on the board); it cannot
     /// fail the capture.
     std::function<void(const Captured&)> after;
 };
 
 /// Runs one capture: finds the folder and its project name, reads the note, the diff (capped)
-/// and the facts, drafts the entry, picks the session, writes the entry (with the screenshot),
-/// then runs the after-step. When git did not give the diff in time, the entry's summary ends
-/// with a sentence saying so. Answers the written entry. Fails with the error of the folder lookup,
-/// the project name, the note, the session or the entry write; a missing diff, an unreachable model
-/// and a failed description only make the entry plainer. Blocking: waits for the model.
+/// and the facts, drafts the entry, picks the session, writes the entry (with the screenshot;
+/// registered in `own_entries` when set), then runs the after-step. When git did not give the diff
+/// in time, the entry's summary ends with a sentence saying so. Answers the written entry. Fails
+/// with the error of the folder lookup, the project name, the note, the session or the entry write;
+/// a missing diff, an unreachable model and a failed description only make the entry plainer.
+/// Blocking: waits for the model.
 [[nodiscard]] Result<storage::SessionEntry> run_capture(CaptureSpec spec,
                                                         const ai::CallOptions& options = {});
 

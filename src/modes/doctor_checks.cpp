@@ -1,7 +1,6 @@
 #include "ai/config.h"
 #include "ai/model_check.h"
 #include "ai/server_finder.h"
-#include "ai/text_util.h"
 #include "capture/git_hook.h"
 #include "capture/host_manifest.h"
 #include "capture/shell_hook.h"
@@ -9,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "storage/config.h"
 #include "storage/data_root.h"
 #include "storage/projects.h"
@@ -59,7 +59,7 @@ bool has_text(const char* name) {
 }
 
 DoctorLine model_server(const ai::AiConfig& config) {
-    if (ai::text::trim(config.endpoint).empty())
+    if (platform::trim(config.endpoint).empty())
         return warn("model server", "none set; entries keep the capture and its facts, no summary",
                     "start one (llama-server, Ollama, LM Studio, vLLM) and pick it in Settings > "
                     "AI provider > Find running servers");
@@ -95,7 +95,7 @@ DoctorLine model_server(const ai::AiConfig& config) {
 
 std::vector<DoctorLine> servers_found(const ai::AiConfig& config) {
     auto const found = ai::find_model_servers(ai::server_probes());
-    bool const unset = ai::text::trim(config.endpoint).empty();
+    bool const unset = platform::trim(config.endpoint).empty();
     if (found.empty())
         return {ok("servers found", "no model server answers on this machine's usual ports")};
     std::vector<DoctorLine> lines;

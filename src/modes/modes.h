@@ -41,6 +41,11 @@ void print_version();
 /// line: kind", the file relative to the data root) and a last line with the totals.
 [[nodiscard]] Result<void> redact_cli(const std::vector<std::string>& args);
 
+/// "--qtpd-mcp": the MCP server for coding agents on standard input and output. Standard output
+/// carries nothing but protocol messages: anything else the process might print goes to standard
+/// error. Fails with the system's text when the streams cannot be set up, read or written.
+[[nodiscard]] Result<void> run_mcp_server_cli();
+
 /// "--qtpd-doctor": checks the setup and prints one line per check (ok, warn or fail, and what to
 /// do) on standard output. Answers the exit status: 1 when any check failed, else 0.
 int doctor_cli();

@@ -1,9 +1,9 @@
 #include "modes/modes.h"
 #include "platform/paths.h"
+#include "platform/shared_library.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <filesystem>
 #include <string>
 
@@ -55,13 +55,14 @@ int run() {
     std::error_code ec;
     if (!std::filesystem::exists(module, ec))
         module = folder.parent_path() / kInstallLibDir / "quietpad" / kShellModule;
-    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        return report(std::string("cannot load the desktop window: ") + dlerror());
-    using Entry = int (*)(const char*);
-    auto entry = reinterpret_cast<Entry>(dlsym(handle, kShellEntry));
-    if (!entry)
-        return report(std::string("cannot load the desktop window: ") + dlerror());
+    auto const library = platform::open_library(module.c_str());
+    if (!library)
+        return report("cannot load the desktop window: " + library.error());
+    platform::LibrarySymbols symbols(*library);
+    int (*entry)(const char*) = nullptr;
+    symbols.find(kShellEntry, entry);
+    if (auto const complete = symbols.complete(); !complete)
+        return report("cannot load the desktop window: " + complete.error());
     return entry(executable->c_str());
 }
 

@@ -1,9 +1,10 @@
 #include "platform/unicode_case.h"
 
+#include "platform/shared_library.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <dlfcn.h>
 #include <unicode/ustring.h>
 
 // ICU is opened with dlopen instead of being linked: libicuuc maps about 30 MB of data
@@ -28,25 +29,20 @@ struct Icu {
     std::string error; ///< why loading failed; empty when the functions are set
 };
 
-template <class F> bool find_symbol(void* library, const char* name, F& out, std::string& error) {
-    out = reinterpret_cast<F>(::dlsym(library, name));
-    if (out == nullptr)
-        error = std::string("missing ") + name + " in " QTPD_ICU_UC_SONAME;
-    return out != nullptr;
-}
-
 Icu load() {
     Icu icu;
     // Never closed: the functions stay in use until the process ends.
-    void* const library = ::dlopen(QTPD_ICU_UC_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        char const* const why = ::dlerror();
-        icu.error = why != nullptr ? why : "cannot open " QTPD_ICU_UC_SONAME;
+    auto const library = open_library(QTPD_ICU_UC_SONAME);
+    if (!library) {
+        icu.error = library.error();
         return icu;
     }
-    if (!find_symbol(library, QTPD_SYMBOL_NAME(u_strFromUTF8WithSub), icu.from_utf8, icu.error) ||
-        !find_symbol(library, QTPD_SYMBOL_NAME(u_strToLower), icu.to_lower, icu.error) ||
-        !find_symbol(library, QTPD_SYMBOL_NAME(u_strToUTF8WithSub), icu.to_utf8, icu.error)) {
+    LibrarySymbols symbols(*library);
+    symbols.find(QTPD_SYMBOL_NAME(u_strFromUTF8WithSub), icu.from_utf8);
+    symbols.find(QTPD_SYMBOL_NAME(u_strToLower), icu.to_lower);
+    symbols.find(QTPD_SYMBOL_NAME(u_strToUTF8WithSub), icu.to_utf8);
+    if (auto const complete = symbols.complete(); !complete) {
+        icu.error = complete.error();
         icu.from_utf8 = nullptr;
         icu.to_lower = nullptr;
         icu.to_utf8 = nullptr;

@@ -51,6 +51,11 @@ void OwnEntries::end_write() {
     m_changed.notify_all();
 }
 
+std::size_t OwnEntries::writes_under_way() const {
+    std::lock_guard lock(m_mutex);
+    return m_writing;
+}
+
 bool OwnEntries::take(const std::filesystem::path& path) {
     auto const it = std::find(m_paths.begin(), m_paths.end(), path);
     if (it == m_paths.end())

@@ -10,7 +10,8 @@
 namespace quietpad::state {
 
 /// The entry files this process wrote itself, kept so that the announcer of new entries leaves
-/// them out: the capture that wrote one records its own event. Thread-safe.
+/// them out: the capture that wrote one records its own event. Captures register their writes
+/// through the pipeline (`capture::CaptureSpec::own_entries`). Thread-safe.
 class OwnEntries {
 public:
     /// One write of this process under way, from just before the entry file is created until the
@@ -52,11 +53,14 @@ public:
     /// yet. False otherwise.
     bool claim(const std::filesystem::path& path, std::chrono::milliseconds patience);
 
+    /// How many writes of this process are under way now.
+    std::size_t writes_under_way() const;
+
 private:
     void end_write();
     bool take(const std::filesystem::path& path);
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::filesystem::path> m_paths;
     std::size_t m_writing = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "storage/json_members.h"
 
 namespace quietpad::storage {
 namespace {
@@ -75,23 +76,11 @@ Result<void> update_config(const std::function<void(Json&)>& change) {
 }
 
 std::optional<std::string> read_config_string(const std::string& key) {
-    Json config = read_config();
-    if (!config.is_object())
-        return std::nullopt;
-    auto it = config.find(key);
-    if (it == config.end() || !it->is_string())
-        return std::nullopt;
-    return it->get<std::string>();
+    return string_member(read_config(), key.c_str());
 }
 
 std::optional<bool> read_config_bool(const std::string& key) {
-    Json config = read_config();
-    if (!config.is_object())
-        return std::nullopt;
-    auto it = config.find(key);
-    if (it == config.end() || !it->is_boolean())
-        return std::nullopt;
-    return it->get<bool>();
+    return bool_member(read_config(), key.c_str());
 }
 
 Result<void> write_config_string(const std::string& key, const std::string& text) {

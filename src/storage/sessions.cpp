@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 namespace quietpad::storage {
 namespace {
@@ -42,6 +43,25 @@ std::string file_name_part(std::string_view text) {
             c = '-';
     }
     return out;
+}
+
+// The names in `dir` that `keep` accepts, in the folder's order; none when `dir` is no folder.
+// Fails with the system's text when the folder cannot be opened; a failure part way through
+// ends the list there.
+Result<std::vector<std::string>>
+folder_names(const fs::path& dir, const std::function<bool(const fs::directory_entry&)>& keep) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+        return std::vector<std::string>{};
+    fs::directory_iterator it(dir, ec);
+    if (ec)
+        return fail(ec.message());
+    std::vector<std::string> names;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        if (keep(*it))
+            names.push_back(it->path().filename().native());
+    }
+    return names;
 }
 
 } // namespace
@@ -143,19 +163,12 @@ Result<std::vector<SessionEntry>> read_session_in(const fs::path& root, std::str
                                                   std::string_view date,
                                                   std::string_view session_id) {
     auto dir = TRY(session_dir_in(root, project, date, session_id));
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec))
-        return std::vector<SessionEntry>{};
-    fs::directory_iterator it(dir, ec);
-    if (ec)
-        return fail(ec.message());
+    auto names = TRY(folder_names(dir, [](const fs::directory_entry& item) {
+        return is_entry_file_name(item.path().filename());
+    }));
     std::vector<SessionEntry> entries;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec)
-            break;
-        fs::path const& path = it->path();
-        if (!is_entry_file_name(path.filename()))
-            continue;
+    for (auto const& name : names) {
+        fs::path const path = dir / name;
         auto text = platform::read_file(path);
         if (!text || !platform::is_valid_utf8(*text))
             continue;
@@ -186,21 +199,10 @@ Result<SessionEntry> find_entry(std::string_view project, std::string_view date,
 
 Result<std::vector<std::string>> list_dates_in(const fs::path& root, std::string_view project) {
     auto dir = TRY(project_dir_in(root, project));
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec))
-        return std::vector<std::string>{};
-    fs::directory_iterator it(dir, ec);
-    if (ec)
-        return fail(ec.message());
-    std::vector<std::string> dates;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec)
-            break;
-        std::string name = it->path().filename().native();
-        if (!platform::is_valid_date(name) || !it->is_directory(ec))
-            continue;
-        dates.push_back(std::move(name));
-    }
+    auto dates = TRY(folder_names(dir, [](const fs::directory_entry& item) {
+        std::error_code ec;
+        return platform::is_valid_date(item.path().filename().native()) && item.is_directory(ec);
+    }));
     std::sort(dates.begin(), dates.end(), std::greater<>());
     return dates;
 }
@@ -217,21 +219,10 @@ Result<std::vector<std::string>> list_session_ids_in(const fs::path& root, std::
     if (date.empty() || date == "." || date == ".." ||
         date.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
         return std::vector<std::string>{};
-    fs::path const dir = project_dir / date;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec))
-        return std::vector<std::string>{};
-    fs::directory_iterator it(dir, ec);
-    if (ec)
-        return fail(ec.message());
-    std::vector<std::string> ids;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec)
-            break;
-        std::string name = it->path().filename().native();
-        if (name.size() >= 8 && name.starts_with("session-"))
-            ids.push_back(std::move(name));
-    }
+    auto ids = TRY(folder_names(project_dir / date, [](const fs::directory_entry& item) {
+        std::string const name = item.path().filename().native();
+        return name.size() >= 8 && name.starts_with("session-");
+    }));
     std::sort(ids.begin(), ids.end());
     return ids;
 }
@@ -243,13 +234,10 @@ Result<std::vector<SessionMeta>> list_sessions_in(const fs::path& root, std::str
     std::vector<SessionMeta> sessions;
     sessions.reserve(ids.size());
     for (auto& id : ids) {
-        std::size_t count = 0;
-        std::error_code ec;
-        for (fs::directory_iterator items(dir / id, ec); !ec && items != fs::directory_iterator();
-             items.increment(ec)) {
-            if (is_entry_file_name(items->path().filename()))
-                ++count;
-        }
+        auto const entries = folder_names(dir / id, [](const fs::directory_entry& item) {
+            return is_entry_file_name(item.path().filename());
+        });
+        std::size_t const count = entries ? entries->size() : 0;
         sessions.push_back(SessionMeta{std::string(date), std::move(id), count});
     }
     return sessions;

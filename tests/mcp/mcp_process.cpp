@@ -4,13 +4,10 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace quietpad::testing {
 
@@ -27,33 +24,11 @@ int millis_left(Clock::time_point until) {
 
 McpProcess::McpProcess(const std::filesystem::path& cwd,
                        const std::map<std::string, std::string>& env) {
-    int in[2], out[2], err[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
-    std::string const exe = quietpad_exe().string();
-    pid_t const pid = ::fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        if (::chdir(cwd.c_str()) != 0)
-            ::_exit(126);
-        for (auto const& [key, value] : env)
-            ::setenv(key.c_str(), value.c_str(), 1);
-        char* const args[] = {const_cast<char*>(exe.c_str()), const_cast<char*>("--qtpd-mcp"),
-                              nullptr};
-        ::execv(args[0], args);
-        ::_exit(127);
-    }
-    m_pid = pid;
-    ::close(in[0]);
-    ::close(out[1]);
-    ::close(err[1]);
-    m_in = in[1];
-    m_out = out[0];
-    m_err = err[0];
+    auto const spawned = spawn_process({quietpad_exe().string(), "--qtpd-mcp"}, cwd, env);
+    m_pid = spawned.pid;
+    m_in = spawned.in;
+    m_out = spawned.out;
+    m_err = spawned.err;
     // Standard error is drained while waiting for output, so a chatty server never blocks on it.
     ::fcntl(m_err, F_SETFL, O_NONBLOCK);
     // A write to a server that has died must fail, not end the test process.

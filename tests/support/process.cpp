@@ -23,8 +23,9 @@ std::filesystem::path store_writer_exe() {
     return QTPD_STORE_WRITER;
 }
 
-Child::Child(const std::vector<std::string>& argv, const ProcessOptions& options)
-    : m_input(options.input), m_deadline(options.deadline) {
+SpawnedProcess spawn_process(const std::vector<std::string>& argv,
+                             const std::optional<std::filesystem::path>& cwd,
+                             const std::map<std::string, std::string>& env) {
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
@@ -35,9 +36,9 @@ Child::Child(const std::vector<std::string>& argv, const ProcessOptions& options
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
-        if (options.cwd && ::chdir(options.cwd->c_str()) != 0)
+        if (cwd && ::chdir(cwd->c_str()) != 0)
             ::_exit(126);
-        for (auto const& [key, value] : options.env)
+        for (auto const& [key, value] : env)
             ::setenv(key.c_str(), value.c_str(), 1);
         std::vector<char*> args;
         for (auto const& a : argv)
@@ -46,13 +47,19 @@ Child::Child(const std::vector<std::string>& argv, const ProcessOptions& options
         ::execvp(args[0], args.data());
         ::_exit(127);
     }
-    m_pid = pid;
     ::close(in[0]);
     ::close(out[1]);
     ::close(err[1]);
-    m_in = in[1];
-    m_out = out[0];
-    m_err = err[0];
+    return {pid, in[1], out[0], err[0]};
+}
+
+Child::Child(const std::vector<std::string>& argv, const ProcessOptions& options)
+    : m_input(options.input), m_deadline(options.deadline) {
+    auto const spawned = spawn_process(argv, options.cwd, options.env);
+    m_pid = spawned.pid;
+    m_in = spawned.in;
+    m_out = spawned.out;
+    m_err = spawned.err;
     ::fcntl(m_in, F_SETFL, O_NONBLOCK);
 }
 

@@ -25,6 +25,19 @@ struct ProcessOptions {
     std::chrono::milliseconds deadline{30000};
 };
 
+/// A started child and the test's ends of pipes to its standard input, output and error.
+struct SpawnedProcess {
+    int pid = -1;
+    int in = -1, out = -1, err = -1;
+};
+
+/// Starts `argv` (its first word looked up in PATH unless it holds a slash) in `cwd` when set,
+/// with `env` set on top of the current environment and its standard streams on pipes; throws
+/// when it cannot be started. The caller waits for it and closes the descriptors.
+SpawnedProcess spawn_process(const std::vector<std::string>& argv,
+                             const std::optional<std::filesystem::path>& cwd,
+                             const std::map<std::string, std::string>& env);
+
 /// Runs `argv` and waits for it with a deadline; throws when it cannot be started.
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
