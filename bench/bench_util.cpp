@@ -16,7 +16,7 @@ std::string shown(const Timing& timing) {
     return text;
 }
 
-void run_quietly(std::vector<std::string> args) {
+void run_quietly(std::vector<std::string> args, const char* input) {
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -24,6 +24,8 @@ void run_quietly(std::vector<std::string> args) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (input)
+        posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
     pid_t pid;
     int const started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -37,9 +37,10 @@ template <class F> Timing time_runs(int runs, F&& f) {
 /// "median (min-max)" with two decimals.
 std::string shown(const Timing& timing);
 
-/// Runs a program (looked up in PATH) to its end with its standard output thrown away; exits
-/// the benchmark with a message when it cannot be started.
-void run_quietly(std::vector<std::string> args);
+/// Runs a program (looked up in PATH) to its end with its standard output thrown away and its
+/// standard input read from `input` when given; exits the benchmark with a message when it
+/// cannot be started.
+void run_quietly(std::vector<std::string> args, const char* input = nullptr);
 
 /// Words of a developer's log, the generated text's default vocabulary.
 inline constexpr const char* kLogWords[] = {

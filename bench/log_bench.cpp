@@ -7,6 +7,7 @@
 //   log_bench ... --quietpad PATH             (the executable for the MCP rows; by default the
 //                                              build's app/quietpad beside this program's folder)
 //   log_bench --search QUERY                  (one search in a fresh process; used by the above)
+#include "bench_util.h"
 #include "log/index.h"
 #include "log/scan.h"
 #include "log/search.h"
@@ -18,64 +19,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-struct Timing {
-    double median = 0, min = 0, max = 0;
-};
-
-template <class F> Timing time_runs(int runs, F&& f) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        auto const start = Clock::now();
-        f();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    std::size_t const n = times.size();
-    double const median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-    return {median, times.front(), times.back()};
-}
-
-std::string shown(const Timing& t) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", t.median, t.min, t.max);
-    return text;
-}
-
-/// Runs a program to its end with its output thrown away, its input read from `input` when given.
-void run(std::vector<std::string> args, const char* input = nullptr) {
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (input)
-        posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        std::exit(1);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status;
-    waitpid(pid, &status, 0);
-}
+using quietpad::bench::run_quietly;
+using quietpad::bench::shown;
+using quietpad::bench::time_runs;
+using quietpad::bench::Timing;
 
 std::uintmax_t size_with_wal(const fs::path& file) {
     std::uintmax_t total = 0;
@@ -182,14 +138,14 @@ int main(int argc, char** argv) {
     for (auto const& q : kQueries) {
         std::size_t hits = 0;
         (void)qp::log::scan_search("bench", q.text);
-        run({"rg", "-i", "-F", q.text, project.string()});
+        run_quietly({"rg", "-i", "-F", q.text, project.string()});
         Timing const ours = time_runs(runs, [&] {
             auto result = qp::log::search("bench", q.text);
             hits = result ? result->size() : 0;
         });
         Timing const scan = time_runs(runs, [&] { (void)qp::log::scan_search("bench", q.text); });
         Timing const rg = time_runs(runs, [&] {
-            run({"rg", "-i", "-F", q.text, project.string()});
+            run_quietly({"rg", "-i", "-F", q.text, project.string()});
         });
         std::printf("| %-28s | %-24s | %-24s | %-24s | %5.2fx | %5zu |\n", q.name,
                     shown(ours).c_str(), shown(scan).c_str(), shown(rg).c_str(),
@@ -210,7 +166,7 @@ int main(int argc, char** argv) {
                          q.text.c_str());
             std::fclose(out);
             Timing const mcp = time_runs(runs, [&] {
-                run({quietpad.string(), "--qtpd-mcp"}, session.c_str());
+                run_quietly({quietpad.string(), "--qtpd-mcp"}, session.c_str());
             });
             std::printf("| %-28s | %-24s | %-24s | %-24s | %5.2fx | %5zu |\n",
                         "no match, whole MCP process", shown(mcp).c_str(), "", shown(rg).c_str(),
@@ -218,7 +174,7 @@ int main(int argc, char** argv) {
         }
         if (q.name == kQueries[1].name) {
             // A whole process: start, open the index, check the folders, search, exit.
-            Timing const cold = time_runs(runs, [&] { run({self, "--search", q.text}); });
+            Timing const cold = time_runs(runs, [&] { run_quietly({self, "--search", q.text}); });
             std::printf("| %-28s | %-24s | %-24s | %-24s | %5.2fx | %5zu |\n",
                         "no match, fresh process", shown(cold).c_str(), "", shown(rg).c_str(),
                         cold.median / rg.median, hits);
@@ -232,7 +188,7 @@ int main(int argc, char** argv) {
         if (dates && !dates->empty())
             (void)qp::storage::list_sessions("bench", dates->front());
     });
-    Timing const ls = time_runs(runs, [&] { run({"ls", project.string()}); });
+    Timing const ls = time_runs(runs, [&] { run_quietly({"ls", project.string()}); });
     std::printf("| %-28s | %-24s | %-24s | %-24s | %5.2fx | %5s |\n", "day list + newest day",
                 shown(days).c_str(), "", (shown(ls) + " (ls)").c_str(), days.median / ls.median,
                 "");

@@ -1,5 +1,6 @@
 #include "log_generator.h"
 
+#include "bench_util.h"
 #include "storage/sessions.h"
 
 #include <chrono>
@@ -11,31 +12,10 @@ namespace quietpad::bench {
 
 namespace {
 
-constexpr const char* kWords[] = {
-    "cache",  "request", "handler", "retry",    "timeout", "schema", "migration", "render",
-    "layout", "token",   "session", "database", "index",   "queue",  "worker",    "socket",
-    "parser", "config",  "build",   "deploy",   "memory",  "thread", "lock",      "bundle"};
-
 constexpr const char* kTags[] = {"bugfix", "feature", "refactor", "note", "error"};
 
 std::string paragraph(std::mt19937& rng, std::size_t bytes) {
-    std::string out;
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(kWords) - 1);
-    while (out.size() < bytes) {
-        out += kWords[pick(rng)];
-        out += out.size() % 90 < 8 ? "\n" : " ";
-    }
-    return out;
-}
-
-std::string date_back(int days) {
-    std::chrono::sys_days const day =
-        std::chrono::sys_days{std::chrono::year{2026} / 12 / 31} - std::chrono::days{days};
-    std::chrono::year_month_day const ymd{day};
-    char date[16];
-    std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-    return date;
+    return random_words(rng, bytes);
 }
 
 } // namespace
