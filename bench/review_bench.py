@@ -39,6 +39,24 @@ const look = () => {
 requestAnimationFrame(look);
 """
 
+# Empties the search field and answers once the list of days and the day's entries are drawn
+# again and the page has been still for a moment (a quarter of a second).
+CLEAR = """
+const done = arguments[0];
+const input = document.querySelector('.rv-search__input');
+const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+set.call(input, '');
+input.dispatchEvent(new Event('input', {bubbles: true}));
+let still = 0;
+const look = () => {
+  const back = !document.querySelector('.rv-hits') && document.querySelector('.rv-day');
+  still = back ? still + 1 : 0;
+  if (still >= 15) done(null);
+  else requestAnimationFrame(look);
+};
+requestAnimationFrame(look);
+"""
+
 # Clicks the sidebar item `nav` and answers the milliseconds until `css` is in the page and the
 # next frame has been drawn.
 OPEN = """
@@ -89,8 +107,8 @@ def main():
             app.js_async(SEARCH, query)  # the first search of a query warms the page's code
             times = []
             for _ in range(opts.runs):
-                app.js_async(OPEN, "home", "#home")
-                app.js_async(OPEN, "archive", ".rv-day")
+                # Back to the list of days, settled, so that nothing else is asked of the core.
+                app.js_async(CLEAR)
                 times.append(app.js_async(SEARCH, query))
             rows.append((f"{name} (keystroke to drawn)", times))
         rows.append(("home: click to drawn projects",
