@@ -60,6 +60,16 @@ def stable_pixel(pid):
     return first if first and x11(X11, "pixel", pid)[1] == first else None
 
 
+LOADED = "Quietpad: page loaded"
+
+
+def wait_loaded(app, loads):
+    """Waits until a page the app built has loaded for the `loads`-th time. Until then the window
+    may show GTK's own background or a frame of the page still loading, for as long as a busy
+    machine takes: a colour read then is none the rebuilt page shows again."""
+    wait_until(f"the page loaded ({loads})", lambda: app.stderr().count(LOADED) >= loads)
+
+
 def commit(home, repo, message):
     """A commit in `repo`, captured as the post-commit hook captures it."""
     subprocess.run(["git", "-C", repo, "commit", "-q", "--allow-empty", "-m", message],
@@ -100,7 +110,8 @@ def the_core_goes_on_while_the_page_is_gone():
     repo = home.git_repo("alpha")
     log = claude_log(home, repo)
     home.write_config(json.dumps({"watchedFolders": [repo], "agentCaptureSource": "claude-code"}))
-    app = Process([EXE], home.env, "app")
+    # The app says on standard error each time a page it built has loaded.
+    app = Process([EXE], dict(home.env, QUIETPAD_REPORT_PAGE_LOAD="1"), "app")
     second = None
     try:
         wait_until("the window", lambda: window_state(X11, app.pid) == "viewable"
@@ -109,6 +120,7 @@ def the_core_goes_on_while_the_page_is_gone():
         wait_until("the web process", lambda: web_process(app.pid))
         # What the window shows at its centre once the page is drawn: the page built again
         # must be drawn there the same way.
+        wait_loaded(app, 1)
         drawn = wait_until("the page drawn", lambda: stable_pixel(app.pid))
         check(drawn not in ("#000000", "#ffffff"), f"the window shows no page: {drawn}")
         for round_ in (1, 2):
@@ -128,6 +140,7 @@ def the_core_goes_on_while_the_page_is_gone():
             click_menu(app.pid, "Open Review Window")
             wait_until("the window to show", lambda: window_state(X11, app.pid) == "viewable")
             wait_until("a new web process", lambda: web_process(app.pid))
+            wait_loaded(app, 1 + round_)
             wait_until("the page drawn again", lambda: stable_pixel(app.pid) == drawn)
         close_window(X11, app.pid)
         wait_until("WebKit's processes to end", lambda: child_names(app.pid) == [])
