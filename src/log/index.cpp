@@ -1,6 +1,7 @@
 #include "log/index.h"
 
 #include "log/index_keys.h"
+#include "log/short_grams.h"
 #include "platform/paths.h"
 
 #include <algorithm>
@@ -23,7 +24,8 @@ constexpr int kBusyMs = 2000;
 // The trigram index over it keeps no copy of the text (external content), keeps case (the text
 // is folded already, as the query is), and records only which rows hold a trigram, not where
 // (detail=none): a fraction of the size, and the rows it finds are checked against their text
-// anyway.
+// anyway. Queries of one or two characters, which have no trigram, are served the same way by a
+// second such index of every character and every pair of neighbouring ones.
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS projects(id INTEGER PRIMARY KEY, name BLOB UNIQUE NOT NULL);
 CREATE TABLE IF NOT EXISTS days(
@@ -37,6 +39,8 @@ CREATE VIEW IF NOT EXISTS searched(row, text) AS SELECT rowid, CAST(coalesce(fol
   lower(title || char(10) || tag || char(10) || summary)) AS TEXT) FROM entries;
 CREATE VIRTUAL TABLE IF NOT EXISTS trigrams USING fts5(text, content = 'searched',
   content_rowid = 'row', tokenize = 'trigram case_sensitive 1', detail = none);
+CREATE VIRTUAL TABLE IF NOT EXISTS shortgrams USING fts5(text, content = 'searched',
+  content_rowid = 'row', tokenize = 'quietpad_short', detail = none);
 )sql";
 
 std::uint64_t fnv1a(std::string_view bytes) {
@@ -95,6 +99,7 @@ std::string trigram_query(std::string_view needle) {
 
 Result<Database> open_current(const fs::path& file) {
     auto db = TRY(Database::open(file, kBusyMs));
+    TRY(register_short_grams(db));
     TRY(db.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL"));
     auto version = TRY(db.prepare("PRAGMA user_version"));
     std::int64_t const found = TRY(version.step()) ? version.integer(0) : 0;
@@ -182,12 +187,11 @@ LogIndex::search(const std::string& project, const std::string& needle, std::siz
     auto rows = TRY(m_db.prepare(
         by_trigrams ? "SELECT rowid, text FROM trigrams WHERE trigrams MATCH ?3 AND rowid BETWEEN "
                       "?1 AND ?2 ORDER BY rowid DESC"
-                    : "SELECT row, text FROM searched WHERE row BETWEEN ?1 AND ?2 ORDER BY row "
-                      "DESC"));
+                    : "SELECT rowid, text FROM shortgrams WHERE shortgrams MATCH ?3 AND rowid "
+                      "BETWEEN ?1 AND ?2 ORDER BY rowid DESC"));
     rows.bind(1, project_low(id));
     rows.bind(2, project_high(id));
-    if (by_trigrams)
-        rows.bind(3, trigram_query(needle));
+    rows.bind(3, by_trigrams ? trigram_query(needle) : short_gram_query(needle));
     std::vector<std::int64_t> found;
     while (found.size() < limit && TRY(rows.step())) {
         if (rows.text(1).find(needle) != std::string::npos)

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 /// Raised with every change to what the index stores or how, so that a file written by another
 /// version is started over instead of read.
-inline constexpr int kIndexVersion = 4;
+inline constexpr int kIndexVersion = 5;
 
 /// The file of the index of the data root `root`, in the user's cache folder ($XDG_CACHE_HOME,
 /// else ~/.cache): never inside the data root, which users sync between machines, and one per
@@ -43,8 +43,8 @@ public:
             std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 
     /// The entries whose folded text holds `needle` (folded already), newest first, at most
-    /// `limit`. Trigram matching serves needles of three characters or more; shorter ones are
-    /// looked for in every stored text of the project, newest first.
+    /// `limit`. Trigram matching serves needles of three characters or more, a table of single
+    /// characters and pairs the shorter ones.
     [[nodiscard]] Result<std::vector<storage::SearchHit>>
     search(const std::string& project, const std::string& needle, std::size_t limit);
 

@@ -283,23 +283,27 @@ Result<bool> LogIndex::refresh(const std::string& project,
         TRY(tx.commit());
     }
     auto drop_entries = TRY(m_db.prepare("DELETE FROM entries WHERE rowid BETWEEN ?1 AND ?2"));
-    // The trigram index keeps no text: a row leaves it by the text it was added with, which the
+    // The gram indexes keep no text: a row leaves them by the text it was added with, which the
     // entries still give, so it goes before them.
     auto drop_trigrams = TRY(m_db.prepare("INSERT INTO trigrams(trigrams, rowid, text) SELECT "
                                           "'delete', row, text FROM searched WHERE row BETWEEN "
                                           "?1 AND ?2"));
+    auto drop_short = TRY(m_db.prepare("INSERT INTO shortgrams(shortgrams, rowid, text) SELECT "
+                                       "'delete', row, text FROM searched WHERE row BETWEEN ?1 "
+                                       "AND ?2"));
     auto drop_day = TRY(m_db.prepare("DELETE FROM days WHERE project = ?1 AND date = ?2"));
     auto put_entry = TRY(
         m_db.prepare("INSERT INTO entries(rowid, date, session, id, timestamp, tag, title, "
                      "summary, screenshot, path, folded) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
                      "?9, ?10, ?11)"));
     auto put_trigrams = TRY(m_db.prepare("INSERT INTO trigrams(rowid, text) VALUES (?1, ?2)"));
+    auto put_short = TRY(m_db.prepare("INSERT INTO shortgrams(rowid, text) VALUES (?1, ?2)"));
     auto put_day = TRY(m_db.prepare(
         "INSERT OR REPLACE INTO days(project, date, folder, sessions, stamp) VALUES (?1, ?2, ?3, "
         "?4, ?5)"));
 
     auto const clear_day = [&](std::int64_t day, const std::string& date) -> Result<void> {
-        for (Statement* drop : {&drop_trigrams, &drop_entries}) {
+        for (Statement* drop : {&drop_trigrams, &drop_short, &drop_entries}) {
             drop->bind(1, day_low(id, day));
             drop->bind(2, day_high(id, day));
             TRY(drop->run());
@@ -350,9 +354,11 @@ Result<bool> LogIndex::refresh(const std::string& project,
                 else
                     put_entry.bind_blob(11, folded);
                 TRY(put_entry.run());
-                put_trigrams.bind(1, row);
-                put_trigrams.bind(2, folded);
-                TRY(put_trigrams.run());
+                for (Statement* put : {&put_trigrams, &put_short}) {
+                    put->bind(1, row);
+                    put->bind(2, folded);
+                    TRY(put->run());
+                }
             }
         }
         put_day.bind(1, id);

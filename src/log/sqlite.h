@@ -41,6 +41,9 @@ public:
     std::string text(int column) const;
     bool is_null(int column) const;
 
+    /// SQLite's own statement, for what this class does not wrap (binding a pointer).
+    sqlite3_stmt* handle() const { return m_stmt; }
+
 private:
     friend class Database;
     Statement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
