@@ -18,16 +18,19 @@ namespace {
 // files instead.
 constexpr int kBusyMs = 2000;
 
-// Entries keep what a search answers. The text a search looks in is the entry's searched text
-// lower-cased: SQLite's lower() gives it for ASCII text (it folds ASCII only, as our folding does
-// there), so only the other entries store it, in `folded`; `searched` shows it for every entry.
-// The trigram index over it keeps no copy of the text (external content), keeps case (the text
-// is folded already, as the query is), and records only which rows hold a trigram, not where
-// (detail=none): a fraction of the size, and the rows it finds are checked against their text
-// anyway. Queries of one or two characters, which have no trigram, are served the same way by a
-// second such index of every character and every pair of neighbouring ones.
+// A project's watch_epoch and watch_seq say up to which change of the desktop's watch its days
+// have been read (see watch_link.h). Entries keep what a search answers. The text a search looks in
+// is the entry's searched text lower-cased: SQLite's lower() gives it for ASCII text (it folds
+// ASCII only, as our folding does there), so only the other entries store it, in `folded`;
+// `searched` shows it for every entry. The trigram index over it keeps no copy of the text
+// (external content), keeps case (the text is folded already, as the query is), and records only
+// which rows hold a trigram, not where (detail=none): a fraction of the size, and the rows it finds
+// are checked against their text anyway. Queries of one or two characters, which have no trigram,
+// are served the same way by a second such index of every character and every pair of neighbouring
+// ones.
 constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS projects(id INTEGER PRIMARY KEY, name BLOB UNIQUE NOT NULL);
+CREATE TABLE IF NOT EXISTS projects(id INTEGER PRIMARY KEY, name BLOB UNIQUE NOT NULL,
+  watch_epoch INTEGER NOT NULL DEFAULT 0, watch_seq INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS days(
   project INTEGER NOT NULL, date TEXT NOT NULL, folder INTEGER NOT NULL, sessions BLOB NOT NULL,
   stamp INTEGER NOT NULL, PRIMARY KEY(project, date)) WITHOUT ROWID;

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 /// Raised with every change to what the index stores or how, so that a file written by another
 /// version is started over instead of read.
-inline constexpr int kIndexVersion = 5;
+inline constexpr int kIndexVersion = 6;
 
 /// The file of the index of the data root `root`, in the user's cache folder ($XDG_CACHE_HOME,
 /// else ~/.cache): never inside the data root, which users sync between machines, and one per
@@ -29,18 +29,22 @@ inline constexpr int kIndexVersion = 5;
 /// and sessions: inode and change time); `refresh` reads again the days whose stamp differs,
 /// each day's rows and stamp in one transaction, so a process killed while writing leaves every
 /// day either as it was or as it is now.
+struct StaleDay;
+
 class LogIndex {
 public:
+    using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
     /// Opens the index file, creating it when missing and starting it over when it was written
     /// by another version or is damaged.
     [[nodiscard]] static Result<LogIndex> open(const fs::path& file, const fs::path& root);
 
-    /// Brings the project's days up to date with its folders, newest days first. With a
-    /// deadline it stops after the batch of days that passes it: false then, true when the
-    /// project is up to date.
-    [[nodiscard]] Result<bool>
-    refresh(const std::string& project,
-            std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
+    /// Brings the project's days up to date with its folders, newest days first. While the
+    /// desktop watches the data root, only the days it saw change are read again; otherwise
+    /// every day's folders are checked. With a deadline it stops after the batch of days that
+    /// passes it: false then, true when the project is up to date.
+    [[nodiscard]] Result<bool> refresh(const std::string& project,
+                                       Deadline deadline = std::nullopt);
 
     /// The entries whose folded text holds `needle` (folded already), newest first, at most
     /// `limit`. Trigram matching serves needles of three characters or more, a table of single
@@ -63,6 +67,16 @@ private:
     LogIndex(Database db, fs::path file, fs::path root)
         : m_db(std::move(db)), m_file(std::move(file)), m_root(std::move(root)) {}
     [[nodiscard]] Result<std::int64_t> project_id(const std::string& project, bool create);
+    /// Reads again the given days (those gone from the folders leave the index).
+    [[nodiscard]] Result<bool> refresh_days(const std::string& project,
+                                            const std::vector<std::string>& dates,
+                                            Deadline deadline);
+    /// Checks every day's folders and reads again the days that changed and those in `changed`.
+    [[nodiscard]] Result<bool> refresh_all(const std::string& project,
+                                           const std::vector<std::string>& changed,
+                                           Deadline deadline);
+    [[nodiscard]] Result<bool> write_days(const std::string& project, std::vector<StaleDay>& stale,
+                                          const std::vector<std::string>& gone, Deadline deadline);
 
     Database m_db;
     fs::path m_file;

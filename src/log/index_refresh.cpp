@@ -9,6 +9,7 @@
 #include "log/index.h"
 #include "log/index_keys.h"
 #include "log/query.h"
+#include "log/watch_link.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "storage/entry_order.h"
@@ -26,6 +27,20 @@
 
 namespace quietpad::log {
 
+/// A digest of what the check looks at; kUnknown for a folder that changed too recently to be
+/// trusted, which no check matches.
+using Digest = std::uint64_t;
+constexpr Digest kUnknown = 0;
+
+/// A day to read again, and what to store for it once read.
+struct StaleDay {
+    std::string date;
+    std::int64_t day = 0;
+    std::vector<std::string> sessions;
+    Digest folder = kUnknown;
+    Digest stamp = kUnknown;
+};
+
 namespace {
 
 // Days are written in batches, each in one transaction: few enough that another process waits
@@ -36,23 +51,10 @@ constexpr std::size_t kDaysPerTransaction = 16;
 // fifty entries a day): two weeks, where hand edits happen.
 constexpr std::size_t kFileCheckedDays = 14;
 
-/// A digest of what the check looks at; kUnknown for a folder that changed too recently to be
-/// trusted, which no check matches.
-using Digest = std::uint64_t;
-constexpr Digest kUnknown = 0;
-
 struct Stored {
     std::string date;
     Digest folder = kUnknown;
     std::string sessions;
-    Digest stamp = kUnknown;
-};
-
-struct StaleDay {
-    std::string date;
-    std::int64_t day = 0;
-    std::vector<std::string> sessions;
-    Digest folder = kUnknown;
     Digest stamp = kUnknown;
 };
 
@@ -214,10 +216,73 @@ std::size_t check_threads(std::size_t days) {
 
 } // namespace
 
-Result<bool> LogIndex::refresh(const std::string& project,
-                               std::optional<std::chrono::steady_clock::time_point> deadline) {
+Result<bool> LogIndex::refresh(const std::string& project, Deadline deadline) {
+    // What the desktop's watch says changed since the index last caught up with it, if a desktop
+    // watches; a project the index does not know yet asks with no watch at all.
+    WatchQuestion question{project, 0, 0};
+    std::int64_t const known_id = TRY(project_id(project, false));
+    if (known_id >= 0) {
+        auto caught_up =
+            TRY(m_db.prepare("SELECT watch_epoch, watch_seq FROM projects WHERE id = ?1"));
+        caught_up.bind(1, known_id);
+        if (TRY(caught_up.step())) {
+            question.epoch = static_cast<std::uint64_t>(caught_up.integer(0));
+            question.seq = static_cast<std::uint64_t>(caught_up.integer(1));
+        }
+    }
+    auto const watch = ask_watch(watch_socket_for(m_file), question);
+    std::vector<std::string> const none;
+    bool const done = watch && watch->since_question
+                          ? TRY(refresh_days(project, watch->dates, deadline))
+                          : TRY(refresh_all(project, watch ? watch->dates : none, deadline));
+    if (!done || !watch || (watch->epoch == question.epoch && watch->seq == question.seq))
+        return done;
+    auto tx = TRY(Transaction::begin(m_db));
+    std::int64_t const id = TRY(project_id(project, true));
+    auto store =
+        TRY(m_db.prepare("UPDATE projects SET watch_epoch = ?2, watch_seq = ?3 WHERE id = ?1"));
+    store.bind(1, id);
+    store.bind(2, static_cast<std::int64_t>(watch->epoch));
+    store.bind(3, static_cast<std::int64_t>(watch->seq));
+    TRY(store.run());
+    TRY(tx.commit());
+    return true;
+}
+
+Result<bool> LogIndex::refresh_days(const std::string& project,
+                                    const std::vector<std::string>& dates, Deadline deadline) {
+    if (dates.empty())
+        return true;
+    auto const project_dir = TRY(storage::project_dir_in(m_root, project));
+    platform::UniqueFd const at(::open(project_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::int64_t const racy_after = now_ns() - m_racy_window.count();
+    std::vector<StaleDay> stale;
+    std::vector<std::string> gone;
+    for (auto const& date : dates) {
+        if (!day_number(date))
+            continue;
+        struct stat st {};
+        if (!at || ::fstatat(at.get(), date.c_str(), &st, 0) != 0 || !S_ISDIR(st.st_mode)) {
+            gone.push_back(date);
+            continue;
+        }
+        // Read again whatever its folders say: the watch saw a change, which may be an edit
+        // inside an entry file that no folder's time shows.
+        auto checked =
+            check_day(at.get(), date, nullptr, false, racy_after, [&](const std::string& day) {
+                return storage::list_session_ids_in(m_root, project, day);
+            });
+        if (!checked.error.empty())
+            return fail(checked.error);
+        stale.push_back(std::move(checked.next));
+    }
+    return write_days(project, stale, gone, deadline);
+}
+
+Result<bool> LogIndex::refresh_all(const std::string& project,
+                                   const std::vector<std::string>& changed, Deadline deadline) {
     auto const dates = TRY(storage::list_dates_in(m_root, project));
-    std::int64_t id = TRY(project_id(project, false));
+    std::int64_t const id = TRY(project_id(project, false));
 
     // Newest first, as the dates are listed, so that the two are walked side by side.
     std::vector<Stored> stored;
@@ -229,16 +294,23 @@ Result<bool> LogIndex::refresh(const std::string& project,
             stored.push_back({rows.text(0), static_cast<Digest>(rows.integer(1)), rows.text(2),
                               static_cast<Digest>(rows.integer(3))});
     }
-    // Each listed day's stored row, if any; what is left unmatched has no folder any more.
+    // Each listed day's stored row, if any; what is left unmatched has no folder any more. A day
+    // the desktop's watch saw change is matched with nothing, so it is read again.
+    std::vector<std::string_view> seen_changed(changed.begin(), changed.end());
+    std::sort(seen_changed.begin(), seen_changed.end());
     std::vector<const Stored*> matched(dates.size(), nullptr);
-    std::vector<const Stored*> gone;
+    std::vector<std::string> gone;
     for (std::size_t d = 0, r = 0; r < stored.size();) {
-        if (d < dates.size() && dates[d] == stored[r].date)
-            matched[d++] = &stored[r++];
-        else if (d < dates.size() && dates[d] > stored[r].date)
+        if (d < dates.size() && dates[d] == stored[r].date) {
+            if (!std::binary_search(seen_changed.begin(), seen_changed.end(), dates[d]))
+                matched[d] = &stored[r];
             ++d;
-        else
-            gone.push_back(&stored[r++]);
+            ++r;
+        } else if (d < dates.size() && dates[d] > stored[r].date) {
+            ++d;
+        } else {
+            gone.push_back(stored[r++].date);
+        }
     }
 
     auto const project_dir = TRY(storage::project_dir_in(m_root, project));
@@ -273,10 +345,14 @@ Result<bool> LogIndex::refresh(const std::string& project,
         if (!day.fresh)
             stale.push_back(std::move(day.next));
     }
-    // What is left of the stored days has no folder any more.
+    return write_days(project, stale, gone, deadline);
+}
+
+Result<bool> LogIndex::write_days(const std::string& project, std::vector<StaleDay>& stale,
+                                  const std::vector<std::string>& gone, Deadline deadline) {
     if (stale.empty() && gone.empty())
         return true;
-
+    std::int64_t id = TRY(project_id(project, false));
     if (id < 0) {
         auto tx = TRY(Transaction::begin(m_db));
         id = TRY(project_id(project, true));
@@ -371,9 +447,9 @@ Result<bool> LogIndex::refresh(const std::string& project,
 
     {
         auto tx = TRY(Transaction::begin(m_db));
-        for (auto const* old : gone) {
-            if (auto const day = day_number(old->date))
-                TRY(clear_day(*day, old->date));
+        for (auto const& date : gone) {
+            if (auto const day = day_number(date))
+                TRY(clear_day(*day, date));
         }
         TRY(tx.commit());
     }

@@ -1,0 +1,278 @@
+#include "watcher/index_watch.h"
+
+#include "log/watch_link.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/wakeup.h"
+#include "watcher/watch_tree.h"
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <poll.h>
+#include <random>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+namespace quietpad::watcher {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A search that connects sends its question at once; one that does not is dropped after this
+// long, so it cannot hold up the others.
+constexpr int kQuestionWaitMs = 200;
+constexpr std::size_t kMaxQuestion = 8192;
+
+/// The path's names below `root`: none for the root itself.
+std::vector<std::string> names_below(const fs::path& root, const fs::path& path) {
+    std::vector<std::string> names;
+    auto const relative = path.lexically_relative(root);
+    if (relative.empty() || relative == ".")
+        return names;
+    for (auto const& name : relative)
+        names.push_back(name.native());
+    return names;
+}
+
+/// Watched: the projects (depth 1), their day folders (depth 2) and the days' sessions (depth
+/// 3); nothing deeper holds entries.
+bool wanted_folder(const fs::path& root, const fs::path& folder) {
+    auto const names = names_below(root, folder);
+    if (names.empty() || names.front() == ".." || names.size() > 3)
+        return false;
+    return names.size() != 2 || platform::is_valid_date(names[1]);
+}
+
+std::uint64_t new_epoch() {
+    std::random_device device;
+    std::uint64_t epoch = 0;
+    while (epoch == 0)
+        epoch = (std::uint64_t{device()} << 32) ^ device();
+    return epoch;
+}
+
+bool same_user(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+}
+
+/// A socket listening at `path`, unless another process listens there already; a file left by
+/// one that ended is replaced.
+platform::UniqueFd listen_at(const fs::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.native().size() >= sizeof address.sun_path)
+        return {};
+    std::memcpy(address.sun_path, path.c_str(), path.native().size() + 1);
+    auto const* at = reinterpret_cast<const sockaddr*>(&address);
+    {
+        platform::UniqueFd const probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!probe || ::connect(probe.get(), at, sizeof address) == 0)
+            return {};
+    }
+    ::unlink(path.c_str());
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    platform::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    // Only this user may ask; the folder is the user's own, and the answer is checked again
+    // against the peer's user.
+    mode_t const old_mask = ::umask(0077);
+    bool const bound = fd && ::bind(fd.get(), at, sizeof address) == 0;
+    ::umask(old_mask);
+    if (!bound || ::listen(fd.get(), 64) != 0)
+        return {};
+    return fd;
+}
+
+} // namespace
+
+struct IndexWatch::State {
+    fs::path root;
+    fs::path socket;
+    platform::UniqueFd wakeup;
+    std::atomic<bool> listening{false};
+
+    std::mutex mutex;
+    std::condition_variable settled_changed;
+    bool settled = false;
+
+    // Touched by the thread only.
+    std::uint64_t epoch = 0;
+    std::uint64_t seq = 0;
+    std::uint64_t reset_all = 0;
+    bool trusted = true;
+    struct Project {
+        std::uint64_t reset = 0;
+        std::unordered_map<std::string, std::uint64_t> days;
+    };
+    std::unordered_map<std::string, Project> projects;
+
+    void run();
+    void settle(bool listens);
+    void take(Pass& pass);
+    void drain(WatchTree& tree);
+    void answer(int client, WatchTree& tree);
+};
+
+void IndexWatch::State::settle(bool listens) {
+    listening.store(listens);
+    std::lock_guard lock(mutex);
+    settled = true;
+    settled_changed.notify_all();
+}
+
+void IndexWatch::State::take(Pass& pass) {
+    if (!pass.errors().empty())
+        trusted = false;
+    for (auto const& path : pass.paths()) {
+        auto const names = names_below(root, path);
+        if (names.empty()) {
+            // The root itself: events were lost, or the root went.
+            reset_all = ++seq;
+        } else if (names.size() == 1) {
+            // A project folder came, went or moved: every day of it may differ.
+            projects[names[0]].reset = ++seq;
+        } else if (platform::is_valid_date(names[1])) {
+            projects[names[0]].days[names[1]] = ++seq;
+        }
+    }
+}
+
+void IndexWatch::State::drain(WatchTree& tree) {
+    for (;;) {
+        Pass pass = tree.read_events();
+        if (pass.paths().empty() && pass.errors().empty())
+            return;
+        take(pass);
+    }
+}
+
+void IndexWatch::State::answer(int client, WatchTree& tree) {
+    std::string question;
+    char buffer[512];
+    while (!question.ends_with('\n') && question.size() < kMaxQuestion) {
+        pollfd wait{client, POLLIN, 0};
+        if (::poll(&wait, 1, kQuestionWaitMs) <= 0)
+            return;
+        ssize_t const n = ::read(client, buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        question.append(buffer, static_cast<std::size_t>(n));
+    }
+    auto const asked = log::parse_question(question);
+    if (!asked || !same_user(client))
+        return;
+    // Every change made before the question is queued by now: take them all first.
+    drain(tree);
+    if (!trusted)
+        return;
+    log::WatchAnswer out;
+    out.epoch = epoch;
+    out.seq = seq;
+    auto const found = projects.find(asked->project);
+    std::uint64_t const reset =
+        std::max(reset_all, found == projects.end() ? 0 : found->second.reset);
+    out.since_question = asked->epoch == epoch && asked->seq >= reset && asked->seq <= seq;
+    if (found != projects.end()) {
+        for (auto const& [date, changed] : found->second.days) {
+            if (!out.since_question || changed > asked->seq)
+                out.dates.push_back(date);
+        }
+    }
+    std::string const text = log::format_answer(out);
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        pollfd wait{client, POLLOUT, 0};
+        if (::poll(&wait, 1, kQuestionWaitMs) <= 0)
+            return;
+        ssize_t const n = ::send(client, rest.data(), rest.size(), MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void IndexWatch::State::run() {
+    Pass initial;
+    auto const root_copy = root;
+    auto tree = WatchTree::open(
+        root, std::numeric_limits<std::size_t>::max(), initial,
+        [root_copy](const fs::path& folder) { return wanted_folder(root_copy, folder); });
+    if (!tree || !initial.errors().empty()) {
+        settle(false);
+        return;
+    }
+    platform::UniqueFd const server = listen_at(socket);
+    if (!server) {
+        settle(false);
+        return;
+    }
+    // A new number for each watch: an index that caught up with an earlier one has missed
+    // whatever changed between the two.
+    epoch = new_epoch();
+    settle(true);
+    std::vector<pollfd> waits{
+        {tree->fd(), POLLIN, 0}, {server.get(), POLLIN, 0}, {wakeup.get(), POLLIN, 0}};
+    while (trusted) {
+        for (auto& wait : waits)
+            wait.revents = 0;
+        if (::poll(waits.data(), waits.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (waits[2].revents)
+            break;
+        if (waits[0].revents)
+            drain(*tree);
+        if (waits[1].revents) {
+            platform::UniqueFd const client(
+                ::accept4(server.get(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (client)
+                answer(client.get(), *tree);
+        }
+    }
+    // Untrusted or stopping: no one is told anything more.
+    listening.store(false);
+    ::unlink(socket.c_str());
+}
+
+std::unique_ptr<IndexWatch> IndexWatch::start(fs::path root, fs::path socket) {
+    auto state = std::make_shared<State>();
+    state->root = std::move(root);
+    state->socket = std::move(socket);
+    auto wakeup = platform::open_wakeup();
+    if (!wakeup)
+        return nullptr;
+    state->wakeup = std::move(*wakeup);
+    std::unique_ptr<IndexWatch> watch(new IndexWatch(state));
+    watch->m_thread = std::thread([state] { state->run(); });
+    return watch;
+}
+
+IndexWatch::~IndexWatch() {
+    platform::signal_wakeup(m_state->wakeup.get());
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool IndexWatch::listening() const {
+    return m_state->listening.load();
+}
+
+bool IndexWatch::wait_listening() const {
+    std::unique_lock lock(m_state->mutex);
+    m_state->settled_changed.wait(lock, [this] { return m_state->settled; });
+    return m_state->listening.load();
+}
+
+} // namespace quietpad::watcher
