@@ -1,6 +1,6 @@
 #include "log/index.h"
+#include "log/query.h"
 #include "log/scan.h"
-#include "log/search.h"
 #include "log/watch_link.h"
 #include "platform/files.h"
 #include "storage/config.h"
@@ -68,9 +68,18 @@ protected:
         return watch;
     }
 
-    /// The index's answer, which must be the scan's.
+    /// The index's answer, which must be the scan's. The folders are trusted at once (no racy
+    /// window), so that what is found is what the watch or the folders' times tell, not a second
+    /// read of days written just now.
     std::vector<std::string> found(const std::string& query) const {
-        auto const indexed = log::index_search("p", query);
+        auto index = log::LogIndex::open(index_file(), root);
+        EXPECT_TRUE(index) << index.error();
+        if (!index)
+            return {};
+        index->set_racy_window(std::chrono::nanoseconds(0));
+        auto const refreshed = index->refresh("p");
+        EXPECT_TRUE(refreshed) << refreshed.error();
+        auto const indexed = index->search("p", log::fold_query(query).value(), 100);
         auto const scanned = log::scan_search("p", query);
         EXPECT_TRUE(indexed) << indexed.error();
         EXPECT_TRUE(scanned) << scanned.error();
