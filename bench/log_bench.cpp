@@ -6,14 +6,18 @@
 //   log_bench ... --home DIR                  (keeps the generated log in DIR and reuses it)
 //   log_bench ... --quietpad PATH             (the executable for the MCP rows; by default the
 //                                              build's app/quietpad beside this program's folder)
+//   log_bench ... --watch 1                   (with the desktop's watch of the data root running
+//                                              in this process, as it does while the app runs)
 //   log_bench --search QUERY                  (one search in a fresh process; used by the above)
 #include "bench_util.h"
 #include "log/index.h"
 #include "log/scan.h"
 #include "log/search.h"
+#include "log/watch_link.h"
 #include "log_generator.h"
 #include "storage/config.h"
 #include "storage/sessions.h"
+#include "watcher/index_watch.h"
 
 #include <algorithm>
 #include <chrono>
@@ -67,6 +71,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     int entries = 10000, runs = 15;
+    bool watched = false;
     fs::path kept;
     fs::path quietpad =
         fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "quietpad";
@@ -79,6 +84,8 @@ int main(int argc, char** argv) {
             runs = std::max(1, value);
         else if (flag == "--home")
             kept = fs::absolute(argv[i + 1]);
+        else if (flag == "--watch")
+            watched = value != 0;
         else if (flag == "--quietpad")
             quietpad = fs::absolute(argv[i + 1]);
     }
@@ -105,6 +112,15 @@ int main(int argc, char** argv) {
     fs::path const project = root / "bench";
     fs::path const index = qp::log::index_file_for(root).value();
 
+    std::unique_ptr<qp::watcher::IndexWatch> watch;
+    if (watched) {
+        watch = qp::watcher::IndexWatch::start(root, qp::log::watch_socket_for(index));
+        if (!watch || !watch->wait_listening()) {
+            std::fprintf(stderr, "the index watch did not start\n");
+            return 1;
+        }
+    }
+
     auto const build_start = Clock::now();
     if (auto first = qp::log::index_search("bench", qp::bench::kMissWord); !first) {
         std::fprintf(stderr, "first search: %s\n", first.error().c_str());
@@ -120,8 +136,8 @@ int main(int argc, char** argv) {
     std::printf("%d entries, %.1f MB of entry files; index %.1f MB, built in %.0f ms\n", entries,
                 static_cast<double>(tree_size(project)) / 1e6,
                 static_cast<double>(size_with_wal(index)) / 1e6, build_ms);
-    std::printf("(ms: median (min-max) of %d runs, warm page cache; ratio = quietpad / rg)\n\n",
-                runs);
+    std::printf("(ms: median (min-max) of %d runs, warm page cache; ratio = quietpad / rg)%s\n\n",
+                runs, watched ? "\n(the desktop's watch of the data root running beside)" : "");
     std::printf("| %-28s | %-24s | %-24s | %-24s | %6s | %5s |\n", "case", "quietpad (index)",
                 "scan of the files", "rg -i -F", "ratio", "hits");
     std::printf("|---|---|---|---|---|---|\n");
@@ -133,7 +149,7 @@ int main(int argc, char** argv) {
     const Query kQueries[] = {{"hit (a few, all days)", qp::bench::kRareWord},
                               {"no match", qp::bench::kMissWord},
                               {"100-hit cap", qp::bench::kCommonPhrase},
-                              {"two letters (scan of index)", "zq"}};
+                              {"two letters", "zq"}};
     std::string const self = fs::read_symlink("/proc/self/exe").string();
     for (auto const& q : kQueries) {
         std::size_t hits = 0;

@@ -1,6 +1,8 @@
 #include "shell/desktop.h"
 
 #include "capture/integrations.h"
+#include "log/index.h"
+#include "log/watch_link.h"
 #include "shell/folder_picker.h"
 #include "shell/main_thread.h"
 #include "shell/print_line.h"
@@ -79,7 +81,10 @@ void Desktop::install_facilities() {
         else
             post_to_main([this] { tray::sync(state::watch_state(m_app.state)); });
     };
-    shell.data_root_changed = [this] { announce_new_entries(); };
+    shell.data_root_changed = [this] {
+        announce_new_entries();
+        watch_for_index();
+    };
     m_app.emit = [this](const std::string& name, const OrderedJson& payload) {
         post_to_main([this, name, json = compact_json(payload)] {
             Bridge::send_event(m_page->view(), name, json);
@@ -143,6 +148,7 @@ Result<void> Desktop::setup() {
     if (!started)
         print_line("Quietpad: auto-start watching skipped: " + started.error());
     announce_new_entries();
+    watch_for_index();
     // The core alone polls the agents' logs, page or no page; the entries it writes reach the
     // page as capture events through the announcer.
     m_agent_poll->start();
@@ -154,6 +160,15 @@ void Desktop::announce_new_entries() {
     if (!announcing)
         print_line("Quietpad: entries written by other programs are not shown as they come: " +
                    announcing.error());
+}
+
+void Desktop::watch_for_index() {
+    m_index_watch.reset();
+    auto const root = storage::data_root();
+    if (!root)
+        return;
+    if (auto const index = log::index_file_for(*root))
+        m_index_watch = watcher::IndexWatch::start(*root, log::watch_socket_for(*index));
 }
 
 void Desktop::load_config() {

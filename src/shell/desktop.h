@@ -8,6 +8,7 @@
 #include "shell/schemes.h"
 #include "state/application.h"
 #include "watcher/entry_announcer.h"
+#include "watcher/index_watch.h"
 
 #include <gtk/gtk.h>
 #include <memory>
@@ -62,6 +63,10 @@ private:
     /// (Re)starts announcing the entries other processes write under the data root; a failure
     /// is one line on standard error and leaves them unannounced.
     void announce_new_entries();
+    /// (Re)starts watching the data root for the log's index, so that searches, here and in
+    /// other processes, read again only the days that changed; without it they check every
+    /// folder.
+    void watch_for_index();
     /// Replaces the watched folders of the state with those of the settings file.
     void load_config();
     /// The window with that label, or null.
@@ -82,6 +87,7 @@ private:
     std::unique_ptr<PageHost> m_page;
     int m_status = 0;
     bool m_told_about_background = false;
+    std::unique_ptr<watcher::IndexWatch> m_index_watch;
     /// Last, so it stops first: its events reach the state and the view.
     watcher::EntryAnnouncer m_announcer{m_app};
 };
