@@ -1,6 +1,7 @@
 #pragma once
 
 #include "log/sqlite.h"
+#include "log/watch_link.h"
 #include "platform/result.h"
 #include "storage/records.h"
 
@@ -67,14 +68,15 @@ private:
     LogIndex(Database db, fs::path file, fs::path root)
         : m_db(std::move(db)), m_file(std::move(file)), m_root(std::move(root)) {}
     [[nodiscard]] Result<std::int64_t> project_id(const std::string& project, bool create);
-    /// Reads again the given days (those gone from the folders leave the index).
-    [[nodiscard]] Result<bool> refresh_days(const std::string& project,
-                                            const std::vector<std::string>& dates,
-                                            Deadline deadline);
-    /// Checks every day's folders and reads again the days that changed and those in `changed`.
-    [[nodiscard]] Result<bool> refresh_all(const std::string& project,
-                                           const std::vector<std::string>& changed,
-                                           Deadline deadline);
+    /// Checks every day's folders and reads again the days that changed.
+    [[nodiscard]] Result<bool> refresh_all(const std::string& project, Deadline deadline);
+    /// Reads again the days the desktop's watch names (those gone from the folders leave the
+    /// index), and stores how far the index has caught up with the watch.
+    [[nodiscard]] Result<bool> refresh_changed(const std::string& project,
+                                               const WatchQuestion& question,
+                                               const WatchAnswer& watch, Deadline deadline);
+    [[nodiscard]] Result<void> store_watch(const std::string& project, std::uint64_t epoch,
+                                           std::uint64_t seq);
     [[nodiscard]] Result<bool> write_days(const std::string& project, std::vector<StaleDay>& stale,
                                           const std::vector<std::string>& gone, Deadline deadline);
 

@@ -231,56 +231,76 @@ Result<bool> LogIndex::refresh(const std::string& project, Deadline deadline) {
         }
     }
     auto const watch = ask_watch(watch_socket_for(m_file), question);
-    std::vector<std::string> const none;
-    bool const done = watch && watch->since_question
-                          ? TRY(refresh_days(project, watch->dates, deadline))
-                          : TRY(refresh_all(project, watch ? watch->dates : none, deadline));
-    if (!done || !watch || (watch->epoch == question.epoch && watch->seq == question.seq))
-        return done;
+    // Without a watch, or with one that cannot say what changed since the index last caught up
+    // with it, every folder is checked; the days the watch names are read again after that all
+    // the same, since an edit inside an entry file shows in no folder's time.
+    if (!watch || !watch->since_question) {
+        if (!TRY(refresh_all(project, deadline)))
+            return false;
+        if (!watch)
+            return true;
+    }
+    return refresh_changed(project, question, *watch, deadline);
+}
+
+Result<bool> LogIndex::refresh_changed(const std::string& project, const WatchQuestion& question,
+                                       const WatchAnswer& watch, Deadline deadline) {
+    // Oldest change first, so that when the deadline cuts in, every change up to the last day
+    // read is in the index, and the count stored says just that: the next search goes on from
+    // there instead of starting over.
+    std::vector<ChangedDay> days = watch.days;
+    std::sort(days.begin(), days.end(),
+              [](const ChangedDay& a, const ChangedDay& b) { return a.seq < b.seq; });
+    auto const project_dir = TRY(storage::project_dir_in(m_root, project));
+    platform::UniqueFd const at(::open(project_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::int64_t const racy_after = now_ns() - m_racy_window.count();
+    for (std::size_t first = 0; first < days.size(); first += kDaysPerTransaction) {
+        std::size_t const end = std::min(days.size(), first + kDaysPerTransaction);
+        std::vector<StaleDay> stale;
+        std::vector<std::string> gone;
+        for (std::size_t i = first; i < end; ++i) {
+            std::string const& date = days[i].date;
+            if (!day_number(date))
+                continue;
+            struct stat st {};
+            if (!at || ::fstatat(at.get(), date.c_str(), &st, 0) != 0 || !S_ISDIR(st.st_mode)) {
+                gone.push_back(date);
+                continue;
+            }
+            // Read again whatever its folders say.
+            auto checked =
+                check_day(at.get(), date, nullptr, false, racy_after, [&](const std::string& day) {
+                    return storage::list_session_ids_in(m_root, project, day);
+                });
+            if (!checked.error.empty())
+                return fail(checked.error);
+            stale.push_back(std::move(checked.next));
+        }
+        TRY(write_days(project, stale, gone, std::nullopt));
+        if (deadline && end < days.size() && std::chrono::steady_clock::now() >= *deadline) {
+            TRY(store_watch(project, watch.epoch, days[end - 1].seq));
+            return false;
+        }
+    }
+    if (watch.epoch != question.epoch || watch.seq != question.seq)
+        TRY(store_watch(project, watch.epoch, watch.seq));
+    return true;
+}
+
+Result<void> LogIndex::store_watch(const std::string& project, std::uint64_t epoch,
+                                   std::uint64_t seq) {
     auto tx = TRY(Transaction::begin(m_db));
     std::int64_t const id = TRY(project_id(project, true));
     auto store =
         TRY(m_db.prepare("UPDATE projects SET watch_epoch = ?2, watch_seq = ?3 WHERE id = ?1"));
     store.bind(1, id);
-    store.bind(2, static_cast<std::int64_t>(watch->epoch));
-    store.bind(3, static_cast<std::int64_t>(watch->seq));
+    store.bind(2, static_cast<std::int64_t>(epoch));
+    store.bind(3, static_cast<std::int64_t>(seq));
     TRY(store.run());
-    TRY(tx.commit());
-    return true;
+    return tx.commit();
 }
 
-Result<bool> LogIndex::refresh_days(const std::string& project,
-                                    const std::vector<std::string>& dates, Deadline deadline) {
-    if (dates.empty())
-        return true;
-    auto const project_dir = TRY(storage::project_dir_in(m_root, project));
-    platform::UniqueFd const at(::open(project_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    std::int64_t const racy_after = now_ns() - m_racy_window.count();
-    std::vector<StaleDay> stale;
-    std::vector<std::string> gone;
-    for (auto const& date : dates) {
-        if (!day_number(date))
-            continue;
-        struct stat st {};
-        if (!at || ::fstatat(at.get(), date.c_str(), &st, 0) != 0 || !S_ISDIR(st.st_mode)) {
-            gone.push_back(date);
-            continue;
-        }
-        // Read again whatever its folders say: the watch saw a change, which may be an edit
-        // inside an entry file that no folder's time shows.
-        auto checked =
-            check_day(at.get(), date, nullptr, false, racy_after, [&](const std::string& day) {
-                return storage::list_session_ids_in(m_root, project, day);
-            });
-        if (!checked.error.empty())
-            return fail(checked.error);
-        stale.push_back(std::move(checked.next));
-    }
-    return write_days(project, stale, gone, deadline);
-}
-
-Result<bool> LogIndex::refresh_all(const std::string& project,
-                                   const std::vector<std::string>& changed, Deadline deadline) {
+Result<bool> LogIndex::refresh_all(const std::string& project, Deadline deadline) {
     auto const dates = TRY(storage::list_dates_in(m_root, project));
     std::int64_t const id = TRY(project_id(project, false));
 
@@ -294,23 +314,16 @@ Result<bool> LogIndex::refresh_all(const std::string& project,
             stored.push_back({rows.text(0), static_cast<Digest>(rows.integer(1)), rows.text(2),
                               static_cast<Digest>(rows.integer(3))});
     }
-    // Each listed day's stored row, if any; what is left unmatched has no folder any more. A day
-    // the desktop's watch saw change is matched with nothing, so it is read again.
-    std::vector<std::string_view> seen_changed(changed.begin(), changed.end());
-    std::sort(seen_changed.begin(), seen_changed.end());
+    // Each listed day's stored row, if any; what is left unmatched has no folder any more.
     std::vector<const Stored*> matched(dates.size(), nullptr);
     std::vector<std::string> gone;
     for (std::size_t d = 0, r = 0; r < stored.size();) {
-        if (d < dates.size() && dates[d] == stored[r].date) {
-            if (!std::binary_search(seen_changed.begin(), seen_changed.end(), dates[d]))
-                matched[d] = &stored[r];
+        if (d < dates.size() && dates[d] == stored[r].date)
+            matched[d++] = &stored[r++];
+        else if (d < dates.size() && dates[d] > stored[r].date)
             ++d;
-            ++r;
-        } else if (d < dates.size() && dates[d] > stored[r].date) {
-            ++d;
-        } else {
+        else
             gone.push_back(stored[r++].date);
-        }
     }
 
     auto const project_dir = TRY(storage::project_dir_in(m_root, project));

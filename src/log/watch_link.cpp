@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -44,6 +45,23 @@ bool write_all(int fd, std::string_view bytes) {
 
 } // namespace
 
+std::optional<LocalAddress> local_address(const fs::path& path) {
+    LocalAddress out;
+    out.address.sun_family = AF_UNIX;
+    std::string name = path.native();
+    if (name.size() >= sizeof out.address.sun_path) {
+        out.folder = platform::UniqueFd(
+            ::open(path.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!out.folder)
+            return std::nullopt;
+        name = "/proc/self/fd/" + std::to_string(out.folder.get()) + "/" + path.filename().native();
+        if (name.size() >= sizeof out.address.sun_path)
+            return std::nullopt;
+    }
+    std::memcpy(out.address.sun_path, name.c_str(), name.size() + 1);
+    return out;
+}
+
 fs::path watch_socket_for(const fs::path& index_file) {
     return fs::path(index_file.native() + ".watch");
 }
@@ -72,8 +90,8 @@ std::optional<WatchQuestion> parse_question(std::string_view line) {
 std::string format_answer(const WatchAnswer& answer) {
     std::string out = std::to_string(answer.epoch) + ' ' + std::to_string(answer.seq) +
                       (answer.since_question ? " since\n" : " all\n");
-    for (auto const& date : answer.dates)
-        out.append(date).append(1, '\n');
+    for (auto const& day : answer.days)
+        out.append(day.date).append(1, ' ').append(std::to_string(day.seq)).append(1, '\n');
     out += '\n';
     return out;
 }
@@ -94,21 +112,29 @@ std::optional<WatchAnswer> parse_answer(std::string_view text) {
     std::string_view rest = text.substr(head_end + 1, text.size() - head_end - 2);
     while (!rest.empty()) {
         std::size_t const end = rest.find('\n');
-        out.dates.emplace_back(rest.substr(0, end));
+        std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        std::size_t const space = line.rfind(' ');
+        if (space == std::string_view::npos)
+            return std::nullopt;
+        ChangedDay day{std::string(line.substr(0, space)), 0};
+        line.remove_prefix(space + 1);
+        auto const seq = number(line);
+        if (!seq || !line.empty())
+            return std::nullopt;
+        day.seq = *seq;
+        out.days.push_back(std::move(day));
     }
     return out;
 }
 
 std::optional<WatchAnswer> ask_watch(const fs::path& socket, const WatchQuestion& question) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (socket.native().size() >= sizeof address.sun_path)
+    auto const at = local_address(socket);
+    if (!at)
         return std::nullopt;
-    std::memcpy(address.sun_path, socket.c_str(), socket.native().size() + 1);
     platform::UniqueFd const fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd ||
-        ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    if (!fd || ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&at->address),
+                         sizeof at->address) != 0)
         return std::nullopt;
     if (!write_all(fd.get(), format_question(question)))
         return std::nullopt;

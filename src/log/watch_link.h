@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/files.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/un.h>
 #include <vector>
 
 namespace quietpad::log {
@@ -29,6 +32,13 @@ struct WatchQuestion {
     std::uint64_t seq = 0;
 };
 
+/// A day the watch saw change, and the count of its last change.
+struct ChangedDay {
+    std::string date;
+    std::uint64_t seq = 0;
+    bool operator==(const ChangedDay&) const = default;
+};
+
 /// The desktop's answer: its watch and its count now, and the days of the project changed since
 /// the question's count (`since_question`), or since its watch began when it does not know the
 /// question's watch or count (the search then checks every folder as well).
@@ -36,13 +46,22 @@ struct WatchAnswer {
     std::uint64_t epoch = 0;
     std::uint64_t seq = 0;
     bool since_question = false;
-    std::vector<std::string> dates;
+    std::vector<ChangedDay> days;
 };
 
 std::string format_question(const WatchQuestion& question);
 std::optional<WatchQuestion> parse_question(std::string_view line);
 std::string format_answer(const WatchAnswer& answer);
 std::optional<WatchAnswer> parse_answer(std::string_view text);
+
+/// The address of the socket file `path`, for connect and bind. A path too long for a socket
+/// address (a deep cache folder) is reached through its open folder instead, which `folder` keeps
+/// open as long as the address is used.
+struct LocalAddress {
+    platform::UniqueFd folder;
+    sockaddr_un address{};
+};
+std::optional<LocalAddress> local_address(const fs::path& path);
 
 /// Asks the desktop listening at `socket`; nothing when none listens, it cannot vouch for its
 /// watches, or it does not answer within a second.

@@ -68,27 +68,25 @@ bool same_user(int fd) {
 /// A socket listening at `path`, unless another process listens there already; a file left by
 /// one that ended is replaced.
 platform::UniqueFd listen_at(const fs::path& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.native().size() >= sizeof address.sun_path)
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    auto const local = log::local_address(path);
+    if (!local)
         return {};
-    std::memcpy(address.sun_path, path.c_str(), path.native().size() + 1);
-    auto const* at = reinterpret_cast<const sockaddr*>(&address);
+    auto const* at = reinterpret_cast<const sockaddr*>(&local->address);
+    socklen_t const size = sizeof local->address;
     {
         platform::UniqueFd const probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        if (!probe || ::connect(probe.get(), at, sizeof address) == 0)
+        if (!probe || ::connect(probe.get(), at, size) == 0)
             return {};
     }
     ::unlink(path.c_str());
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
     platform::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    // Only this user may ask; the folder is the user's own, and the answer is checked again
-    // against the peer's user.
-    mode_t const old_mask = ::umask(0077);
-    bool const bound = fd && ::bind(fd.get(), at, sizeof address) == 0;
-    ::umask(old_mask);
-    if (!bound || ::listen(fd.get(), 64) != 0)
+    // Only this user may ask: the socket is made the user's alone before it listens (the
+    // process's umask is left alone, as other threads create files meanwhile), and each asker's
+    // user is checked as well.
+    if (!fd || ::bind(fd.get(), at, size) != 0 || ::chmod(path.c_str(), 0600) != 0 ||
+        ::listen(fd.get(), 64) != 0)
         return {};
     return fd;
 }
@@ -116,7 +114,9 @@ struct IndexWatch::State {
     };
     std::unordered_map<std::string, Project> projects;
 
+    enum class Outcome { Stop, StartOver };
     void run();
+    Outcome serve(WatchTree& tree, int server);
     void settle(bool listens);
     void take(Pass& pass);
     void drain(WatchTree& tree);
@@ -136,11 +136,16 @@ void IndexWatch::State::take(Pass& pass) {
     for (auto const& path : pass.paths()) {
         auto const names = names_below(root, path);
         if (names.empty()) {
-            // The root itself: events were lost, or the root went.
+            // The root itself: events were lost, or the root went. Every search checks every
+            // folder next, and what was counted before says nothing that check does not.
+            for (auto& [name, project] : projects)
+                project.days.clear();
             reset_all = ++seq;
         } else if (names.size() == 1) {
             // A project folder came, went or moved: every day of it may differ.
-            projects[names[0]].reset = ++seq;
+            auto& project = projects[names[0]];
+            project.days.clear();
+            project.reset = ++seq;
         } else if (platform::is_valid_date(names[1])) {
             projects[names[0]].days[names[1]] = ++seq;
         }
@@ -185,7 +190,7 @@ void IndexWatch::State::answer(int client, WatchTree& tree) {
     if (found != projects.end()) {
         for (auto const& [date, changed] : found->second.days) {
             if (!out.since_question || changed > asked->seq)
-                out.dates.push_back(date);
+                out.days.push_back({date, changed});
         }
     }
     std::string const text = log::format_answer(out);
@@ -201,49 +206,67 @@ void IndexWatch::State::answer(int client, WatchTree& tree) {
     }
 }
 
-void IndexWatch::State::run() {
-    Pass initial;
-    auto const root_copy = root;
-    auto tree = WatchTree::open(
-        root, std::numeric_limits<std::size_t>::max(), initial,
-        [root_copy](const fs::path& folder) { return wanted_folder(root_copy, folder); });
-    if (!tree || !initial.errors().empty()) {
-        settle(false);
-        return;
-    }
-    platform::UniqueFd const server = listen_at(socket);
-    if (!server) {
-        settle(false);
-        return;
-    }
-    // A new number for each watch: an index that caught up with an earlier one has missed
-    // whatever changed between the two.
-    epoch = new_epoch();
-    settle(true);
+IndexWatch::State::Outcome IndexWatch::State::serve(WatchTree& tree, int server) {
     std::vector<pollfd> waits{
-        {tree->fd(), POLLIN, 0}, {server.get(), POLLIN, 0}, {wakeup.get(), POLLIN, 0}};
+        {tree.fd(), POLLIN, 0}, {server, POLLIN, 0}, {wakeup.get(), POLLIN, 0}};
     while (trusted) {
         for (auto& wait : waits)
             wait.revents = 0;
         if (::poll(waits.data(), waits.size(), -1) < 0) {
             if (errno == EINTR)
                 continue;
-            break;
+            return Outcome::Stop;
         }
         if (waits[2].revents)
-            break;
+            return Outcome::Stop;
         if (waits[0].revents)
-            drain(*tree);
+            drain(tree);
         if (waits[1].revents) {
-            platform::UniqueFd const client(
-                ::accept4(server.get(), nullptr, nullptr, SOCK_CLOEXEC));
+            platform::UniqueFd const client(::accept4(server, nullptr, nullptr, SOCK_CLOEXEC));
             if (client)
-                answer(client.get(), *tree);
+                answer(client.get(), tree);
         }
     }
-    // Untrusted or stopping: no one is told anything more.
-    listening.store(false);
-    ::unlink(socket.c_str());
+    return Outcome::StartOver;
+}
+
+void IndexWatch::State::run() {
+    platform::UniqueFd server;
+    // A folder removed while the watch is set up fails its watch; the next try has it gone.
+    // Folders that keep failing leave searches to check every folder.
+    constexpr int kTries = 3;
+    for (int failed = 0; failed < kTries;) {
+        Pass initial;
+        auto const root_copy = root;
+        auto tree = WatchTree::open(
+            root, std::numeric_limits<std::size_t>::max(), initial,
+            [root_copy](const fs::path& folder) { return wanted_folder(root_copy, folder); });
+        if (!tree)
+            break;
+        if (!initial.errors().empty()) {
+            ++failed;
+            continue;
+        }
+        if (!server)
+            server = listen_at(socket);
+        if (!server)
+            break;
+        // A new number for each watch: an index that caught up with an earlier one has missed
+        // whatever changed between the two.
+        epoch = new_epoch();
+        projects.clear();
+        reset_all = 0;
+        trusted = true;
+        failed = 0;
+        settle(true);
+        if (serve(*tree, server.get()) == Outcome::Stop)
+            break;
+        // A folder it could not watch: no one is answered until the watch is whole again.
+        listening.store(false);
+    }
+    settle(false);
+    if (server)
+        ::unlink(socket.c_str());
 }
 
 std::unique_ptr<IndexWatch> IndexWatch::start(fs::path root, fs::path socket) {

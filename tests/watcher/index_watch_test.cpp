@@ -172,19 +172,20 @@ TEST(WatchLinkTest, QuestionsAndAnswersRoundTrip) {
     EXPECT_EQ(asked->project, "my project");
     EXPECT_EQ(asked->epoch, 7u);
     EXPECT_EQ(asked->seq, 42u);
-    log::WatchAnswer const answer{9, 50, true, {"2025-01-02", "2025-01-01"}};
+    log::WatchAnswer const answer{9, 50, true, {{"2025-01-02", 48}, {"2025-01-01", 12}}};
     auto const answered = log::parse_answer(log::format_answer(answer));
     ASSERT_TRUE(answered);
     EXPECT_EQ(answered->epoch, 9u);
     EXPECT_EQ(answered->seq, 50u);
     EXPECT_TRUE(answered->since_question);
-    EXPECT_EQ(answered->dates, answer.dates);
+    EXPECT_EQ(answered->days, answer.days);
 
     for (std::string_view const bad :
          {"", "quietpad-index-watch 1 7 42 p", "quietpad-index-watch 1 x 42 p\n",
           "quietpad-index-watch 1 7 42 \n", "other 1 7 42 p\n"})
         EXPECT_FALSE(log::parse_question(bad)) << bad;
-    for (std::string_view const bad : {"", "9 50 since\n", "9 50 maybe\n\n", "9 since\n\n"})
+    for (std::string_view const bad : {"", "9 50 since\n", "9 50 maybe\n\n", "9 since\n\n",
+                                       "9 50 since\n2025-01-02\n\n", "9 50 all\n2025-01-02 x\n\n"})
         EXPECT_FALSE(log::parse_answer(bad)) << bad;
 }
 

@@ -1,0 +1,135 @@
+"""While the desktop runs, it watches the data root for the log's index: a search in another
+process asks it, over the socket beside the index, which days changed since the index last caught
+up, and reads only those. Seen here from outside: the socket answers this user, names the day of
+an entry edited in place (which no folder's time shows), and the MCP server's search finds the
+edit. Under Xvfb on a private session bus.
+
+usage: index_watch_test.py QUIETPAD X11_HELPER
+"""
+
+import glob
+import json
+import os
+import socket
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+
+from desktop_probe import window_state  # noqa: E402
+from quietpad_testkit.checks import check, check_eq, run_cases, skip_if_unusable  # noqa: E402
+from quietpad_testkit.processes import Process  # noqa: E402
+from quietpad_testkit.scratch import Home  # noqa: E402
+from quietpad_testkit.waits import Failure, wait_until  # noqa: E402
+
+skip_if_unusable()
+EXE, X11 = os.path.realpath(sys.argv[1]), sys.argv[2]
+PROJECT = "alpha"
+DAYS = 20
+
+
+def entry_path(home, day):
+    return os.path.join(home.data_root, PROJECT, f"2025-01-{day:02d}", "session-01",
+                        "entry-001-note.md")
+
+
+def write_log(home):
+    for day in range(1, DAYS + 1):
+        path = entry_path(home, day)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write("---\nid: entry-001-note\ntimestamp: 2025-01-01T10:00:00+00:00\ntag: note\n"
+                    f"title: needle {day:02d}\n---\n\nbody\n")
+
+
+def socket_path(home):
+    found = glob.glob(os.path.join(home.env["XDG_CACHE_HOME"], "quietpad", "*.watch"))
+    return found[0] if found else None
+
+
+def ask(path, epoch, seq):
+    """The watch's answer to a question: (epoch, seq, kind, [(date, seq)]), or None when nothing
+    answers there."""
+    # The test's folders may be deeper than a socket address holds: reached through the open
+    # folder, as the app itself does then.
+    folder = os.open(os.path.dirname(path), os.O_PATH | os.O_DIRECTORY)
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+        try:
+            s.connect(f"/proc/self/fd/{folder}/{os.path.basename(path)}")
+        except OSError:
+            return None
+        finally:
+            os.close(folder)
+        s.settimeout(30)
+        s.sendall(f"quietpad-index-watch 1 {epoch} {seq} {PROJECT}\n".encode())
+        text = b""
+        while chunk := s.recv(4096):
+            text += chunk
+    lines = text.decode().split("\n")
+    if len(lines) < 3 or lines[-2:] != ["", ""]:
+        return None
+    head = lines[0].split(" ")
+    days = [tuple(line.split(" ")) for line in lines[1:-2]]
+    return int(head[0]), int(head[1]), head[2], days
+
+
+def mcp_search(home, query):
+    """The titles the MCP server's search_log answers for `query`."""
+    requests = [
+        {"jsonrpc": "2.0", "id": 1, "method": "initialize",
+         "params": {"protocolVersion": "2025-11-25", "capabilities": {},
+                    "clientInfo": {"name": "index_watch_test", "version": "1"}}},
+        {"jsonrpc": "2.0", "method": "notifications/initialized"},
+        {"jsonrpc": "2.0", "id": 2, "method": "tools/call",
+         "params": {"name": "search_log", "arguments": {"query": query, "project": PROJECT}}},
+    ]
+    run = subprocess.run([EXE, "--qtpd-mcp"], env=home.env, capture_output=True, text=True,
+                         input="".join(json.dumps(r) + "\n" for r in requests), timeout=60)
+    check_eq(run.returncode, 0, f"the MCP server's exit status: {run.stderr}")
+    for line in run.stdout.splitlines():
+        reply = json.loads(line)
+        if reply.get("id") == 2:
+            return "".join(part.get("text", "") for part in reply["result"]["content"])
+    raise Failure(f"no answer to search_log: {run.stdout}")
+
+
+def the_desktop_tells_searches_what_changed():
+    home = Home()
+    write_log(home)
+    app = Process([EXE], home.env, "app")
+    try:
+        wait_until("the window", lambda: window_state(X11, app.pid) == "viewable"
+                   or not app.alive())
+        check(app.alive(), f"the app ended at start: {app.stderr()}")
+        path = wait_until("the watch's socket", lambda: socket_path(home))
+        first = wait_until("the watch's first answer", lambda: ask(path, 0, 0))
+        epoch, seq, kind, _ = first
+        check_eq(kind, "all", "the answer to an index that never caught up")
+        check_eq(oct(os.stat(path).st_mode & 0o777), oct(0o600), "the socket's mode")
+
+        # An entry of an old day edited in place, as some editors save: its folder keeps its time.
+        with open(entry_path(home, 2), "r+") as f:
+            text = f.read()
+            f.seek(text.index("needle 02"))
+            f.write("marked 02")
+        later = ask(path, epoch, seq)
+        check(later is not None, "the watch stopped answering")
+        check_eq((later[0], later[2]), (epoch, "since"), "the answer to an index that caught up")
+        check_eq([day for day, _ in later[3]], ["2025-01-02"], "the days changed since")
+
+        found = mcp_search(home, "marked")
+        check("marked 02" in found, f"the MCP search missed the edit: {found}")
+        check(app.alive(), f"the app ended: {app.stderr()}")
+    finally:
+        app.kill()
+        home.remove()
+
+
+try:
+    run_cases([
+        ("the desktop's watch names the day of an entry edited in place, and a search finds it",
+         the_desktop_tells_searches_what_changed),
+    ])
+except Failure as e:
+    print(f"FAIL {e}")
+    sys.exit(1)
