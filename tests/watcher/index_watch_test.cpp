@@ -164,6 +164,26 @@ TEST_F(IndexWatchTest, ASearchWithoutTheWatchChecksEveryFolder) {
     EXPECT_EQ(found("marked"), std::vector<std::string>{});
 }
 
+// Many days changed at once (a sync, a `git pull`) are read again a batch at a time when each
+// search may spend only so long: every search goes on where the last one stopped, and the index
+// is whole after a few.
+TEST_F(IndexWatchTest, ALongCatchUpGoesOnWhereItStopped) {
+    auto const watch = start_watch();
+    EXPECT_EQ(found("marked").size(), 0u);
+    for (int day = 1; day <= kDays; ++day) {
+        put(date_of(day), "marked " + std::to_string(day));
+        put("2025-02-" + date_of(day).substr(8), "marked later " + std::to_string(day));
+    }
+    auto index = log::LogIndex::open(index_file(), root).value();
+    index.set_racy_window(std::chrono::nanoseconds(0));
+    int searches = 1;
+    // A deadline passed already: each search reads one batch of days and stops.
+    while (!index.refresh("p", std::chrono::steady_clock::now()).value())
+        ASSERT_LT(++searches, 2 * kDays) << "the catch-up does not advance";
+    EXPECT_GT(searches, 1);
+    EXPECT_EQ(found("marked").size(), static_cast<std::size_t>(2 * kDays));
+}
+
 // The question and the answer survive their trip, and a malformed one is refused.
 TEST(WatchLinkTest, QuestionsAndAnswersRoundTrip) {
     log::WatchQuestion const question{"my project", 7, 42};
