@@ -22,6 +22,7 @@
 #include <functional>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -347,9 +348,18 @@ Result<bool> LogIndex::refresh_all(const std::string& project, Deadline deadline
     std::size_t const threads = check_threads(dates.size());
     {
         std::vector<std::jthread> helpers;
-        for (std::size_t t = 1; t < threads; ++t)
-            helpers.emplace_back(check_days, t, threads);
+        // A thread the system will not give (a process limit) leaves its share to this one.
+        std::vector<std::size_t> left;
+        for (std::size_t t = 1; t < threads; ++t) {
+            try {
+                helpers.emplace_back(check_days, t, threads);
+            } catch (const std::system_error&) {
+                left.push_back(t);
+            }
+        }
         check_days(0, threads);
+        for (std::size_t const t : left)
+            check_days(t, threads);
     }
     std::vector<StaleDay> stale;
     for (auto& day : checked) {
