@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
     const Query kQueries[] = {{"hit (a few, all days)", qp::bench::kRareWord},
                               {"no match", qp::bench::kMissWord},
                               {"100-hit cap", qp::bench::kCommonPhrase},
-                              {"two letters", "zq"}};
+                              {"two letters", "zq"},
+                              {"one letter", "e"}};
     std::string const self = fs::read_symlink("/proc/self/exe").string();
     for (auto const& q : kQueries) {
         std::size_t hits = 0;
