@@ -66,9 +66,9 @@ std::size_t code_points(std::string_view text) {
 // few enough that a long query does not intersect hundreds of lists.
 constexpr std::size_t kMaxTrigrams = 12;
 
-// The needle's trigrams (three code points each) joined by AND, each in double quotes with its
-// own quotes doubled, for FTS5's query language. Every row holding the needle holds all of them;
-// the rows found are then checked for the needle itself.
+// The needle's trigrams (three code points each) joined by AND, each a phrase of FTS5's query
+// language. Every row holding the needle holds all of them; the rows found are then checked for
+// the needle itself.
 std::string trigram_query(std::string_view needle) {
     std::vector<std::size_t> starts;
     for (std::size_t i = 0; i < needle.size(); ++i) {
@@ -89,13 +89,7 @@ std::string trigram_query(std::string_view needle) {
     for (auto const gram : grams) {
         if (!out.empty())
             out += " AND ";
-        out += '"';
-        for (char const c : gram) {
-            out += c;
-            if (c == '"')
-                out += '"';
-        }
-        out += '"';
+        out += fts5_phrase(gram);
     }
     return out;
 }
@@ -194,7 +188,7 @@ LogIndex::search(const std::string& project, const std::string& needle, std::siz
                       "BETWEEN ?1 AND ?2 ORDER BY rowid DESC"));
     rows.bind(1, project_low(id));
     rows.bind(2, project_high(id));
-    rows.bind(3, by_trigrams ? trigram_query(needle) : short_gram_query(needle));
+    rows.bind(3, by_trigrams ? trigram_query(needle) : fts5_phrase(needle));
     std::vector<std::int64_t> found;
     while (found.size() < limit && TRY(rows.step())) {
         if (rows.text(1).find(needle) != std::string::npos)

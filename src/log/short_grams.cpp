@@ -69,15 +69,4 @@ Result<void> register_short_grams(Database& db) {
     return {};
 }
 
-std::string short_gram_query(std::string_view needle) {
-    std::string out = "\"";
-    for (char const c : needle) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    out += '"';
-    return out;
-}
-
 } // namespace quietpad::log

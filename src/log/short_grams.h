@@ -3,9 +3,6 @@
 #include "log/sqlite.h"
 #include "platform/result.h"
 
-#include <string>
-#include <string_view>
-
 namespace quietpad::log {
 
 /// The name of the tokenizer that serves queries of one and two characters, which trigrams
@@ -16,9 +13,5 @@ inline constexpr const char* kShortGramTokenizer = "quietpad_short";
 /// Makes the tokenizer known to the connection; every connection that reads or writes the
 /// short-gram table needs it before its first statement on that table.
 [[nodiscard]] Result<void> register_short_grams(Database& db);
-
-/// The FTS5 query that finds the rows holding `needle` (one or two code points): the needle in
-/// double quotes, its own quotes doubled.
-std::string short_gram_query(std::string_view needle);
 
 } // namespace quietpad::log

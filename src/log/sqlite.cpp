@@ -151,4 +151,15 @@ Result<void> Transaction::commit() {
     return db->exec("COMMIT");
 }
 
+std::string fts5_phrase(std::string_view text) {
+    std::string out = "\"";
+    for (char const c : text) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    out += '"';
+    return out;
+}
+
 } // namespace quietpad::log

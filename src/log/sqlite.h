@@ -74,6 +74,9 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+/// `text` as one phrase of FTS5's query language: in double quotes, its own quotes doubled.
+std::string fts5_phrase(std::string_view text);
+
 /// A transaction that rolls back unless committed, so that an error or an early return leaves the
 /// file as it was.
 class Transaction {
