@@ -83,7 +83,11 @@ void Desktop::install_facilities() {
     };
     shell.data_root_changed = [this] {
         announce_new_entries();
-        watch_for_index();
+        // The watch is started and stopped on the main thread only.
+        if (on_main_thread())
+            watch_for_index();
+        else
+            post_to_main([this] { watch_for_index(); });
     };
     m_app.emit = [this](const std::string& name, const OrderedJson& payload) {
         post_to_main([this, name, json = compact_json(payload)] {

@@ -271,7 +271,11 @@ void IndexWatch::State::run() {
 
 std::unique_ptr<IndexWatch> IndexWatch::start(fs::path root, fs::path socket) {
     auto state = std::make_shared<State>();
-    state->root = std::move(root);
+    // The watch names what changed by its path below the root, as the tree reports it: absolute.
+    std::error_code ec;
+    state->root = fs::absolute(root, ec);
+    if (ec)
+        return nullptr;
     state->socket = std::move(socket);
     auto wakeup = platform::open_wakeup();
     if (!wakeup)
