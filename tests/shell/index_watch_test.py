@@ -2,9 +2,10 @@
 process asks it, over the socket beside the index, which days changed since the index last caught
 up, and reads only those. Seen here from outside: the socket answers this user, names the day of
 an entry edited in place (which no folder's time shows), and the MCP server's search finds the
-edit. Under Xvfb on a private session bus.
+edit. A new data root chosen in the window moves the watch to it. Under Xvfb on a private
+session bus; the window driven through WebKitWebDriver.
 
-usage: index_watch_test.py QUIETPAD X11_HELPER
+usage: index_watch_test.py QUIETPAD X11_HELPER WEBKIT_WEBDRIVER
 """
 
 import glob
@@ -15,35 +16,41 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ui"))
 
 from desktop_probe import window_state  # noqa: E402
+from e2e import App  # noqa: E402
 from quietpad_testkit.checks import check, check_eq, run_cases, skip_if_unusable  # noqa: E402
+from quietpad_testkit.display import open_display  # noqa: E402
 from quietpad_testkit.processes import Process  # noqa: E402
 from quietpad_testkit.scratch import Home  # noqa: E402
 from quietpad_testkit.waits import Failure, wait_until  # noqa: E402
 
 skip_if_unusable()
-EXE, X11 = os.path.realpath(sys.argv[1]), sys.argv[2]
+EXE, X11, DRIVER = os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3]
 PROJECT = "alpha"
 DAYS = 20
 
 
-def entry_path(home, day):
-    return os.path.join(home.data_root, PROJECT, f"2025-01-{day:02d}", "session-01",
-                        "entry-001-note.md")
+def entry_path(root, day):
+    return os.path.join(root, PROJECT, f"2025-01-{day:02d}", "session-01", "entry-001-note.md")
 
 
-def write_log(home):
+def write_log(root):
     for day in range(1, DAYS + 1):
-        path = entry_path(home, day)
+        path = entry_path(root, day)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w") as f:
             f.write("---\nid: entry-001-note\ntimestamp: 2025-01-01T10:00:00+00:00\ntag: note\n"
                     f"title: needle {day:02d}\n---\n\nbody\n")
 
 
+def sockets(home):
+    return glob.glob(os.path.join(home.env["XDG_CACHE_HOME"], "quietpad", "*.watch"))
+
+
 def socket_path(home):
-    found = glob.glob(os.path.join(home.env["XDG_CACHE_HOME"], "quietpad", "*.watch"))
+    found = sockets(home)
     return found[0] if found else None
 
 
@@ -95,7 +102,7 @@ def mcp_search(home, query):
 
 def the_desktop_tells_searches_what_changed():
     home = Home()
-    write_log(home)
+    write_log(home.data_root)
     app = Process([EXE], home.env, "app")
     try:
         wait_until("the window", lambda: window_state(X11, app.pid) == "viewable"
@@ -108,7 +115,7 @@ def the_desktop_tells_searches_what_changed():
         check_eq(oct(os.stat(path).st_mode & 0o777), oct(0o600), "the socket's mode")
 
         # An entry of an old day edited in place, as some editors save: its folder keeps its time.
-        with open(entry_path(home, 2), "r+") as f:
+        with open(entry_path(home.data_root, 2), "r+") as f:
             text = f.read()
             f.seek(text.index("needle 02"))
             f.write("marked 02")
@@ -125,10 +132,42 @@ def the_desktop_tells_searches_what_changed():
         home.remove()
 
 
+def a_new_data_root_moves_the_watch():
+    display = open_display()
+    app = None
+    try:
+        def start_in_first_root(started):
+            first = os.path.join(started.home.root, "first")
+            write_log(first)
+            started.home.write_config(json.dumps({"dataRoot": first}))
+        app = App(EXE, DRIVER, display, before_start=start_in_first_root)
+        first = wait_until("the first root's watch", lambda: socket_path(app.home))
+        wait_until("the first root's watch to answer", lambda: ask(first, 0, 0))
+        second = os.path.join(app.home.root, "second")
+        os.makedirs(second)
+        app.ok("set_data_root", {"path": second})
+        moved = wait_until("the watch on the new root", lambda: [
+            path for path in sockets(app.home) if path != first and ask(path, 0, 0)])
+        check_eq(sockets(app.home), moved, "the sockets once the watch moved")
+        # The projects moved along; the new watch sees what changes there.
+        epoch, seq, _, _ = ask(moved[0], 0, 0)
+        with open(entry_path(second, 3), "a") as f:
+            f.write("more\n")
+        later = ask(moved[0], epoch, seq)
+        check_eq((later[2], [day for day, _ in later[3]]), ("since", ["2025-01-03"]),
+                 "the new watch's answer")
+    finally:
+        if app:
+            app.close()
+        display.close()
+
+
 try:
     run_cases([
         ("the desktop's watch names the day of an entry edited in place, and a search finds it",
          the_desktop_tells_searches_what_changed),
+        ("a new data root chosen in the window moves the watch to it",
+         a_new_data_root_moves_the_watch),
     ])
 except Failure as e:
     print(f"FAIL {e}")
