@@ -21,6 +21,8 @@ app_packages=(
 dev_packages=(
   # the habit checks (npm brings ESLint and Ruff)
   clang-format shellcheck
+  # the compiler cache both test builds share, kept between runs and clones
+  ccache
   # tests
   googletest libgtest-dev libgmock-dev libcpp-httplib-dev zsh syncthing
   # benchmarks

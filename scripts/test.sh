@@ -9,6 +9,11 @@ started=$(date +%s)
 bash scripts/install-deps.sh
 bash scripts/check-fresh-root.sh
 
+# The compiler cache (see CMakeLists.txt) lives in the user's cache folder; paths are taken
+# relative to the checkout, so a fresh clone reuses what an earlier one compiled.
+export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quietpad/ccache}"
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
+
 jobs=$(nproc)
 for preset in dev asan; do
   echo "== $preset =="
