@@ -65,8 +65,11 @@ export function BoardView({ project }: BoardViewProps) {
   useEffect(() => {
     const want = focusAfter.current;
     if (want === null) return;
-    const lost = document.activeElement === null || document.activeElement === document.body;
-    if (!lost) {
+    const active = document.activeElement;
+    const lost = active === null || active === document.body;
+    // Until the card is drawn in its new column its old element keeps the focus: wait for it.
+    const stillOnIt = active instanceof HTMLElement && active.dataset.cardId === want.id;
+    if (!lost && !stillOnIt) {
       focusAfter.current = null;
       return;
     }
