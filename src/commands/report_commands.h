@@ -12,9 +12,8 @@ namespace quietpad::commands {
 /// "get_report": the report of the range over the projects (all when empty) from today, as the
 /// JSON of `report::run_report` (with the document in "markdown"); narrated when `narrative` is
 /// true and a model server is set. Blocking while the model drafts.
-[[nodiscard]] Result<OrderedJson> get_report(const std::string& range,
-                                             const std::vector<std::string>& projects,
-                                             bool narrative);
+[[nodiscard]] Result<OrderedJson>
+get_report(const std::string& range, const std::vector<std::string>& projects, bool narrative);
 
 /// "get_report_settings": {"gapMinutes","leadInMinutes"}.
 OrderedJson get_report_settings();

@@ -7,8 +7,8 @@
 namespace quietpad::mcp {
 
 ToolOutput report_tool(const Json& arguments) {
-    report::ReportRequest request{text_argument(arguments, "range").value_or(""), {},
-                                  report::local_today()};
+    report::ReportRequest request{
+        text_argument(arguments, "range").value_or(""), {}, report::local_today()};
     if (auto const it = arguments.find("projects"); it != arguments.end())
         for (auto const& name : *it)
             request.projects.push_back(name.get<std::string>());

@@ -43,8 +43,8 @@ std::optional<CaptureTime> parse_timestamp(std::string_view text) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     if (text.size() < 20 || !digits(text, 0, 4, y) || text[4] != '-' || !digits(text, 5, 2, mo) ||
         text[7] != '-' || !digits(text, 8, 2, d) || (text[10] != 'T' && text[10] != 't') ||
-        !digits(text, 11, 2, h) || text[13] != ':' || !digits(text, 14, 2, mi) ||
-        text[16] != ':' || !digits(text, 17, 2, s))
+        !digits(text, 11, 2, h) || text[13] != ':' || !digits(text, 14, 2, mi) || text[16] != ':' ||
+        !digits(text, 17, 2, s))
         return std::nullopt;
     year_month_day const ymd{year(y), month(static_cast<unsigned>(mo)),
                              day(static_cast<unsigned>(d))};
@@ -84,9 +84,7 @@ std::map<Day, seconds> active_time(std::vector<CaptureTime> captures, const Time
               [](const CaptureTime& a, const CaptureTime& b) { return a.at < b.at; });
     CaptureTime first = captures.front();
     sys_seconds last = first.at;
-    auto close = [&] {
-        add_stretch(out, first.local() - rule.lead_in, last + first.offset);
-    };
+    auto close = [&] { add_stretch(out, first.local() - rule.lead_in, last + first.offset); };
     for (std::size_t i = 1; i < captures.size(); ++i) {
         if (captures[i].at - last < rule.gap) {
             last = captures[i].at;

@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace quietpad::report {
@@ -40,8 +41,11 @@ std::vector<std::string_view> lines_of(std::string_view text) {
     }
 }
 
-/// The text of the fenced block that starts at `lines[at]`, joined by line feeds.
+/// The text of the fenced block that starts at `lines[at]` or after the blank lines there,
+/// joined by line feeds.
 std::string fenced_text(const std::vector<std::string_view>& lines, std::size_t at) {
+    while (at < lines.size() && platform::trim(lines[at]).empty())
+        ++at;
     if (at >= lines.size())
         return {};
     std::string_view const open = platform::trim(lines[at]);
@@ -65,12 +69,16 @@ std::string fenced_text(const std::vector<std::string_view>& lines, std::size_t 
 /// True when the title is how a prompt logged word for word is titled: the summary's start with
 /// its line breaks and tabs made spaces.
 bool titled_by_its_start(const storage::SessionEntry& entry) {
-    if (entry.title.empty())
+    auto const spaced = [](std::string_view text) {
+        std::string out;
+        for (char c : text)
+            out += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+        return out;
+    };
+    std::string const title = spaced(platform::trim(entry.title));
+    if (title.empty())
         return false;
-    std::string start;
-    for (char c : entry.summary.substr(0, entry.title.size() + 8))
-        start += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
-    return start.starts_with(platform::trim(entry.title));
+    return spaced(entry.summary.substr(0, title.size() + 8)).starts_with(title);
 }
 
 } // namespace
@@ -85,10 +93,23 @@ std::string first_line(std::string_view text) {
 EntryFacts read_facts(const storage::SessionEntry& entry) {
     EntryFacts facts;
     bool command = false;
+    // A fact is a line of its own outside code blocks: a command or a drafted summary may quote
+    // a line that looks like one.
+    std::size_t fence = 0;
     auto const lines = lines_of(entry.summary);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         // The short facts end with a markdown hard break (two spaces).
         std::string_view const line = platform::trim(lines[i]);
+        std::size_t const ticks = std::min(line.find_first_not_of('`'), line.size());
+        if (fence > 0) {
+            if (ticks >= fence && ticks == line.size())
+                fence = 0;
+            continue;
+        }
+        if (ticks >= 3) {
+            fence = ticks;
+            continue;
+        }
         if (line.starts_with(kCommit) && facts.commit.empty()) {
             facts.commit = unspan(line.substr(kCommit.size()));
         } else if (line == kCommand && !command) {

@@ -46,8 +46,8 @@ OrderedJson report_json(const Report& report, const Document& document) {
     OrderedJson out = to_json(report);
     out["markdown"] = document.markdown;
     out["narrative"] = document.narrative ? OrderedJson(*document.narrative) : OrderedJson(nullptr);
-    out["narrativeError"] = document.narrative_error ? OrderedJson(*document.narrative_error)
-                                                     : OrderedJson(nullptr);
+    out["narrativeError"] =
+        document.narrative_error ? OrderedJson(*document.narrative_error) : OrderedJson(nullptr);
     out["timesheet"] = render_timesheet(report);
     out["csv"] = render_csv(report);
     return out;
@@ -61,7 +61,9 @@ Result<std::string> run_report(const ReportRequest& request, Format format, bool
     auto const document = write_document(report, narrate, options);
     if (format == Format::Markdown)
         return document.markdown;
-    return report_json(report, document).dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
+    return report_json(report, document)
+               .dump(2, ' ', false, OrderedJson::error_handler_t::replace) +
+           "\n";
 }
 
 } // namespace quietpad::report

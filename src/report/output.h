@@ -23,8 +23,8 @@ enum class Format { Markdown, Json, Csv };
 /// The markdown document with, when a model server is set, a short narrative drafted from it
 /// above it.
 struct Document {
-    std::string markdown;                 ///< what is shown: the narrative (if any) and the document
-    std::string plain;                    ///< the document alone
+    std::string markdown; ///< what is shown: the narrative (if any) and the document
+    std::string plain;    ///< the document alone
     std::optional<std::string> narrative; ///< the model's narrative
     /// Why there is no narrative although a model server is set: the failed call's reason.
     std::optional<std::string> narrative_error;

@@ -81,8 +81,8 @@ std::string section(const ProjectReport& project, const Report& report) {
                     duration_text(spent);
         out += " (" + days + ")";
     }
-    out += ". " + std::to_string(project.entries) +
-           (project.entries == 1 ? " entry" : " entries") + ".\n";
+    out += ". " + std::to_string(project.entries) + (project.entries == 1 ? " entry" : " entries") +
+           ".\n";
     if (!project.untimed.empty())
         out += "\n" + std::to_string(project.untimed.size()) +
                (project.untimed.size() == 1 ? " entry has" : " entries have") +

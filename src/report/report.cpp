@@ -124,8 +124,8 @@ seconds ProjectReport::total_active() const {
 Result<std::vector<std::string>> known_projects() {
     std::vector<std::string> names;
     std::set<std::string> seen;
-    for (auto const& named : storage::name_projects(storage::load_watched_folders(),
-                                                    storage::read_config()))
+    for (auto const& named :
+         storage::name_projects(storage::load_watched_folders(), storage::read_config()))
         if (seen.insert(named.name).second)
             names.push_back(named.name);
     auto const root = TRY(storage::data_root());
