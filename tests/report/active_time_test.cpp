@@ -60,7 +60,9 @@ TEST(ReportTime, StretchesCountFromLeadInToLastCapture) {
         {"days are local to the capture's offset",
          {"2026-12-11T23:30:00-08:00"},
          {{"2026-12-11", 15min}}},
-        {"the same moment twice", {"2026-12-11T10:00:00Z", "2026-12-11T10:00:00Z"}, {{"2026-12-11", 15min}}},
+        {"the same moment twice",
+         {"2026-12-11T10:00:00Z", "2026-12-11T10:00:00Z"},
+         {{"2026-12-11", 15min}}},
     };
     TimeRule const rule{30min, 15min};
     for (auto const& c : cases) {

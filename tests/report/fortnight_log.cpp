@@ -23,9 +23,8 @@ storage::EntryDraft draft_of(const KnownCapture& capture) {
         facts.command = capture.text;
         facts.exit_status = capture.extra;
         facts.folder = "/work/" + capture.project;
-        auto draft = ai::plain_draft("shell command failed (exit " + capture.extra + "): " +
-                                         capture.text,
-                                     facts);
+        auto draft = ai::plain_draft(
+            "shell command failed (exit " + capture.extra + "): " + capture.text, facts);
         return draft;
     }
     case KnownCapture::Browser:
@@ -49,8 +48,7 @@ const std::vector<KnownCapture>& fortnight() {
         {"alpha", "2026-11-30", "2026-11-30T10:00:00+01:00", K::Commit, "Start the login form",
          "a300001"},
         {"gamma", "2026-12-02", "2026-12-02T15:00:00+01:00", K::Note, "Drop the XML export", ""},
-        {"beta", "2026-12-03", "2026-12-03T11:00:00+01:00", K::Commit, "Cache the feed",
-         "b030001"},
+        {"beta", "2026-12-03", "2026-12-03T11:00:00+01:00", K::Commit, "Cache the feed", "b030001"},
         // Week two. Monday: beta's commit is logged twice (a hook run again after an amend).
         {"beta", "2026-12-07", "2026-12-07T09:00:00+01:00", K::Commit, "Start the importer",
          "b070001"},

@@ -193,9 +193,8 @@ TEST_F(ReportTest, EntriesWithoutAReadableTimeAreCountedButNotTimed) {
     auto const& alpha = project(report, "alpha");
     EXPECT_EQ(alpha.entries, 4u);
     EXPECT_EQ(alpha.notes.size(), 2u);
-    EXPECT_EQ(alpha.untimed,
-              (std::vector<std::string>{"2026-12-14/session-01/entry-050-note.md",
-                                        "2026-12-14/session-01/entry-051-note.md"}));
+    EXPECT_EQ(alpha.untimed, (std::vector<std::string>{"2026-12-14/session-01/entry-050-note.md",
+                                                       "2026-12-14/session-01/entry-051-note.md"}));
     EXPECT_EQ(alpha.total_active(), 35min);
     auto const markdown = render_markdown(report);
     for (std::string_view line :
@@ -250,9 +249,9 @@ TEST_F(ReportTest, TheJsonCarriesTheDocumentAndTheTimesheet) {
     auto const text = run_report({"last-week", {}, day("2026-12-14")}, Format::Json, true);
     ASSERT_TRUE(text) << text.error();
     auto const json = nlohmann::json::parse(*text);
-    EXPECT_EQ(json["range"], (nlohmann::json{{"name", "last-week"},
-                                             {"from", "2026-12-07"},
-                                             {"to", "2026-12-13"}}));
+    EXPECT_EQ(
+        json["range"],
+        (nlohmann::json{{"name", "last-week"}, {"from", "2026-12-07"}, {"to", "2026-12-13"}}));
     EXPECT_EQ(json["gapMinutes"], 30);
     EXPECT_EQ(json["projects"][1]["name"], "beta");
     EXPECT_EQ(json["projects"][1]["activeByDay"],
