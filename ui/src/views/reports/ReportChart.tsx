@@ -3,7 +3,8 @@ import { chartModel, durationLabel } from "./report_logic";
 
 const kWidth = 640;
 const kHeight = 160;
-const kLeft = 36;
+const kLeft = 48;
+const kTop = 10;
 const kBottom = 22;
 /** Colours cycle after this many projects. */
 const kColours = 6;
@@ -15,7 +16,7 @@ export function ReportChart({ report }: { report: Report }) {
   return (
     <figure class="rp-chart">
       <svg
-        viewBox={`0 0 ${kWidth} ${kHeight + kBottom}`}
+        viewBox={`0 ${-kTop} ${kWidth} ${kHeight + kTop + kBottom}`}
         role="img"
         aria-label={`Active time per day, up to ${model.topHours} h`}
       >

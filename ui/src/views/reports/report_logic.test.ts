@@ -101,9 +101,12 @@ describe("the chart", () => {
     ]);
     expect(model.bars[2]!.segments).toEqual([]);
   });
-  it("places the bars in equal slots", () => {
-    expect(model.bars.map((b) => b.x)).toEqual([15, 115, 215, 315]);
-    expect(model.bars.every((b) => b.width === 70)).toBe(true);
+  it("places the bars in the middle of equal slots, at most 56 wide", () => {
+    expect(model.bars.map((b) => b.x)).toEqual([22, 122, 222, 322]);
+    expect(model.bars.every((b) => b.width === 56)).toBe(true);
+    const month = chartModel(report("m", "2026-12-01", "2026-12-31", []), 310, 100);
+    expect(month.bars[1]!.x).toBeCloseTo(10 + 1.5);
+    expect(month.bars[1]!.width).toBeCloseTo(7);
   });
   it("names only the projects with time in its legend", () => {
     expect(model.legend).toEqual([

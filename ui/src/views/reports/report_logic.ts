@@ -85,7 +85,8 @@ export interface ChartModel {
 
 /**
  * Stacked bars of active time, one per day of the range, inside a plot of `width` by `height`:
- * projects stacked from the bottom in the report's order, the scale rounded up to whole hours.
+ * projects stacked from the bottom in the report's order, the scale rounded up to whole hours,
+ * each bar 70 % of its slot and at most 56 wide.
  */
 export function chartModel(report: Report, width: number, height: number): ChartModel {
   const days = daysOf(report.range.from, report.range.to);
@@ -95,7 +96,7 @@ export function chartModel(report: Report, width: number, height: number): Chart
   const topHours = Math.max(1, Math.ceil(Math.max(0, ...totals) / 60));
   const scale = height / (topHours * 60);
   const slot = days.length > 0 ? width / days.length : width;
-  const barWidth = Math.max(1, slot * 0.7);
+  const barWidth = Math.max(1, Math.min(56, slot * 0.7));
   const bars = days.map((day, i) => {
     let top = height;
     const segments: ChartSegment[] = [];
