@@ -5,7 +5,6 @@ usage: reports_test.py QUIETPAD WEBKIT_WEBDRIVER FAKE_MODEL
 """
 
 import datetime
-import json
 import os
 import socket
 import sys
