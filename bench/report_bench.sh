@@ -46,7 +46,9 @@ git_log() {
 
 # Both sides must find the same commits: each once in the report, as git lists them.
 report="$("$QUIETPAD" --qtpd-report "$RANGE")"
-in_report="$(grep -cE '^- .* \(`[0-9a-f]{7,}`\)$' <<<"$report" || true)"
+# A commit's line ends with its hash as inline code: "(`1a2b3c4`)".
+tick='`'
+in_report="$(grep -cE "^- .* \\(${tick}[0-9a-f]{7,}${tick}\\)\$" <<<"$report" || true)"
 in_git="$(git_log | wc -l)"
 if [[ "$in_report" != "$in_git" || "$in_git" == 0 ]]; then
     echo "report_bench: the report lists $in_report commits, git log $in_git" >&2

@@ -77,7 +77,8 @@ std::vector<Capture> plan(std::mt19937& rng, int years, int per_day) {
         for (int i = 0; i < count; ++i) {
             at += minutes(8 + rng() % (weekend ? 90 : 60));
             int const kind = i % 4 == 1 ? 0 : static_cast<int>(1 + rng() % 3);
-            Capture c{at, kind, bench::random_words(rng, 40, bench::kLogWords, bench::LineBreaks::None)};
+            Capture c{at, kind,
+                      bench::random_words(rng, 40, bench::kLogWords, bench::LineBreaks::None)};
             if (kind == 0)
                 c.mark = ++mark;
             out.push_back(std::move(c));
@@ -101,13 +102,14 @@ std::map<int, std::string> make_history(const fs::path& repo, const std::vector<
             std::string const file = "notes-" + std::to_string(c.mark % 50) + ".txt";
             std::string const content = c.text + "\n";
             std::string const message = c.text + "\n";
-            out << "commit refs/heads/main\nmark :" << c.mark << "\ncommitter Dev <dev@example.com> "
-                << c.at.time_since_epoch().count() << " +0000\ndata " << message.size() << "\n"
+            out << "commit refs/heads/main\nmark :" << c.mark
+                << "\ncommitter Dev <dev@example.com> " << c.at.time_since_epoch().count()
+                << " +0000\ndata " << message.size() << "\n"
                 << message << "\n";
             if (!previous.empty())
                 out << "from " << previous << "\n";
-            out << "M 100644 inline " << file << "\ndata " << content.size() << "\n" << content
-                << "\n";
+            out << "M 100644 inline " << file << "\ndata " << content.size() << "\n"
+                << content << "\n";
             previous = ":" + std::to_string(c.mark);
         }
     }

@@ -20,8 +20,9 @@ std::string title_of(const DayRange& range) {
     std::string const from = weekday_name(range.from) + " " + day_text(range.from);
     std::string const to = weekday_name(range.to) + " " + day_text(range.to);
     std::string const span = range.from == range.to ? from : from + " to " + to;
+    // A standup on a Monday reaches back to Friday: the weekend's work, if any, is in it too.
     if (range.name == "standup")
-        return "Standup: " + (range.from == range.to ? from : from + " and " + to);
+        return "Standup: " + (range.days() == 2 ? from + " and " + to : span);
     if (range.name == "today")
         return "Today: " + from;
     if (range.name == "week")

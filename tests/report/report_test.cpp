@@ -82,7 +82,7 @@ TEST_F(ReportTest, TheStandupOnAMondayCoversFridayAndMonday) {
     EXPECT_EQ(project(report, "gamma").entries, 0u);
 
     auto const markdown = render_markdown(report);
-    EXPECT_TRUE(markdown.starts_with("# Standup: Friday 2026-12-11 and Monday 2026-12-14\n"))
+    EXPECT_TRUE(markdown.starts_with("# Standup: Friday 2026-12-11 to Monday 2026-12-14\n"))
         << markdown;
     for (std::string_view line :
          {"- Fix the login redirect (`a110001`)\n", "- `npm test` failed 2 times (exit 1)\n",
@@ -93,6 +93,9 @@ TEST_F(ReportTest, TheStandupOnAMondayCoversFridayAndMonday) {
           "Active time: 2 h 00 min (Fri 1 h 25 min, Mon 35 min). 7 entries.\n"})
         EXPECT_NE(markdown.find(line), std::string::npos) << line << "\n" << markdown;
     EXPECT_EQ(markdown.find("a100001"), std::string::npos);
+    // On a Tuesday it is Monday and Tuesday.
+    EXPECT_TRUE(render_markdown(build("standup", {}, "2026-12-15"))
+                    .starts_with("# Standup: Monday 2026-12-14 and Tuesday 2026-12-15\n"));
 }
 
 TEST_F(ReportTest, LastWeekListsEachCommitOnce) {
