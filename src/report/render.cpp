@@ -78,7 +78,9 @@ std::string section(const ProjectReport& project, const Report& report) {
     if (project.active.size() > 1 || (many_days && !project.active.empty())) {
         std::string days;
         for (auto const& [day, spent] : project.active)
-            days += (days.empty() ? "" : ", ") + weekday_name(day).substr(0, 3) + " " +
+            // Over more than a week a weekday alone would name two days.
+            days += (days.empty() ? "" : ", ") + weekday_name(day).substr(0, 3) +
+                    (report.range.days() > 7 ? " " + day_text(day).substr(5) : "") + " " +
                     duration_text(spent);
         out += " (" + days + ")";
     }
@@ -92,7 +94,8 @@ std::string section(const ProjectReport& project, const Report& report) {
     if (!project.commits.empty()) {
         out += "\n### Commits (" + std::to_string(project.commits.size()) + ")\n\n";
         for (auto const& c : project.commits)
-            out += "- " + one_line(c.subject) + " (" + code(c.hash) + ")\n";
+            out += "- " + (many_days ? c.date.substr(5) + " " : "") + one_line(c.subject) + " (" +
+                   code(c.hash) + ")\n";
     }
     if (!project.failed_commands.empty()) {
         out += "\n### Failed commands (" + std::to_string(project.failed_commands.size()) + ")\n\n";
@@ -195,6 +198,17 @@ std::string render_csv(const Report& report) {
 
 std::string render_markdown(const Report& report) {
     std::string out = "# " + title_of(report.range) + "\n";
+    std::size_t entries = 0, busy = 0;
+    seconds active{0};
+    for (auto const& project : report.projects) {
+        entries += project.entries;
+        busy += project.entries > 0;
+        active += project.total_active();
+    }
+    if (entries > 0)
+        out += "\n" + std::to_string(entries) + (entries == 1 ? " entry" : " entries") + " in " +
+               std::to_string(busy) + (busy == 1 ? " project" : " projects") + ", " +
+               duration_text(active) + " of active time.\n";
     std::vector<std::string> idle;
     for (auto const& project : report.projects) {
         if (project.entries == 0) {

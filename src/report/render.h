@@ -7,10 +7,10 @@
 
 namespace quietpad::report {
 
-/// The report as a markdown document: a heading naming the range, one section per project with
-/// something logged (active time, commits, failed commands, browser errors, notes, agent
-/// prompts), one line naming the projects with nothing logged, the timesheet and the sentence
-/// explaining the time.
+/// The report as a markdown document: a heading naming the range, a line of totals, one section
+/// per project with something logged (active time, commits, failed commands, browser errors,
+/// notes, agent prompts), one line naming the projects with nothing logged, the timesheet and the
+/// sentence explaining the time.
 std::string render_markdown(const Report& report);
 
 /// The timesheet as a markdown table: one row per day of the range, one column per project with

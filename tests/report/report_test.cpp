@@ -85,7 +85,8 @@ TEST_F(ReportTest, TheStandupOnAMondayCoversFridayAndMonday) {
     EXPECT_TRUE(markdown.starts_with("# Standup: Friday 2026-12-11 to Monday 2026-12-14\n"))
         << markdown;
     for (std::string_view line :
-         {"- Fix the login redirect (`a110001`)\n", "- `npm test` failed 2 times (exit 1)\n",
+         {"\n9 entries in 2 projects, 2 h 35 min of active time.\n",
+          "- 12-11 Fix the login redirect (`a110001`)\n", "- `npm test` failed 2 times (exit 1)\n",
           "- `npm run lint` failed once (exit 2)\n",
           "- 12-14 09:10 TypeError: user is undefined on `http://localhost:3000/login`\n",
           "### Agent prompts (1)\n\n- 12-11 14:00 write tests for the redirect\n",
