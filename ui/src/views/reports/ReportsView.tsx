@@ -1,5 +1,5 @@
 import { ClipboardCopy, Download, Sparkles } from "lucide-preact";
-import { useEffect, useMemo, useState } from "preact/hooks";
+import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { invoke } from "../../bridge";
 import type { Report } from "../../commands";
 import { copyText } from "../../lib/clipboard";
@@ -34,20 +34,30 @@ export function ReportsView({ folders }: ReportsViewProps) {
   const [narrating, setNarrating] = useState(false);
   const [status, setStatus] = useState<ExportOutcome | { copied: boolean } | null>(null);
 
-  const load = (narrative: boolean) =>
-    invoke("get_report", { range, projects: chosen, narrative }).then(
-      (r) => {
-        setReport(r);
-        setError(null);
-      },
-      (e) => setError(errorText(e)),
-    );
+  // Only the answer to the latest request is shown: a narrative that takes long, or a range
+  // clicked twice quickly, must not put an older report over a newer one.
+  const latest = useRef(0);
+  const load = useCallback(
+    (narrative: boolean) => {
+      const request = ++latest.current;
+      return invoke("get_report", { range, projects: chosen, narrative }).then(
+        (r) => {
+          if (request !== latest.current) return;
+          setReport(r);
+          setError(null);
+        },
+        (e) => {
+          if (request === latest.current) setError(errorText(e));
+        },
+      );
+    },
+    [range, chosen],
+  );
 
   useEffect(() => {
     setStatus(null);
     void load(false);
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- reloads when the choice changes
-  }, [range, chosen]);
+  }, [load]);
 
   const narrate = () => {
     setNarrating(true);
