@@ -71,6 +71,12 @@ int main(int argc, char** argv) {
             args.push_back(arg(argc, argv, i));
         return finish("QTPD redact failed: ", modes::redact_cli(args));
     }
+    if (mode == "--qtpd-report") {
+        std::vector<std::string> args;
+        for (int i = 2; i < argc; ++i)
+            args.push_back(arg(argc, argv, i));
+        return finish("QTPD report failed: ", modes::report_cli(args));
+    }
     if (mode == "--qtpd-doctor")
         return modes::doctor_cli();
     if (mode == "--qtpd-mcp")

@@ -41,6 +41,13 @@ Result<bool> Args::boolean(std::string_view key) const {
     return value->get<bool>();
 }
 
+Result<std::int64_t> Args::integer(std::string_view key) const {
+    auto value = TRY(member(key));
+    if (!value->is_number_integer())
+        return fail(rejection(key, "must be a whole number"));
+    return value->get<std::int64_t>();
+}
+
 Result<std::vector<std::string>> Args::texts(std::string_view key) const {
     auto value = TRY(member(key));
     if (!value->is_array())

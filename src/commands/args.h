@@ -3,6 +3,7 @@
 #include "platform/json.h"
 #include "platform/result.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ public:
     [[nodiscard]] Result<std::optional<std::string>> optional_text(std::string_view key) const;
     /// A required true or false.
     [[nodiscard]] Result<bool> boolean(std::string_view key) const;
+    /// A required whole number.
+    [[nodiscard]] Result<std::int64_t> integer(std::string_view key) const;
     /// A required JSON array of strings.
     [[nodiscard]] Result<std::vector<std::string>> texts(std::string_view key) const;
 

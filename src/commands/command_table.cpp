@@ -9,6 +9,7 @@
 #include "commands/folder_commands.h"
 #include "commands/host_commands.h"
 #include "commands/log_redaction.h"
+#include "commands/report_commands.h"
 #include "commands/session_commands.h"
 #include "commands/settings_commands.h"
 #include "commands/task_commands.h"
@@ -370,6 +371,23 @@ void add_capture_commands(Table& t) {
         });
 }
 
+void add_report_commands(Table& t) {
+    add(t, "get_report", Runs::Async, [](Application&, const Args& a) -> Result<OrderedJson> {
+        auto range = TRY(a.text("range"));
+        auto projects = TRY(a.texts("projects"));
+        auto narrative = TRY(a.boolean("narrative"));
+        return get_report(range, projects, narrative);
+    });
+    add(t, "get_report_settings", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> { return get_report_settings(); });
+    add(t, "set_report_settings", Runs::Inline,
+        [](Application&, const Args& a) -> Result<OrderedJson> {
+            auto gap = TRY(a.integer("gapMinutes"));
+            auto lead_in = TRY(a.integer("leadInMinutes"));
+            return set_report_settings(gap, lead_in);
+        });
+}
+
 Table make_table() {
     Table table;
     add_session_commands(table);
@@ -379,6 +397,7 @@ Table make_table() {
     add_task_commands(table);
     add_watch_commands(table);
     add_capture_commands(table);
+    add_report_commands(table);
     return table;
 }
 

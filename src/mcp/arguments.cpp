@@ -45,6 +45,13 @@ Result<void> check_member(std::string_view name, const OrderedJson& rule, const 
             return fail("Argument " + in_quotes(name) + " must be at most " + it->dump());
         return {};
     }
+    if (type == "array" && rule.contains("items")) {
+        if (!value.is_array())
+            return fail("Argument " + in_quotes(name) + " must be an array");
+        for (auto const& item : value)
+            TRY(check_member(name, rule.at("items"), item));
+        return {};
+    }
     return fail("Argument " + in_quotes(name) + " has a type this server cannot check");
 }
 

@@ -17,7 +17,8 @@ constexpr std::string_view kInstructions =
     "Quietpad keeps a developer's log of the watched git repositories: an entry for every "
     "commit, failing shell command, browser error and note, by project, day and session, and a "
     "task board for each project. Use search_log and read_log to find out what was done, tried "
-    "or broken before; add_note to record what you did or decided and why; list_tasks, "
+    "or broken before; report for what was done over days across projects (a standup, a "
+    "week, the hours per project); add_note to record what you did or decided and why; list_tasks, "
     "create_task, move_task and update_task to keep the board in step with your work. "
     "\"project\" may be left out: the tools then use the watched project holding the folder "
     "the server was started in.";

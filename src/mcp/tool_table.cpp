@@ -1,6 +1,7 @@
 #include "mcp/tool_table.h"
 
 #include "mcp/log_tools.h"
+#include "mcp/report_tool.h"
 #include "mcp/task_tools.h"
 
 namespace quietpad::mcp {
@@ -75,6 +76,7 @@ std::vector<Tool> make_table() {
                                                  "\"session-01\" (default: all of them).")}},
                       {}),
         true, false, true, read_log_tool});
+    tools.push_back(report_tool_entry());
     tools.push_back(
         Tool{"add_note", "Add a note to the developer log",
              "Writes a new entry to today's session of the project's log, like the Capture button: "

@@ -41,6 +41,10 @@ void print_version();
 /// line: kind", the file relative to the data root) and a last line with the totals.
 [[nodiscard]] Result<void> redact_cli(const std::vector<std::string>& args);
 
+/// "--qtpd-report RANGE [--project NAME]... [--format markdown|json|csv]": the report of what
+/// was done in the range (see report::run_report) on standard output.
+[[nodiscard]] Result<void> report_cli(const std::vector<std::string>& args);
+
 /// "--qtpd-mcp": the MCP server for coding agents on standard input and output. Standard output
 /// carries nothing but protocol messages: anything else the process might print goes to standard
 /// error. Fails with the system's text when the streams cannot be set up, read or written.

@@ -24,6 +24,10 @@ Tool modes, each does one job and exits:
   --qtpd-doctor                     check the setup, one line per check, and say what to fix
   --qtpd-redact [--dry-run]         replace the secrets in the whole log (entries, boards);
                                     with --dry-run only list them (file:line: kind)
+  --qtpd-report RANGE [--project NAME]... [--format markdown|json|csv]
+                                    what was done and the hours, across projects (all by
+                                    default); RANGE is standup, today, week, last-week or
+                                    FROM..TO (YYYY-MM-DD); csv gives the timesheet
 
   --help                            print this text
   --version                         print the version

@@ -96,6 +96,40 @@ Result<void> set_manual_trigger(bool enabled) {
     return write_config_bool(key(kManualTrigger), enabled);
 }
 
+namespace {
+
+std::optional<int> whole_minutes(std::string_view name, int lowest) {
+    Json const config = read_config();
+    auto const it = config.find(key(name));
+    if (it == config.end() || !it->is_number_integer())
+        return std::nullopt;
+    auto const value = it->get<std::int64_t>();
+    if (value < lowest || value > kMaxReportMinutes)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+int report_gap_minutes() {
+    return whole_minutes(kReportGapMinutes, 1).value_or(30);
+}
+
+int report_lead_in_minutes() {
+    return whole_minutes(kReportLeadInMinutes, 0).value_or(15);
+}
+
+Result<void> set_report_minutes(int gap, int lead_in) {
+    if (gap < 1 || gap > kMaxReportMinutes)
+        return fail("The gap is a whole number of minutes from 1 to 1440");
+    if (lead_in < 0 || lead_in > kMaxReportMinutes)
+        return fail("The lead-in is a whole number of minutes from 0 to 1440");
+    return update_config([&](Json& config) {
+        config[key(kReportGapMinutes)] = gap;
+        config[key(kReportLeadInMinutes)] = lead_in;
+    });
+}
+
 std::optional<std::string> browser_extension_id() {
     return read_config_string(key(kBrowserExtensionId));
 }

@@ -47,6 +47,16 @@ bool manual_trigger();
 /// True for names `machine_id` makes or accepts: 4 to 16 characters of [0-9a-z].
 bool is_machine_id(std::string_view text);
 
+/// "reportGapMinutes" when it is a whole number from 1 to kMaxReportMinutes, else 30.
+int report_gap_minutes();
+/// "reportLeadInMinutes" when it is a whole number from 0 to kMaxReportMinutes, else 15.
+int report_lead_in_minutes();
+/// The largest value either report setting takes: a day.
+inline constexpr int kMaxReportMinutes = 1440;
+/// Stores both report settings; "The gap is a whole number of minutes from 1 to 1440" or "The
+/// lead-in is a whole number of minutes from 0 to 1440" for values out of range.
+[[nodiscard]] Result<void> set_report_minutes(int gap, int lead_in);
+
 /// "browserExtensionId" when it is a string (checked by the manifest writer, not here).
 std::optional<std::string> browser_extension_id();
 

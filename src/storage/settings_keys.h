@@ -36,5 +36,9 @@ inline constexpr std::string_view kAi = "ai";
 /// What is done about secrets: an object of "redaction" (true unless false), "patterns" (the
 /// user's own regular expressions) and "allowed" (texts never replaced).
 inline constexpr std::string_view kPrivacy = "privacy";
+/// Reports: captures less than this many minutes apart belong to one stretch of active time.
+inline constexpr std::string_view kReportGapMinutes = "reportGapMinutes";
+/// Reports: the minutes of work counted before the first capture of a stretch.
+inline constexpr std::string_view kReportLeadInMinutes = "reportLeadInMinutes";
 
 } // namespace quietpad::storage::settings

@@ -65,7 +65,7 @@ TEST_F(DispatcherTest, MalformedCallsAreRejectedBeforeTheCommandRuns) {
 TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
     const std::set<std::string> kAsync = {"manual_capture",     "poll_agent_prompts", "ai_compile",
                                           "sync_board_with_ai", "find_model_servers", "check_model",
-                                          "redact_log"};
+                                          "redact_log",         "get_report"};
     const std::set<std::string> kAll = {"start_watching",
                                         "stop_watching",
                                         "get_watch_state",
@@ -122,8 +122,11 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "get_run_in_background",
                                         "set_run_in_background",
                                         "get_manual_trigger",
-                                        "set_manual_trigger"};
-    ASSERT_EQ(kAll.size(), 57u);
+                                        "set_manual_trigger",
+                                        "get_report",
+                                        "get_report_settings",
+                                        "set_report_settings"};
+    ASSERT_EQ(kAll.size(), 60u);
     std::set<std::string> names;
     for (auto const& [name, command] : commands::command_table()) {
         names.insert(name);

@@ -210,7 +210,10 @@ TEST_F(McpProtocolTest, ToolsListDescribesEveryToolWithAnObjectSchema) {
             EXPECT_TRUE(rule.contains("type")) << member;
             EXPECT_TRUE(rule["description"].is_string()) << member;
         }
-        if (name != "list_projects") {
+        // Every tool but these works on one project; the report on a set of them.
+        if (name == "report") {
+            EXPECT_TRUE(schema["properties"].contains("projects"));
+        } else if (name != "list_projects") {
             EXPECT_TRUE(schema["properties"].contains("project"));
         }
         Json const& hints = tool["annotations"];
@@ -220,11 +223,11 @@ TEST_F(McpProtocolTest, ToolsListDescribesEveryToolWithAnObjectSchema) {
         if (hints["readOnlyHint"] == true)
             read_only.insert(name);
     }
-    EXPECT_EQ(names,
-              (std::set<std::string>{"list_projects", "search_log", "read_log", "add_note",
-                                     "list_tasks", "create_task", "move_task", "update_task"}));
-    EXPECT_EQ(read_only,
-              (std::set<std::string>{"list_projects", "search_log", "read_log", "list_tasks"}));
+    EXPECT_EQ(names, (std::set<std::string>{"list_projects", "search_log", "read_log", "report",
+                                            "add_note", "list_tasks", "create_task", "move_task",
+                                            "update_task"}));
+    EXPECT_EQ(read_only, (std::set<std::string>{"list_projects", "search_log", "read_log", "report",
+                                                "list_tasks"}));
 }
 
 } // namespace

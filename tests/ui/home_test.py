@@ -272,8 +272,8 @@ def cases_for(app):
         def active():
             return app.js("return document.querySelector('.sidebar__item--active').dataset.nav")
 
-        for label, key in (("Archive", "archive"), ("Board", "tasks"), ("Settings", "settings"),
-                           ("Home", "home")):
+        for label, key in (("Archive", "archive"), ("Board", "tasks"), ("Reports", "reports"),
+                           ("Settings", "settings"), ("Home", "home")):
             app.click_text(label)
             wait_until(f"the {key} view", lambda: view() == key)
             check_eq(active(), key, f"highlighted for {label}")

@@ -13,7 +13,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e import check, check_eq, main, wait_until  # noqa: E402
+from e2e import TAB, check, check_eq, main, wait_until  # noqa: E402
 
 ADD_TITLE = "Choose a project folder to watch"
 DATA_ROOT_TITLE = "Choose where Quietpad stores captured entries and screenshots"
@@ -156,7 +156,7 @@ def cases_for(app):
                           ".map((h) => h.textContent)")
         check_eq(sections, ["Watched projects", "Capture data folder", "Output folder",
                             "Triggers", "Browser extension", "Coding agents", "AI provider",
-                            "Privacy", "General"],
+                            "Reports", "Privacy", "General"],
                  "the sections")
         check_eq(sorted(config()), ["dataRoot"], "the settings file after opening the view")
 
@@ -304,6 +304,26 @@ def cases_for(app):
         check_eq(app.ok("get_ai_config")["endpoint"], "http://127.0.0.1:8080", "get_ai_config")
         # The label returns by itself.
         app.find_by_text("Save", "button")
+
+    def report_time_settings():
+        def shown():
+            return [app.property(f, "value") for f in app.find_all(".settings-minutes")]
+
+        wait_until("the defaults", lambda: shown() == ["30", "15"])
+        check("reportGapMinutes" not in config(), "nothing stored at first")
+        gap, lead_in = app.find_all(".settings-minutes")
+        app.clear(lead_in)
+        app.type(lead_in, "5")
+        app.press(TAB)
+        wait_until("the stored lead-in", lambda: config().get("reportLeadInMinutes") == 5)
+        check_eq(config()["reportGapMinutes"], 30, "the gap stored beside it")
+        app.clear(gap)
+        app.type(gap, "0")
+        app.press(TAB)
+        wait_error("The gap is a whole number of minutes from 1 to 1440")
+        check_eq(config()["reportGapMinutes"], 30, "the gap after the refusal")
+        check_eq(app.ok("get_report_settings"), {"gapMinutes": 30, "leadInMinutes": 5},
+                 "get_report_settings")
 
     def privacy_patterns_counts_and_the_log_pass():
         # Made up for this test.
@@ -494,6 +514,7 @@ def cases_for(app):
         ("native messaging host", native_host),
         ("connection row", connection_row),
         ("AI provider saved trimmed", ai_provider_saved_trimmed),
+        ("report time settings", report_time_settings),
         ("privacy: patterns, counts and the log pass", privacy_patterns_counts_and_the_log_pass),
         ("theme switches at once and survives a reload",
          theme_switches_at_once_and_survives_a_reload),

@@ -17,6 +17,7 @@ import { HomeView } from "./views/home/HomeView";
 import { Onboarding } from "./views/onboarding/Onboarding";
 import { CompileView } from "./views/compile/CompileView";
 import { CurateView } from "./views/curate/CurateView";
+import { ReportsView } from "./views/reports/ReportsView";
 import { ReviewView } from "./views/review/ReviewView";
 import { SettingsView } from "./views/settings/SettingsView";
 import type { SessionView } from "./views/types";
@@ -102,6 +103,9 @@ export function App() {
       break;
     case "tasks":
       content = <BoardView folders={folders} project={selected} />;
+      break;
+    case "reports":
+      content = <ReportsView folders={folders} />;
       break;
     case "settings":
       content = (

@@ -118,6 +118,48 @@ export interface CaptureDefaults {
 type None = Record<string, never>;
 type Cmd<A, R> = { args: A; result: R };
 
+/** One project's part of a report (see the core's report JSON). */
+export interface ProjectReport {
+  name: string;
+  entries: number;
+  activeMinutes: number;
+  /** Minutes per "YYYY-MM-DD"; days without active time are left out. */
+  activeByDay: Record<string, number>;
+  commits: { hash: string; subject: string; date: string }[];
+  failedCommands: { command: string; count: number; exitStatus: string }[];
+  browserErrors: ReportLine[];
+  notes: ReportLine[];
+  prompts: ReportLine[];
+  untimed: string[];
+}
+
+export interface ReportLine {
+  date: string;
+  time: string;
+  text: string;
+  page?: string;
+}
+
+/** A report over a range of days and a set of projects. */
+export interface Report {
+  range: { name: string; from: string; to: string };
+  method: string;
+  gapMinutes: number;
+  leadInMinutes: number;
+  projects: ProjectReport[];
+  /** The document: the narrative (when drafted) above the plain report. */
+  markdown: string;
+  narrative: string | null;
+  narrativeError: string | null;
+  timesheet: string;
+  csv: string;
+}
+
+export interface ReportSettings {
+  gapMinutes: number;
+  leadInMinutes: number;
+}
+
 /** Every command the page may call, with the shell's own facilities at the end. */
 export interface Commands {
   start_watching: Cmd<None, null>;
@@ -196,6 +238,9 @@ export interface Commands {
   /** The pattern's fault, or null when it compiles. */
   check_redaction_pattern: Cmd<{ pattern: string }, string | null>;
   redact_log: Cmd<{ dryRun: boolean }, LogRedaction>;
+  get_report: Cmd<{ range: string; projects: string[]; narrative: boolean }, Report>;
+  get_report_settings: Cmd<None, ReportSettings>;
+  set_report_settings: Cmd<ReportSettings, ReportSettings>;
 
   // The window's facilities.
   shell_pick_folder: Cmd<{ title: string }, string | null>;

@@ -140,6 +140,7 @@ test("the SDK client lists the tools, searches the log and creates a card", asyn
     "list_tasks",
     "move_task",
     "read_log",
+    "report",
     "search_log",
     "update_task",
   ]);

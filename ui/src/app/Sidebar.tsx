@@ -1,5 +1,6 @@
 import {
   Archive,
+  ChartColumn,
   House,
   PanelLeftClose,
   PanelLeftOpen,
@@ -20,6 +21,7 @@ const kItems: NavItem[] = [
   { key: "home", label: "Home", Icon: House },
   { key: "archive", label: "Archive", Icon: Archive },
   { key: "tasks", label: "Board", Icon: SquareKanban },
+  { key: "reports", label: "Reports", Icon: ChartColumn },
   { key: "settings", label: "Settings", Icon: Settings },
 ];
 
@@ -30,7 +32,7 @@ export interface SidebarProps {
   onToggle(): void;
 }
 
-/** The accent-coloured navigation column: logo, the four views, and the collapse toggle. */
+/** The accent-coloured navigation column: logo, the views, and the collapse toggle. */
 export function Sidebar({ current, collapsed, onNavigate, onToggle }: SidebarProps) {
   const toggleLabel = collapsed ? "Show sidebar" : "Hide sidebar";
   const ToggleIcon = collapsed ? PanelLeftOpen : PanelLeftClose;

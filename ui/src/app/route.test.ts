@@ -10,6 +10,7 @@ describe("route", () => {
     { view: { kind: "archive" }, selected: "beta" },
     { view: { kind: "tasks" }, selected: "with #hash & amp=1" },
     { view: { kind: "settings" }, selected: "alpha" },
+    { view: { kind: "reports" }, selected: "" },
     { view: { kind: "curate", ...session }, selected: "alpha" },
     { view: { kind: "compile", ...session }, selected: "other" },
   ];

@@ -10,7 +10,7 @@ export interface Route {
   selected: string;
 }
 
-const kNavKinds = new Set(["home", "archive", "tasks", "settings"]);
+const kNavKinds = new Set(["home", "archive", "tasks", "reports", "settings"]);
 
 /** The fragment (without "#") for a route. */
 export function formatRoute({ view, selected }: Route): string {

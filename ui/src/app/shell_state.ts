@@ -3,8 +3,8 @@
 import type { WatchedProject } from "../commands";
 import type { SessionView } from "../views/types";
 
-/** The four views of the sidebar, by their keys. */
-export type NavKey = "home" | "archive" | "tasks" | "settings";
+/** The views of the sidebar, by their keys. */
+export type NavKey = "home" | "archive" | "tasks" | "reports" | "settings";
 
 /** What the shell shows to the right of the sidebar. */
 export type ShellView = { kind: NavKey } | SessionView;

@@ -44,6 +44,10 @@ export interface BoardViewProps {
   project: string;
 }
 
+export interface ReportsViewProps {
+  folders: WatchedProject[];
+}
+
 export interface SettingsViewProps {
   folders: WatchedProject[];
   /** Has the shell reload the folder list. */

@@ -9,6 +9,7 @@ import { GeneralSection } from "./GeneralSection";
 import { OutputFolderSection } from "./OutputFolderSection";
 import { PrivacySection } from "./PrivacySection";
 import { ProjectsSection } from "./ProjectsSection";
+import { ReportsSection } from "./ReportsSection";
 import { TriggersSection } from "./TriggersSection";
 import { useSettingsActions } from "./useSettingsActions";
 import "./settings.css";
@@ -30,6 +31,7 @@ export function SettingsView({
       <ExtensionSection actions={actions} />
       <AgentsSection actions={actions} />
       <AiSection actions={actions} />
+      <ReportsSection actions={actions} />
       <PrivacySection />
       <GeneralSection theme={theme} onThemeChange={onThemeChange} actions={actions} />
 
