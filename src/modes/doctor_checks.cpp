@@ -183,31 +183,55 @@ DoctorLine zsh_block() {
                 "switch on Failing commands in zsh in Settings > Capture");
 }
 
-std::vector<DoctorLine> host_manifests() {
-    auto const paths = capture::native_host_manifest_paths();
-    if (!paths)
-        return {failed("browser host", paths.error(), "set HOME to your home folder")};
+/// The program a host manifest starts, or "" when it names none.
+std::string manifest_program(const fs::path& manifest) {
+    auto const parsed = parse_json(read_text(manifest));
+    if (parsed && parsed->is_object() && parsed->contains("path") && (*parsed)["path"].is_string())
+        return (*parsed)["path"].get<std::string>();
+    return "";
+}
+
+/// One line per browser that has run here (and per manifest left for one that has not, when it
+/// is broken): ok only when the browser finds a host that starts.
+std::vector<DoctorLine> browser_hosts() {
+    auto const hosts = capture::browser_hosts();
+    if (!hosts)
+        return {failed("browsers", hosts.error(), "set HOME to your home folder")};
+    constexpr std::string_view kInstall = "install the host in Settings > Browser extension";
     std::vector<DoctorLine> lines;
-    for (auto const& path : *paths) {
-        std::error_code ec;
-        if (!fs::exists(path, ec))
-            continue;
-        auto const manifest = parse_json(read_text(path));
-        std::string program;
-        if (manifest && manifest->is_object() && manifest->contains("path") &&
-            (*manifest)["path"].is_string())
-            program = (*manifest)["path"].get<std::string>();
-        if (program.empty() || ::access(program.c_str(), X_OK) != 0)
-            lines.push_back(failed("browser host",
-                                   path.string() + " names no program that runs (" +
+    for (auto const& host : *hosts) {
+        std::string const subject = "browser " + std::string(host.browser.name);
+        if (!host.sandbox.empty())
+            lines.push_back(warn(subject + " (" + std::string(host.sandbox) + ")",
+                                 "reaches hosts only through the desktop portal, which Quietpad "
+                                 "is not tested with",
+                                 "use the browser from a Debian package (or its maker's .deb) "
+                                 "to log its errors"));
+        std::string const program =
+            host.host == capture::HostPlace::none ? "" : manifest_program(host.manifest);
+        bool const runs = !program.empty() && ::access(program.c_str(), X_OK) == 0;
+        if (host.host != capture::HostPlace::none && !runs)
+            lines.push_back(failed(subject,
+                                   host.manifest.string() + " names no program that runs (" +
                                        (program.empty() ? "none" : program) + ")",
-                                   "reinstall it in Settings > Browser extension"));
+                                   host.host == capture::HostPlace::user
+                                       ? "reinstall it in Settings > Browser extension"
+                                       : "reinstall the quietpad package"));
+        else if (!host.found)
+            continue;
+        else if (host.host == capture::HostPlace::none)
+            lines.push_back(
+                warn(subject,
+                     "no host in " + host.browser.user_dir.string() + "; its errors are not logged",
+                     std::string(kInstall)));
         else
-            lines.push_back(ok("browser host", path.string()));
+            lines.push_back(ok(subject, "host " + host.manifest.string()));
     }
     if (lines.empty())
-        lines.push_back(warn("browser host", "no manifest; browser errors are not logged",
-                             "install it in Settings > Browser extension"));
+        lines.push_back(warn("browsers",
+                             "none of Firefox, Chrome, Chromium, Brave, Edge or Vivaldi has run "
+                             "here; browser errors are not logged",
+                             "start your browser once, then " + std::string(kInstall)));
     return lines;
 }
 
@@ -279,7 +303,7 @@ std::vector<DoctorLine> doctor_checks() {
     append(servers_found(config));
     append(folders());
     lines.push_back(zsh_block());
-    append(host_manifests());
+    append(browser_hosts());
     lines.push_back(data_root());
     append(desktop());
     return lines;
