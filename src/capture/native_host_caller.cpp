@@ -46,8 +46,8 @@ Result<void> check_firefox_caller(const std::vector<std::string>& args) {
     if (args.size() > 2)
         return fail("more arguments than the manifest path and the add-on id");
     if (args[1] != kFirefoxAddonId)
-        return fail("the add-on " + platform::to_valid_utf8(args[1]) + " is not the Quietpad extension (" +
-                    std::string(kFirefoxAddonId) + ")");
+        return fail("the add-on " + platform::to_valid_utf8(args[1]) +
+                    " is not the Quietpad extension (" + std::string(kFirefoxAddonId) + ")");
     return {};
 }
 
