@@ -17,7 +17,8 @@ keep everything.
 The package holds the desktop application with its tray icon, the command
 line tools the git and zsh hooks run, a task board command, a Model Context
 Protocol server for coding agents, and the browser extension for Firefox and
-the Chromium family, with the host manifests those browsers read system-wide.")
+the Chromium family, with the host manifests Firefox ESR and Chromium read
+system-wide.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -35,7 +36,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "git, libcurl4 (>= 7.85.0)")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "zsh, firefox-esr | chromium")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The host manifests in /etc are configuration: dpkg keeps a user's changes to them.
+# The host manifest in /etc is configuration: dpkg keeps a user's changes to it.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/conffiles)
 string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${QTPD_ICU_DEB_PACKAGE}") # ICU is opened at run time
 

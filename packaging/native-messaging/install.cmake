@@ -16,10 +16,10 @@ configure_file(${QTPD_NM_TEMPLATES}/chrome.json.in ${QTPD_NM_BUILD}/chrome/com.q
   @ONLY)
 configure_file(${QTPD_NM_TEMPLATES}/firefox.json.in
   ${QTPD_NM_BUILD}/firefox/com.quietpad.native.json @ONLY)
-# Firefox, then Chrome, Chromium, Brave, Edge and Vivaldi.
+# Debian's browsers: Firefox ESR and Chromium. Chrome and Edge read /etc/opt, which Debian
+# packages must leave alone (it belongs to the software in /opt); they, Brave and Vivaldi get the
+# per-user manifests of Settings.
 file(INSTALL DESTINATION /usr/lib/mozilla/native-messaging-hosts TYPE FILE
   FILES ${QTPD_NM_BUILD}/firefox/com.quietpad.native.json)
-foreach(folder opt/chrome chromium brave opt/edge opt/vivaldi)
-  file(INSTALL DESTINATION /etc/${folder}/native-messaging-hosts TYPE FILE
-    FILES ${QTPD_NM_BUILD}/chrome/com.quietpad.native.json)
-endforeach()
+file(INSTALL DESTINATION /etc/chromium/native-messaging-hosts TYPE FILE
+  FILES ${QTPD_NM_BUILD}/chrome/com.quietpad.native.json)

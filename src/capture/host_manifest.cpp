@@ -75,7 +75,8 @@ Result<std::vector<Browser>> supported_browsers(const fs::path& system_root) {
 #else
     fs::path const etc = system_root / "etc";
     // Chrome's family: the user data folder in the configuration folder, the manifests in its
-    // NativeMessagingHosts; system-wide each reads its own folder under /etc.
+    // NativeMessagingHosts; system-wide Chromium reads /etc/chromium, Chrome and Edge their
+    // folders in /etc/opt (Brave's and Vivaldi's are not known).
     auto chromium_family = [&](std::string_view id, std::string_view name, fs::path folder,
                                fs::path system_dir, bool always, std::string_view snap,
                                std::string_view flatpak) {
@@ -104,14 +105,12 @@ Result<std::vector<Browser>> supported_browsers(const fs::path& system_root) {
     browsers.push_back(chromium_family("chromium", "Chromium", "chromium",
                                        etc / "chromium/native-messaging-hosts", true, "chromium",
                                        "org.chromium.Chromium"));
-    browsers.push_back(chromium_family("brave", "Brave", "BraveSoftware/Brave-Browser",
-                                       etc / "brave/native-messaging-hosts", false, "brave",
-                                       "com.brave.Browser"));
+    browsers.push_back(chromium_family("brave", "Brave", "BraveSoftware/Brave-Browser", {}, false,
+                                       "brave", "com.brave.Browser"));
     browsers.push_back(chromium_family("edge", "Microsoft Edge", "microsoft-edge",
                                        etc / "opt/edge/native-messaging-hosts", false, "",
                                        "com.microsoft.Edge"));
-    browsers.push_back(chromium_family("vivaldi", "Vivaldi", "vivaldi",
-                                       etc / "opt/vivaldi/native-messaging-hosts", false, "vivaldi",
+    browsers.push_back(chromium_family("vivaldi", "Vivaldi", "vivaldi", {}, false, "vivaldi",
                                        "com.vivaldi.Vivaldi"));
     return browsers;
 #endif
@@ -143,6 +142,8 @@ fs::path user_manifest(const Browser& browser) {
 }
 
 fs::path system_manifest(const Browser& browser) {
+    if (browser.system_dir.empty())
+        return {};
     return browser.system_dir / host_manifest_file_name();
 }
 
@@ -284,7 +285,7 @@ Result<std::vector<BrowserHost>> browser_hosts(const fs::path& system_root) {
         if (is_regular(user_manifest(browser))) {
             state.host = HostPlace::user;
             state.manifest = user_manifest(browser);
-        } else if (is_regular(system_manifest(browser))) {
+        } else if (!browser.system_dir.empty() && is_regular(system_manifest(browser))) {
             state.host = HostPlace::system;
             state.manifest = system_manifest(browser);
         }

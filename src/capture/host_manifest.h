@@ -44,8 +44,9 @@ struct Browser {
     HostForm form;
     /// The browser's own folders; one holding anything but the host folder means it has run.
     std::vector<fs::path> profiles;
-    fs::path user_dir;   ///< the per-user host manifest folder
-    fs::path system_dir; ///< the folder the Debian package puts its manifest in
+    fs::path user_dir; ///< the per-user host manifest folder
+    /// The folder the browser reads system-wide manifests from; empty where that is not known.
+    fs::path system_dir;
     /// Written by an install even before the browser has run (Chrome and Chromium).
     bool always = false;
     /// Snap and Flatpak copies of the browser: a kind ("Snap", "Flatpak") and the folder that
@@ -69,7 +70,7 @@ std::string_view sandboxed_copy(const Browser& browser);
 
 /// The browser's per-user manifest file.
 fs::path user_manifest(const Browser& browser);
-/// The browser's system-wide manifest file.
+/// The browser's system-wide manifest file; empty when its system folder is not known.
 fs::path system_manifest(const Browser& browser);
 
 /// Chrome's form: "allowed_origins" (the one origin of the extension), "description", "name",

@@ -131,9 +131,9 @@ TEST_F(ManifestTest, TheTableNamesEveryBrowserWithItsFoldersAndForm) {
         {"firefox", "/sys-root/usr/lib/mozilla/native-messaging-hosts"},
         {"chrome", "/sys-root/etc/opt/chrome/native-messaging-hosts"},
         {"chromium", "/sys-root/etc/chromium/native-messaging-hosts"},
-        {"brave", "/sys-root/etc/brave/native-messaging-hosts"},
+        {"brave", ""},
         {"edge", "/sys-root/etc/opt/edge/native-messaging-hosts"},
-        {"vivaldi", "/sys-root/etc/opt/vivaldi/native-messaging-hosts"},
+        {"vivaldi", ""},
     };
     for (std::size_t i = 0; i < kBrowsers.size(); ++i) {
         auto const& want = kBrowsers[i];

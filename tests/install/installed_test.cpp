@@ -160,9 +160,9 @@ TEST(InstalledFiles, TheFirefoxPackageHoldsTheExtensionFolder) {
     EXPECT_EQ(names, files_under(kPrefix / "share/quietpad/extension"));
 }
 
-// Each browser reads its system-wide manifest, in its own form, naming the installed program:
-// the same text the app writes per user (with a final line feed), in the folders the app looks
-// in.
+// Debian's browsers (Firefox ESR, Chromium) read their system-wide manifests, each in its own
+// form, naming the installed program: the same text the app writes per user (with a final line
+// feed), in the folders the app looks in. Nothing goes to /etc/opt, which belongs to /opt.
 TEST(InstalledFiles, EveryBrowserHasASystemHostManifest) {
     fs::path const program = "/usr/bin/quietpad";
     std::string const chrome =
@@ -174,11 +174,7 @@ TEST(InstalledFiles, EveryBrowserHasASystemHostManifest) {
     };
     const std::vector<Case> cases = {
         {"usr/lib/mozilla/native-messaging-hosts/com.quietpad.native.json", firefox},
-        {"etc/opt/chrome/native-messaging-hosts/com.quietpad.native.json", chrome},
         {"etc/chromium/native-messaging-hosts/com.quietpad.native.json", chrome},
-        {"etc/brave/native-messaging-hosts/com.quietpad.native.json", chrome},
-        {"etc/opt/edge/native-messaging-hosts/com.quietpad.native.json", chrome},
-        {"etc/opt/vivaldi/native-messaging-hosts/com.quietpad.native.json", chrome},
     };
     std::set<fs::path> expected;
     for (auto const& c : cases) {
@@ -192,8 +188,10 @@ TEST(InstalledFiles, EveryBrowserHasASystemHostManifest) {
     std::set<fs::path> looked_at;
     auto const browsers = capture::supported_browsers(kRoot).value();
     for (auto const& browser : browsers)
-        looked_at.insert(capture::system_manifest(browser));
+        if (browser.id == "firefox" || browser.id == "chromium")
+            looked_at.insert(capture::system_manifest(browser));
     EXPECT_EQ(looked_at, expected);
+    EXPECT_FALSE(fs::exists(kRoot / "etc/opt"));
 
     // dpkg keeps a user's changes to those in /etc: they are the package's configuration files.
     std::set<fs::path> in_etc;
