@@ -179,6 +179,11 @@ def run(quietpad, installer, fake_model, xpi, node, web_ext, firefox, home):
               f"the rejection's note:\n{rejection}")
         check(not any("other.test" in r for r in model.request_lines()),
               "a capture came from the other host name")
+        # What the run saw, for whoever reads the test's output.
+        print(f"host manifest {manifest_path}, allowing {ADDON_ID}, starting {quietpad}")
+        for (header, folder), text in zip(entries, (error, rejection)):
+            print(f"entry {header.get('id', '?')} in {os.path.relpath(folder, scratch.data_root)}"
+                  f": {text.split(': ', 1)[-1].splitlines()[0]}")
     except Failure as failure:
         if browser:
             raise Failure(f"{failure}\n{browser.stdout()[-3000:]}{browser.stderr()[-3000:]}") \
