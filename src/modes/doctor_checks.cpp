@@ -15,6 +15,7 @@
 #include "storage/settings.h"
 #include "storage/settings_keys.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -183,11 +184,24 @@ DoctorLine zsh_block() {
                 "switch on Failing commands in zsh in Settings > Capture");
 }
 
-/// The program a host manifest starts, or "" when it names none.
-std::string manifest_program(const fs::path& manifest) {
-    auto const parsed = parse_json(read_text(manifest));
-    if (parsed && parsed->is_object() && parsed->contains("path") && (*parsed)["path"].is_string())
-        return (*parsed)["path"].get<std::string>();
+/// What keeps a host manifest from serving its browser: it names no program that runs, or it does
+/// not allow the Quietpad extension in the browser's form; "" when it serves.
+std::string manifest_problem(const capture::BrowserHost& host) {
+    auto const parsed = parse_json(read_text(host.manifest));
+    Json const manifest = parsed && parsed->is_object() ? *parsed : Json::object();
+    std::string program;
+    if (auto it = manifest.find("path"); it != manifest.end() && it->is_string())
+        program = it->get<std::string>();
+    if (program.empty() || ::access(program.c_str(), X_OK) != 0)
+        return "names no program that runs (" + (program.empty() ? "none" : program) + ")";
+    bool const firefox = host.browser.form == capture::HostForm::firefox;
+    auto const allowed = manifest.find(firefox ? "allowed_extensions" : "allowed_origins");
+    bool const lists = allowed != manifest.end() && allowed->is_array() && !allowed->empty();
+    if (firefox &&
+        !(lists && std::ranges::find(*allowed, Json(capture::kFirefoxAddonId)) != allowed->end()))
+        return "does not allow the add-on " + std::string(capture::kFirefoxAddonId);
+    if (!firefox && !lists)
+        return "allows no extension";
     return "";
 }
 
@@ -207,13 +221,10 @@ std::vector<DoctorLine> browser_hosts() {
                                  "is not tested with",
                                  "use the browser from a Debian package (or its maker's .deb) "
                                  "to log its errors"));
-        std::string const program =
-            host.host == capture::HostPlace::none ? "" : manifest_program(host.manifest);
-        bool const runs = !program.empty() && ::access(program.c_str(), X_OK) == 0;
-        if (host.host != capture::HostPlace::none && !runs)
-            lines.push_back(failed(subject,
-                                   host.manifest.string() + " names no program that runs (" +
-                                       (program.empty() ? "none" : program) + ")",
+        std::string const problem =
+            host.host == capture::HostPlace::none ? "" : manifest_problem(host);
+        if (!problem.empty())
+            lines.push_back(failed(subject, host.manifest.string() + " " + problem,
                                    host.host == capture::HostPlace::user
                                        ? "reinstall it in Settings > Browser extension"
                                        : "reinstall the quietpad package"));

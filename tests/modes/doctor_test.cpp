@@ -122,17 +122,21 @@ TEST_F(Doctor, EachBrowserFoundGetsALine) {
     fs::create_directories(home() / "snap/chromium/common");
     auto const brave =
         config_dir() / "BraveSoftware/Brave-Browser/NativeMessagingHosts/com.quietpad.native.json";
-    write(brave, Json{{"path", testing::quietpad_exe().string()}}.dump());
+    write(brave, Json{{"path", testing::quietpad_exe().string()},
+                      {"allowed_origins", {"chrome-extension://bbofhegacigdpmpdpplkegbicfglibph/"}}}
+                     .dump());
+    // A manifest of Chrome's form where Firefox reads its own serves no Firefox.
+    auto const firefox = home() / ".mozilla/native-messaging-hosts/com.quietpad.native.json";
+    write(firefox, read(brave));
     auto const vivaldi = config_dir() / "vivaldi/NativeMessagingHosts/com.quietpad.native.json";
     write(vivaldi, Json{{"path", (home() / "gone/quietpad").string()}}.dump());
 
     auto const run = doctor();
     EXPECT_EQ(run.exit_code, 1) << run.out;
     EXPECT_EQ(line(run, "browser Firefox"),
-              "warn  browser Firefox: no host in " +
-                  (home() / ".mozilla/native-messaging-hosts").string() +
-                  "; its errors are not logged \u2014 install the host in Settings > Browser "
-                  "extension");
+              "fail  browser Firefox: " + firefox.string() +
+                  " does not allow the add-on quietpad@quietpad.app \u2014 reinstall it in "
+                  "Settings > Browser extension");
     EXPECT_EQ(line(run, "browser Brave"), "ok    browser Brave: host " + brave.string());
     EXPECT_TRUE(line(run, "browser Vivaldi")
                     .starts_with("fail  browser Vivaldi: " + vivaldi.string() +
@@ -140,6 +144,12 @@ TEST_F(Doctor, EachBrowserFoundGetsALine) {
         << run.out;
     EXPECT_TRUE(line(run, "browser Chromium (Snap)").starts_with("warn  browser Chromium (Snap): "))
         << run.out;
+    // Without a manifest, what to do.
+    fs::remove(firefox);
+    EXPECT_EQ(line(doctor(), "browser Firefox"),
+              "warn  browser Firefox: no host in " + firefox.parent_path().string() +
+                  "; its errors are not logged \u2014 install the host in Settings > Browser "
+                  "extension");
     // Browsers that never ran here get no line, and there is no summary line either.
     EXPECT_EQ(line(run, "browser Google Chrome"), "");
     EXPECT_EQ(line(run, "browser Microsoft Edge"), "");
