@@ -56,9 +56,14 @@ int main(int argc, char** argv) {
     if (mode == "--qtpd-shell-error-stdin")
         return finish("QTPD shell-error capture failed: ",
                       modes::capture_from_shell_error_stdin_cli(arg(argc, argv, 2)));
-    // The browser starts a native-messaging host with the caller's origin as first argument.
-    if (mode == "--qtpd-native-host" || mode.starts_with("chrome-extension://"))
+    if (mode == "--qtpd-native-host")
         return finish("QTPD native host failed: ", modes::run_native_host_cli());
+    // Browsers start the host with their own arguments (Chrome's family the caller's origin,
+    // Firefox the manifest's path and the add-on's id): never the desktop. Paths stay bytes.
+    if (modes::is_browser_start(mode))
+        return finish(
+            "QTPD native host failed: ",
+            modes::run_native_host_for_browser(std::vector<std::string>(argv + 1, argv + argc)));
     if (mode == "--qtpd-task") {
         std::vector<std::string> args;
         for (int i = 2; i < argc; ++i)

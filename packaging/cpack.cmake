@@ -16,7 +16,9 @@ keep everything.
 
 The package holds the desktop application with its tray icon, the command
 line tools the git and zsh hooks run, a task board command, a Model Context
-Protocol server for coding agents, and the browser extension for Chromium.")
+Protocol server for coding agents, and the browser extension for Firefox and
+the Chromium family, with the host manifests Firefox ESR and Chromium read
+system-wide.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -27,13 +29,15 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# git runs the hooks' captures; zsh is the shell whose failed commands are logged, Chromium the
-# browser the extension runs in. libcurl is opened by the first model call instead of being
-# linked, so dpkg-shlibdeps cannot see it; 7.85.0 brought the protocol list option the model
-# client sets.
+# git runs the hooks' captures; zsh is the shell whose failed commands are logged, Firefox and
+# Chromium the browsers the extension runs in. libcurl is opened by the first model call instead
+# of being linked, so dpkg-shlibdeps cannot see it; 7.85.0 brought the protocol list option the
+# model client sets.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "git, libcurl4 (>= 7.85.0)")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "zsh, chromium")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "zsh, firefox-esr | chromium")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The host manifest in /etc is configuration: dpkg keeps a user's changes to it.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/conffiles)
 string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${QTPD_ICU_DEB_PACKAGE}") # ICU is opened at run time
 
 include(CPack)

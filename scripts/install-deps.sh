@@ -31,8 +31,8 @@ dev_packages=(
   xvfb xauth dbus webkit2gtk-driver python3 libx11-dev libxtst-dev
   # the same window under a Wayland compositor (headless)
   weston
-  # the browser extension's tests: a real Chromium
-  chromium
+  # the browser extension's tests: a real Chromium and a real Firefox ESR
+  chromium firefox-esr
   # fuzzing: clang with libFuzzer and its sanitizer runtimes
   clang-14 libclang-rt-14-dev
   # the Debian package: icons rendered from the SVG, and the checks of the package, the launcher,

@@ -50,7 +50,12 @@ expected=(
   "-rw-r--r-- ./usr/share/doc/quietpad/changelog.gz"
   "-rw-r--r-- ./usr/share/quietpad/extension/manifest.json"
   "-rw-r--r-- ./usr/share/quietpad/extension/background.js"
+  "-rw-r--r-- ./usr/share/quietpad/quietpad.xpi"
+  "-rw-r--r-- ./usr/lib/mozilla/native-messaging-hosts/com.quietpad.native.json"
 )
+while read -r conffile; do
+  expected+=("-rw-r--r-- .$conffile")
+done <packaging/conffiles
 for size in 16 22 24 32 48 64 128 256 512; do
   expected+=("-rw-r--r-- ./usr/share/icons/hicolor/${size}x${size}/apps/com.quietpad.Quietpad.png")
 done

@@ -10,6 +10,7 @@ set(qtpd_test_programs
   "GDBUS gdbus libglib2.0-bin"
   "WESTON weston weston"
   "CHROMIUM chromium chromium"
+  "FIREFOX firefox-esr firefox-esr"
   "NODE node nodejs"
   "NPM npm npm"
   "PYTHON3 python3 python3"

@@ -71,12 +71,21 @@ export function sanitizeReport(raw) {
   return report;
 }
 
-/** The script, line and column of the first frame of a V8 stack that names one; null otherwise. */
+/**
+ * The script, line and column of the first frame of a stack that names one; null otherwise. Reads
+ * V8's frames ("    at f (url:1:2)", Chrome's family) and SpiderMonkey's ("f@url:1:2", Firefox).
+ */
 export function locationFromStack(stack) {
   for (const raw of stack.split("\n")) {
     const line = raw.trim();
-    if (!line.startsWith("at ")) continue;
-    const place = line.endsWith(")") ? line.slice(line.lastIndexOf("(") + 1, -1) : line.slice(3);
+    let place;
+    if (line.startsWith("at ")) {
+      place = line.endsWith(")") ? line.slice(line.lastIndexOf("(") + 1, -1) : line.slice(3);
+    } else if (line.includes("@")) {
+      place = line.slice(line.indexOf("@") + 1);
+    } else {
+      continue;
+    }
     const match = /^(.+):(\d+):(\d+)$/.exec(place);
     if (match) return { source: match[1], line: Number(match[2]), column: Number(match[3]) };
   }

@@ -239,13 +239,16 @@ void add_state_commands(Table& t) {
             return state::get_last_event(app.state);
         });
     add(t, "get_extension_status", Runs::Inline,
-        [](Application&, const Args&) -> Result<OrderedJson> {
-            return OrderedJson(get_extension_status());
-        });
+        [](Application&, const Args&) -> Result<OrderedJson> { return get_extension_status(); });
     add(t, "get_extension_folder", Runs::Inline,
         [](Application&, const Args&) -> Result<OrderedJson> {
             auto folder = TRY(get_extension_folder());
             return OrderedJson(folder);
+        });
+    add(t, "get_extension_package", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> {
+            auto package = TRY(get_extension_package());
+            return OrderedJson(package);
         });
     add(t, "get_capture_defaults", Runs::Inline,
         [](Application&, const Args&) -> Result<OrderedJson> {

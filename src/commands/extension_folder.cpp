@@ -30,4 +30,28 @@ Result<std::string> get_extension_folder() {
     return platform::display(*folder);
 }
 
+std::vector<fs::path> extension_package_candidates(const fs::path& executable,
+                                                   const fs::path& build_dir) {
+    return {executable.parent_path().parent_path() / "share/quietpad" / kExtensionPackageName,
+            build_dir / kExtensionPackageName};
+}
+
+std::optional<fs::path> first_extension_package(const std::vector<fs::path>& candidates) {
+    for (auto const& package : candidates) {
+        std::error_code ec;
+        if (fs::is_regular_file(package, ec))
+            return package;
+    }
+    return std::nullopt;
+}
+
+Result<std::string> get_extension_package() {
+    auto const executable = TRY(platform::executable_path());
+    auto const package =
+        first_extension_package(extension_package_candidates(executable, QUIETPAD_BINARY_DIR));
+    if (!package)
+        return fail("Firefox package of the extension not found");
+    return platform::display(*package);
+}
+
 } // namespace quietpad::commands

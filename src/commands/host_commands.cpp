@@ -19,8 +19,15 @@ Result<void> uninstall_native_host() {
     return capture::uninstall_native_host();
 }
 
-std::string get_extension_status() {
-    return std::string(capture::extension_status(std::chrono::system_clock::now()));
+Result<OrderedJson> get_extension_status() {
+    auto const hosts = TRY(capture::browser_hosts());
+    OrderedJson browsers = OrderedJson::array();
+    for (auto const& host : hosts)
+        browsers.push_back(capture::browser_host_json(host));
+    OrderedJson out = OrderedJson::object();
+    out["connection"] = capture::extension_status(std::chrono::system_clock::now());
+    out["browsers"] = std::move(browsers);
+    return out;
 }
 
 } // namespace quietpad::commands

@@ -15,6 +15,7 @@
 #include "storage/settings.h"
 #include "storage/settings_keys.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -183,31 +184,65 @@ DoctorLine zsh_block() {
                 "switch on Failing commands in zsh in Settings > Capture");
 }
 
-std::vector<DoctorLine> host_manifests() {
-    auto const paths = capture::native_host_manifest_paths();
-    if (!paths)
-        return {failed("browser host", paths.error(), "set HOME to your home folder")};
+/// What keeps a host manifest from serving its browser: it names no program that runs, or it does
+/// not allow the Quietpad extension in the browser's form; "" when it serves.
+std::string manifest_problem(const capture::BrowserHost& host) {
+    auto const parsed = parse_json(read_text(host.manifest));
+    Json const manifest = parsed && parsed->is_object() ? *parsed : Json::object();
+    std::string program;
+    if (auto it = manifest.find("path"); it != manifest.end() && it->is_string())
+        program = it->get<std::string>();
+    if (program.empty() || ::access(program.c_str(), X_OK) != 0)
+        return "names no program that runs (" + (program.empty() ? "none" : program) + ")";
+    bool const firefox = host.browser.form == capture::HostForm::firefox;
+    auto const allowed = manifest.find(firefox ? "allowed_extensions" : "allowed_origins");
+    bool const lists = allowed != manifest.end() && allowed->is_array() && !allowed->empty();
+    if (firefox &&
+        !(lists && std::ranges::find(*allowed, Json(capture::kFirefoxAddonId)) != allowed->end()))
+        return "does not allow the add-on " + std::string(capture::kFirefoxAddonId);
+    if (!firefox && !lists)
+        return "allows no extension";
+    return "";
+}
+
+/// One line per browser that has run here (and per manifest left for one that has not, when it
+/// is broken): ok only when the browser finds a host that starts.
+std::vector<DoctorLine> browser_hosts() {
+    auto const hosts = capture::browser_hosts();
+    if (!hosts)
+        return {failed("browsers", hosts.error(), "set HOME to your home folder")};
+    constexpr std::string_view kInstall = "install the host in Settings > Browser extension";
     std::vector<DoctorLine> lines;
-    for (auto const& path : *paths) {
-        std::error_code ec;
-        if (!fs::exists(path, ec))
+    for (auto const& host : *hosts) {
+        std::string const subject = "browser " + std::string(host.browser.name);
+        if (!host.sandbox.empty())
+            lines.push_back(warn(subject + " (" + std::string(host.sandbox) + ")",
+                                 "reaches hosts only through the desktop portal, which Quietpad "
+                                 "is not tested with",
+                                 "use the browser from a Debian package (or its maker's .deb) "
+                                 "to log its errors"));
+        std::string const problem =
+            host.host == capture::HostPlace::none ? "" : manifest_problem(host);
+        if (!problem.empty())
+            lines.push_back(failed(subject, host.manifest.string() + " " + problem,
+                                   host.host == capture::HostPlace::user
+                                       ? "reinstall it in Settings > Browser extension"
+                                       : "reinstall the quietpad package"));
+        else if (!host.found)
             continue;
-        auto const manifest = parse_json(read_text(path));
-        std::string program;
-        if (manifest && manifest->is_object() && manifest->contains("path") &&
-            (*manifest)["path"].is_string())
-            program = (*manifest)["path"].get<std::string>();
-        if (program.empty() || ::access(program.c_str(), X_OK) != 0)
-            lines.push_back(failed("browser host",
-                                   path.string() + " names no program that runs (" +
-                                       (program.empty() ? "none" : program) + ")",
-                                   "reinstall it in Settings > Browser extension"));
+        else if (host.host == capture::HostPlace::none)
+            lines.push_back(
+                warn(subject,
+                     "no host in " + host.browser.user_dir.string() + "; its errors are not logged",
+                     std::string(kInstall)));
         else
-            lines.push_back(ok("browser host", path.string()));
+            lines.push_back(ok(subject, "host " + host.manifest.string()));
     }
     if (lines.empty())
-        lines.push_back(warn("browser host", "no manifest; browser errors are not logged",
-                             "install it in Settings > Browser extension"));
+        lines.push_back(warn("browsers",
+                             "none of Firefox, Chrome, Chromium, Brave, Edge or Vivaldi has run "
+                             "here; browser errors are not logged",
+                             "start your browser once, then " + std::string(kInstall)));
     return lines;
 }
 
@@ -279,7 +314,7 @@ std::vector<DoctorLine> doctor_checks() {
     append(servers_found(config));
     append(folders());
     lines.push_back(zsh_block());
-    append(host_manifests());
+    append(browser_hosts());
     lines.push_back(data_root());
     append(desktop());
     return lines;

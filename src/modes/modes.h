@@ -3,6 +3,7 @@
 #include "platform/result.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quietpad::modes {
@@ -32,6 +33,15 @@ void print_version();
 
 /// "--qtpd-native-host": serves the browser extension over standard input and output.
 [[nodiscard]] Result<void> run_native_host_cli();
+
+/// True when the first argument is one a browser starts its native host with (the caller's
+/// origin, or a manifest's path): such a start runs the host or nothing, never the desktop.
+bool is_browser_start(std::string_view first);
+
+/// The host as a browser starts it (`capture::is_browser_start` of the first argument holds):
+/// checks the caller (`capture::check_browser_caller`), then serves it as `run_native_host_cli`.
+/// A refused caller reads nothing.
+[[nodiscard]] Result<void> run_native_host_for_browser(const std::vector<std::string>& args);
 
 /// "--qtpd-task": the task-board command line.
 [[nodiscard]] Result<void> task_cli(const std::vector<std::string>& args);

@@ -1,5 +1,6 @@
 #include "capture/browser_capture.h"
 #include "capture/extension_status.h"
+#include "capture/native_host_caller.h"
 #include "modes/modes.h"
 
 #include <chrono>
@@ -19,6 +20,15 @@ Result<void> run_native_host_cli() {
             (void)capture::record_extension_message(std::chrono::system_clock::now());
             return capture::capture_from_native_host(message);
         });
+}
+
+bool is_browser_start(std::string_view first) {
+    return capture::is_browser_start(first);
+}
+
+Result<void> run_native_host_for_browser(const std::vector<std::string>& args) {
+    TRY(capture::check_browser_caller(args));
+    return run_native_host_cli();
 }
 
 } // namespace quietpad::modes

@@ -15,19 +15,35 @@ using testing::unframe;
 
 class NativeHostProcessTest : public NativeHostTest {
 protected:
-    testing::ProcessResult run_host(const std::string& first_argument, const std::string& input) {
+    testing::ProcessResult run_host(std::vector<std::string> args, const std::string& input) {
         testing::ProcessOptions options;
         options.input = input;
         options.cwd = home();
+        // No display: a start that fell through to the desktop would end at once, and say so.
         options.env = {{"HOME", home().string()},
                        {"XDG_CONFIG_HOME", config_dir().string()},
-                       {"XDG_DESKTOP_DIR", desktop().string()}};
-        return testing::run_process({testing::quietpad_exe().string(), first_argument}, options);
+                       {"XDG_DESKTOP_DIR", desktop().string()},
+                       {"DISPLAY", ""},
+                       {"WAYLAND_DISPLAY", ""}};
+        args.insert(args.begin(), testing::quietpad_exe().string());
+        return testing::run_process(args, options);
+    }
+    testing::ProcessResult run_host(const std::string& first_argument, const std::string& input) {
+        return run_host(std::vector<std::string>{first_argument}, input);
     }
 
-    static std::vector<std::string> start_forms() {
-        return {"--qtpd-native-host",
-                "chrome-extension://" + std::string(capture::kDefaultExtensionId) + "/"};
+    /// Firefox's manifest, where Firefox reads it.
+    std::filesystem::path firefox_manifest() const {
+        return home() / ".mozilla/native-messaging-hosts/com.quietpad.native.json";
+    }
+
+    /// The host started by hand, by Chrome's family (with the caller's origin) and by Firefox
+    /// (with its manifest's path and the add-on's id).
+    std::vector<std::vector<std::string>> start_forms() const {
+        write(firefox_manifest(), pretty_json(capture::firefox_host_manifest("/usr/bin/quietpad")));
+        return {{"--qtpd-native-host"},
+                {"chrome-extension://" + std::string(capture::kDefaultExtensionId) + "/"},
+                {firefox_manifest().string(), std::string(capture::kFirefoxAddonId)}};
     }
 };
 
@@ -39,7 +55,7 @@ TEST_F(NativeHostProcessTest, TwoMessagesInOneWriteYieldTwoEntriesAndTwoReplies)
         frame(Json{{"note", "Uncaught TypeError"}, {"screenshot", screenshot}}.dump());
 
     for (auto const& start : start_forms()) {
-        SCOPED_TRACE(start);
+        SCOPED_TRACE(start.front());
         std::filesystem::remove_all(default_root());
         server.push_reply(FakeReply::content(draft_reply("note", "Empty report", "Nothing.")));
         server.push_reply(FakeReply::content(draft_reply("bugfix", "Type error", "Fixed.")));
@@ -109,10 +125,73 @@ TEST_F(NativeHostProcessTest, BrokenFramesEndTheHostWithOneErrorLine) {
 }
 
 TEST_F(NativeHostProcessTest, EmptyInputEndsTheHostQuietly) {
-    auto const result = run_host("--qtpd-native-host", "");
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, "");
+    for (auto const& start : start_forms()) {
+        SCOPED_TRACE(start.front());
+        auto const result = run_host(start, "");
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+// What a browser, or anything posing as one, may pass: a start that is not the Quietpad
+// extension's reads nothing, captures nothing, opens no desktop and says why in one line.
+TEST_F(NativeHostProcessTest, AWrongCallerStartsNothingAndSaysWhy) {
+    configure("", "");
+    write(firefox_manifest(), pretty_json(capture::firefox_host_manifest("/usr/bin/quietpad")));
+    auto const other_json = write(home() / "other/com.example.host.json", "{}");
+    auto const folder = home() / ".mozilla/native-messaging-hosts/com.quietpad.native.json.d";
+    std::filesystem::create_directories(folder);
+    auto const named_folder = home() / "named/com.quietpad.native.json";
+    std::filesystem::create_directories(named_folder);
+    std::string const manifest = firefox_manifest().string();
+    std::string const id(capture::kFirefoxAddonId);
+    struct Case {
+        std::vector<std::string> args;
+        std::string err; // after "QTPD native host failed: "
+    };
+    const std::vector<Case> cases = {
+        {{manifest}, "no add-on id after the manifest path " + manifest},
+        {{manifest, "evil@example.org"},
+         "the add-on evil@example.org is not the Quietpad extension (quietpad@quietpad.app)"},
+        {{manifest, id, "extra"}, "more arguments than the manifest path and the add-on id"},
+        {{other_json.string(), id},
+         other_json.string() + " is not this host's manifest (com.quietpad.native.json)"},
+        {{folder.string(), id}, folder.string() + " is a folder, not this host's manifest"},
+        {{named_folder.string(), id},
+         named_folder.string() + " is a folder, not this host's manifest"},
+        {{(home() / "gone/com.quietpad.native.json").string(), id},
+         "the manifest " + (home() / "gone/com.quietpad.native.json").string() + " does not exist"},
+        {{"com.quietpad.native.json", id},
+         "the manifest path com.quietpad.native.json is not absolute"},
+        {{"/", id}, "/ is a folder, not this host's manifest"},
+        {{"chrome-extension://ponmlkjihgfedcbaponmlkjihgfedcba/"},
+         "the caller chrome-extension://ponmlkjihgfedcbaponmlkjihgfedcba/ is not the Quietpad "
+         "extension"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        auto const result = run_host(c.args, frame(R"({"note":"must not be logged"})"));
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.err, "QTPD native host failed: " + c.err + "\n");
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(default_root()));
+}
+
+// The extension id the settings name is the caller Chrome's family may start the host for.
+TEST_F(NativeHostProcessTest, TheSettingsExtensionIdIsAnAllowedCaller) {
+    configure("", "", /*watched=*/false);
+    write_config_text(R"({"browserExtensionId": "ponmlkjihgfedcbaponmlkjihgfedcba"})");
+    for (std::string_view id :
+         {std::string_view("ponmlkjihgfedcbaponmlkjihgfedcba"), capture::kDefaultExtensionId}) {
+        SCOPED_TRACE(std::string(id));
+        auto const result = run_host("chrome-extension://" + std::string(id) + "/", frame("{}"));
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_EQ(
+            unframe(result.out),
+            std::vector<std::string>{R"({"error":"No watched folder configured","ok":false})"});
+    }
 }
 
 } // namespace

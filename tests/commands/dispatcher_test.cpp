@@ -102,6 +102,7 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "uninstall_shell_hook",
                                         "get_extension_status",
                                         "get_extension_folder",
+                                        "get_extension_package",
                                         "get_capture_defaults",
                                         "get_executable_path",
                                         "is_native_host_installed",
@@ -126,7 +127,7 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "get_report",
                                         "get_report_settings",
                                         "set_report_settings"};
-    ASSERT_EQ(kAll.size(), 60u);
+    ASSERT_EQ(kAll.size(), 61u);
     std::set<std::string> names;
     for (auto const& [name, command] : commands::command_table()) {
         names.insert(name);
@@ -165,7 +166,7 @@ TEST_F(DispatcherTest, ManualCaptureTakesANullOrMissingNoteAlike) {
 TEST_F(DispatcherTest, ResultsAreTheCommandsJson) {
     EXPECT_EQ(dispatcher.call("get_watch_state", {}).value(), "idle");
     EXPECT_TRUE(dispatcher.call("get_last_event", {}).value().is_null());
-    EXPECT_EQ(dispatcher.call("get_extension_status", {}).value(), "disconnected");
+    EXPECT_EQ(dispatcher.call("get_extension_status", {}).value()["connection"], "disconnected");
     EXPECT_EQ(dispatcher.call("list_session_dates", {{"project", "api"}}).value(),
               OrderedJson::array());
     EXPECT_TRUE(dispatcher.call("set_run_in_background", {{"enabled", false}}).value().is_null());

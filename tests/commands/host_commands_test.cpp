@@ -89,12 +89,30 @@ TEST_F(HostCommandsTest, InstallReportsAFolderThatCannotBeCreated) {
 }
 
 TEST_F(HostCommandsTest, ExtensionStatusFollowsTheHostsLastMessage) {
-    EXPECT_EQ(commands::get_extension_status(), "disconnected");
+    auto connection = [] { return commands::get_extension_status().value()["connection"]; };
+    EXPECT_EQ(connection(), "disconnected");
     auto const now = std::chrono::system_clock::now();
     ASSERT_TRUE(capture::record_extension_message(now));
-    EXPECT_EQ(commands::get_extension_status(), "connected");
+    EXPECT_EQ(connection(), "connected");
     ASSERT_TRUE(capture::record_extension_message(now - std::chrono::hours(1)));
-    EXPECT_EQ(commands::get_extension_status(), "disconnected");
+    EXPECT_EQ(connection(), "disconnected");
+}
+
+TEST_F(HostCommandsTest, ExtensionStatusListsEveryBrowserWithItsHost) {
+    write(home() / ".mozilla/firefox/profiles.ini", "x");
+    ASSERT_TRUE(commands::install_native_host());
+    auto const status = commands::get_extension_status().value();
+    std::vector<std::string> listed;
+    for (auto const& browser : status["browsers"])
+        listed.push_back(browser["id"].get<std::string>() + " " +
+                         (browser["found"].get<bool>() ? "found " : "absent ") +
+                         browser["host"].get<std::string>());
+    EXPECT_EQ(listed, (std::vector<std::string>{"firefox found user", "chrome absent user",
+                                                "chromium absent user", "brave absent none",
+                                                "edge absent none", "vivaldi absent none"}));
+    EXPECT_EQ(status["browsers"][0]["manifest"],
+              (home() / ".mozilla/native-messaging-hosts/com.quietpad.native.json").string());
+    EXPECT_EQ(status["browsers"][0]["form"], "firefox");
 }
 
 } // namespace

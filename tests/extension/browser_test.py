@@ -73,11 +73,13 @@ class Pages(http.server.ThreadingHTTPServer):
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
                 pages.hosts.append((self.headers.get("Host", ""), self.path))
-                body = Pages.PAGES.get(self.path.split("?")[0])
+                body = pages.PAGES.get(self.path.split("?")[0])
                 if body is None:
                     self.send_error(404)
                     return
-                kind = "text/javascript" if self.path.endswith(".js") else "text/html"
+                if callable(body):
+                    body = body(self)
+                kind = "text/javascript" if self.path.split("?")[0].endswith(".js") else "text/html"
                 data = body.encode()
                 self.send_response(200)
                 self.send_header("Content-Type", kind + "; charset=utf-8")
@@ -92,6 +94,11 @@ class Pages(http.server.ThreadingHTTPServer):
         super().__init__(("127.0.0.1", 0), Handler)
         self.port = self.server_address[1]
         threading.Thread(target=self.serve_forever, daemon=True).start()
+
+    def handle_error(self, request, client_address):
+        # A browser that leaves a page drops the connections it no longer needs.
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)
 
 
 class Browser:

@@ -90,12 +90,15 @@ describe("sanitizeReport", () => {
   });
 });
 
-test("locationFromStack reads V8 frames with and without a function name", () => {
+test("locationFromStack reads V8's and SpiderMonkey's frames, with and without a function name", () => {
   const cases = [
     ["Error: x\n    at f (http://localhost/a.js:1:2)", { source: "http://localhost/a.js", line: 1, column: 2 }],
     ["Error: x\n    at http://localhost:8080/b.js?v=3:10:20", { source: "http://localhost:8080/b.js?v=3", line: 10, column: 20 }],
     ["Error: x\n    at async run (http://127.0.0.1/c.js:5:6)", { source: "http://127.0.0.1/c.js", line: 5, column: 6 }],
     ["Error: x\n    at Array.map (<anonymous>)", null],
+    ["placeOrder@http://127.0.0.1:8765/boom.js:2:3\n@http://127.0.0.1:8765/boom.html:1:9", { source: "http://127.0.0.1:8765/boom.js", line: 2, column: 3 }],
+    ["@http://localhost:3000/app.html:1:94\n", { source: "http://localhost:3000/app.html", line: 1, column: 94 }],
+    ["async*run@http://localhost/d.js?v=1:7:8", { source: "http://localhost/d.js?v=1", line: 7, column: 8 }],
     ["just text", null],
     ["", null],
   ];

@@ -1,6 +1,7 @@
-// The extension's manifest against the app: the id its key gives is the one the native host
-// allows, its access stays on the two local hosts, and the constants the content script has to
-// repeat (it cannot import) still match.
+// The extension's manifest against the app: the ids its key and its Firefox settings give are the
+// ones the native host allows, one background serves both browser families, its access stays on
+// the two local hosts, and the constants the content script has to repeat (it cannot import)
+// still match.
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
@@ -26,6 +27,21 @@ test("the key gives the id the native host allows by default", () => {
   assert.equal(kHostName, cppConstant("kNativeHostName"));
 });
 
+test("Firefox's add-on id is the one the native host allows", () => {
+  assert.equal(manifest.browser_specific_settings.gecko.id, cppConstant("kFirefoxAddonId"));
+  assert.equal(manifest.browser_specific_settings.gecko.strict_min_version, "128.0");
+});
+
+test("one background script serves as Chrome's service worker and Firefox's event page", () => {
+  assert.deepEqual(manifest.background, {
+    service_worker: "background.js",
+    scripts: ["background.js"],
+    type: "module",
+  });
+  // Chrome takes a manifest with both keys from version 121 on.
+  assert.ok(Number(manifest.minimum_chrome_version) >= 121);
+});
+
 test("access is limited to http on localhost and 127.0.0.1", () => {
   const hosts = ["http://localhost/*", "http://127.0.0.1/*"];
   assert.deepEqual(manifest.host_permissions, hosts);
@@ -33,6 +49,9 @@ test("access is limited to http on localhost and 127.0.0.1", () => {
   assert.equal(manifest.optional_permissions, undefined);
   assert.equal(manifest.optional_host_permissions, undefined);
   assert.equal(manifest.externally_connectable, undefined);
+  // The popup asks for the same origins where the browser has not granted them.
+  const asked = /kWatchedOrigins = (\[[^\]]*\]);/.exec(read("extension/lib/browser_api.js"));
+  assert.deepEqual(JSON.parse(asked[1]), hosts);
   assert.deepEqual(
     manifest.content_scripts.map((s) => [s.js, s.matches, s.world ?? "ISOLATED"]),
     [

@@ -1,6 +1,8 @@
 // The program as `cmake --install` lays it out, checked and run from the scratch prefix that the
 // install.prefix test fills: every file in place with Debian's permissions, the tool modes
-// working, the window module and the browser extension found from the installed executable.
+// working, the window module and the browser extension found from the installed executable, and
+// the browsers' system-wide host manifests where each browser reads them.
+#include "capture/host_manifest.h"
 #include "commands/extension_folder.h"
 #include "support/process.h"
 #include "support/temp_home.h"
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@ namespace fs = std::filesystem;
 using testing::ProcessOptions;
 using testing::ProcessResult;
 
+const fs::path kRoot = QTPD_INSTALL_ROOT;
 const fs::path kPrefix = QTPD_INSTALL_PREFIX;
 const fs::path kLibDir = QTPD_INSTALL_LIBDIR;
 const fs::path kSourceDir = QTPD_SOURCE_DIR;
@@ -56,6 +60,7 @@ TEST(InstalledFiles, EveryFileIsInPlaceWithDebiansPermissions) {
         {"share/doc/quietpad/copyright", kData},
         {"share/doc/quietpad/changelog.gz", kData},
         {"share/quietpad/extension/manifest.json", kData},
+        {"share/quietpad/quietpad.xpi", kData},
     };
     if (kDesktop) {
         cases.push_back({kLibDir / "quietpad/quietpad-shell.so", kData});
@@ -136,6 +141,68 @@ TEST(InstalledFiles, TheExtensionHoldsWhatTheBrowserLoadsAndNothingElse) {
     // Only Node's test runner reads it.
     expected.erase("package.json");
     EXPECT_EQ(files_under(kPrefix / "share/quietpad/extension"), expected);
+}
+
+// The Firefox add-on is the folder zipped: the same files, manifest.json at its top.
+TEST(InstalledFiles, TheFirefoxPackageHoldsTheExtensionFolder) {
+    auto const listed =
+        testing::run_process({"python3", "-c",
+                              "import sys, zipfile\n"
+                              "for name in zipfile.ZipFile(sys.argv[1]).namelist():\n"
+                              "    print(name)\n",
+                              (kPrefix / "share/quietpad/quietpad.xpi").string()});
+    ASSERT_EQ(listed.exit_code, 0) << listed.err;
+    std::set<fs::path> names;
+    std::istringstream lines(listed.out);
+    for (std::string name; std::getline(lines, name);)
+        if (!name.ends_with('/'))
+            names.insert(name);
+    EXPECT_EQ(names, files_under(kPrefix / "share/quietpad/extension"));
+}
+
+// Debian's browsers (Firefox ESR, Chromium) read their system-wide manifests, each in its own
+// form, naming the installed program: the same text the app writes per user (with a final line
+// feed), in the folders the app looks in. Nothing goes to /etc/opt, which belongs to /opt.
+TEST(InstalledFiles, EveryBrowserHasASystemHostManifest) {
+    fs::path const program = "/usr/bin/quietpad";
+    std::string const chrome =
+        pretty_json(capture::native_host_manifest(program, capture::kDefaultExtensionId));
+    std::string const firefox = pretty_json(capture::firefox_host_manifest(program));
+    struct Case {
+        fs::path path;
+        const std::string& text;
+    };
+    const std::vector<Case> cases = {
+        {"usr/lib/mozilla/native-messaging-hosts/com.quietpad.native.json", firefox},
+        {"etc/chromium/native-messaging-hosts/com.quietpad.native.json", chrome},
+    };
+    std::set<fs::path> expected;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto const status = fs::status(kRoot / c.path);
+        ASSERT_TRUE(fs::is_regular_file(status));
+        EXPECT_EQ(status.permissions() & fs::perms::mask, fs::perms(0644));
+        EXPECT_EQ(read_file(kRoot / c.path), c.text + "\n");
+        expected.insert(kRoot / c.path);
+    }
+    std::set<fs::path> looked_at;
+    auto const browsers = capture::supported_browsers(kRoot).value();
+    for (auto const& browser : browsers)
+        if (browser.id == "firefox" || browser.id == "chromium")
+            looked_at.insert(capture::system_manifest(browser));
+    EXPECT_EQ(looked_at, expected);
+    EXPECT_FALSE(fs::exists(kRoot / "etc/opt"));
+
+    // dpkg keeps a user's changes to those in /etc: they are the package's configuration files.
+    std::set<fs::path> in_etc;
+    for (auto const& c : cases)
+        if (c.path.begin()->string() == "etc")
+            in_etc.insert("/" / c.path);
+    std::set<fs::path> conffiles;
+    std::istringstream listed(read_file(kSourceDir / "packaging/conffiles"));
+    for (std::string line; std::getline(listed, line);)
+        conffiles.insert(line);
+    EXPECT_EQ(conffiles, in_etc);
 }
 
 class InstalledProgram : public testing::TempHome {

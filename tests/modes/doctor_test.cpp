@@ -74,7 +74,7 @@ TEST_F(Doctor, AnEmptyHomeWarnsWithWhatToDoAndExitsZero) {
     EXPECT_TRUE(line(run, "watched folders").starts_with("warn  watched folders: none \u2014 "))
         << run.out;
     EXPECT_TRUE(line(run, "zsh block").starts_with("warn  zsh block: not in ")) << run.out;
-    EXPECT_TRUE(line(run, "browser host").starts_with("warn  browser host: no manifest"))
+    EXPECT_TRUE(line(run, "browsers").starts_with("warn  browsers: none of Firefox, Chrome"))
         << run.out;
     EXPECT_TRUE(line(run, "data root")
                     .starts_with("ok    data root: " + default_root().string() + ", writable, "))
@@ -112,6 +112,48 @@ TEST_F(Doctor, AWorkingSetupIsAllOk) {
               "ok    server found: Ollama at " + model.base_url() + " (qwen2.5:7b)");
     EXPECT_EQ(line(run, "folder " + api.string()),
               "ok    folder " + api.string() + ": git repository with Quietpad's post-commit hook");
+}
+
+// One line per browser that has run: ok only with a host that starts, else what to do.
+TEST_F(Doctor, EachBrowserFoundGetsALine) {
+    write(home() / ".mozilla/firefox/profiles.ini", "[General]\n");
+    write(config_dir() / "BraveSoftware/Brave-Browser/Local State", "{}");
+    write(config_dir() / "vivaldi/Local State", "{}");
+    fs::create_directories(home() / "snap/chromium/common");
+    auto const brave =
+        config_dir() / "BraveSoftware/Brave-Browser/NativeMessagingHosts/com.quietpad.native.json";
+    write(brave, Json{{"path", testing::quietpad_exe().string()},
+                      {"allowed_origins", {"chrome-extension://bbofhegacigdpmpdpplkegbicfglibph/"}}}
+                     .dump());
+    // A manifest of Chrome's form where Firefox reads its own serves no Firefox.
+    auto const firefox = home() / ".mozilla/native-messaging-hosts/com.quietpad.native.json";
+    write(firefox, read(brave));
+    auto const vivaldi = config_dir() / "vivaldi/NativeMessagingHosts/com.quietpad.native.json";
+    write(vivaldi, Json{{"path", (home() / "gone/quietpad").string()}}.dump());
+
+    auto const run = doctor();
+    EXPECT_EQ(run.exit_code, 1) << run.out;
+    EXPECT_EQ(line(run, "browser Firefox"),
+              "fail  browser Firefox: " + firefox.string() +
+                  " does not allow the add-on quietpad@quietpad.app \u2014 reinstall it in "
+                  "Settings > Browser extension");
+    EXPECT_EQ(line(run, "browser Brave"), "ok    browser Brave: host " + brave.string());
+    EXPECT_TRUE(line(run, "browser Vivaldi")
+                    .starts_with("fail  browser Vivaldi: " + vivaldi.string() +
+                                 " names no program that runs"))
+        << run.out;
+    EXPECT_TRUE(line(run, "browser Chromium (Snap)").starts_with("warn  browser Chromium (Snap): "))
+        << run.out;
+    // Without a manifest, what to do.
+    fs::remove(firefox);
+    EXPECT_EQ(line(doctor(), "browser Firefox"),
+              "warn  browser Firefox: no host in " + firefox.parent_path().string() +
+                  "; its errors are not logged \u2014 install the host in Settings > Browser "
+                  "extension");
+    // Browsers that never ran here get no line, and there is no summary line either.
+    EXPECT_EQ(line(run, "browser Google Chrome"), "");
+    EXPECT_EQ(line(run, "browser Microsoft Edge"), "");
+    EXPECT_EQ(line(run, "browsers"), "");
 }
 
 // Failures make the status 1; a hook of the user's own is named and only warned about.

@@ -75,8 +75,28 @@ export interface TaskCard {
   updatedAt: string;
 }
 
-/** Whether the browser extension has talked to the native host lately. */
-export type ExtensionStatus = "connected" | "disconnected";
+/** One supported browser and where it finds the native host. */
+export interface BrowserHost {
+  /** "firefox", "chrome", "chromium", "brave", "edge" or "vivaldi". */
+  id: string;
+  name: string;
+  /** The host manifest's form: Chrome's family or Firefox. */
+  form: "chrome" | "firefox";
+  /** The browser has run on this machine. */
+  found: boolean;
+  /** "Snap" or "Flatpak" when such a copy of the browser has run here, else "". */
+  sandbox: string;
+  /** The per-user manifest, the package's system-wide one, or none. */
+  host: "user" | "system" | "none";
+  /** The manifest the browser reads ("" for none). */
+  manifest: string;
+}
+
+/** Whether the browser extension has talked to the native host lately, and each browser. */
+export interface ExtensionStatus {
+  connection: "connected" | "disconnected";
+  browsers: BrowserHost[];
+}
 
 /** The model server settings. */
 export interface AiConfig {
@@ -215,6 +235,7 @@ export interface Commands {
   uninstall_shell_hook: Cmd<None, null>;
   get_extension_status: Cmd<None, ExtensionStatus>;
   get_extension_folder: Cmd<None, string>;
+  get_extension_package: Cmd<None, string>;
   get_capture_defaults: Cmd<None, CaptureDefaults>;
   get_executable_path: Cmd<None, string>;
   is_native_host_installed: Cmd<None, boolean>;

@@ -1,5 +1,6 @@
-// "Browser extension": the native messaging host's registration and the connection status, then
-// the extension's install help.
+// "Browser extension": the native messaging host's registration, the connection status and each
+// browser with the host it finds, then the extension's install help.
+import { browsersToShow, hostState } from "../extension/browsers";
 import { ExtensionInstallHelp } from "./ExtensionInstallHelp";
 import { Row, Section } from "./Section";
 import { statusWord } from "./settings";
@@ -11,7 +12,7 @@ export interface ExtensionSectionProps {
 }
 
 export function ExtensionSection({ actions }: ExtensionSectionProps) {
-  const { hostInstalled, status, toggleHost: onToggleHost } = useExtension(actions);
+  const { hostInstalled, status, browsers, toggleHost: onToggleHost } = useExtension(actions);
   const connected = status === "connected";
   return (
     <Section title="Browser extension">
@@ -31,6 +32,19 @@ export function ExtensionSection({ actions }: ExtensionSectionProps) {
             <span>{statusWord(status)}</span>
           </span>
         </Row>
+        {browsersToShow(browsers).map((browser) => (
+          <Row
+            key={browser.id}
+            name={`browser-${browser.id}`}
+            title={browser.sandbox ? `${browser.name} (${browser.sandbox})` : browser.name}
+            description={browser.manifest || undefined}
+          >
+            <span class="settings-status" data-host={browser.host}>
+              <span class={`dot${browser.host !== "none" ? " dot-on" : ""}`} />
+              <span>{hostState(browser)}</span>
+            </span>
+          </Row>
+        ))}
       </div>
       <ExtensionInstallHelp />
     </Section>
