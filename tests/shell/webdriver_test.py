@@ -78,7 +78,10 @@ def page_and_window():
 def commands_through_the_bridge():
     cases = [
         ("get_watch_state", {}, True, "idle"),
-        ("get_extension_status", {}, True, "disconnected"),
+        # The connection, and the browsers' hosts beside it (none in this home).
+        ("get_extension_status", {}, True,
+         lambda v: v["connection"] == "disconnected" and all(
+             b["host"] == "none" for b in v["browsers"])),
         ("get_last_event", {}, True, None),
         ("get_data_root", {}, True, home.data_root),
         ("shell_get_version", {}, True, "1.1.0"),
@@ -95,8 +98,11 @@ def commands_through_the_bridge():
     for cmd, args, succeeds, want in cases:
         result = call(cmd, args)
         check_eq(result["ok"], succeeds, f"{cmd} {args} succeeded ({result})")
-        if want is not None:
-            check_eq(result["value"] if succeeds else result["error"], want, f"{cmd} {args}")
+        got = result["value"] if succeeds else result["error"]
+        if callable(want):
+            check(want(got), f"{cmd} {args}: {got}")
+        elif want is not None:
+            check_eq(got, want, f"{cmd} {args}")
     malformed = "Malformed call: expected {\"cmd\": name, \"args\": object}"
     for message in ["get_watch_state", {"cmd": 5, "args": {}},
                     {"cmd": "get_watch_state", "args": [1]}]:
