@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace quietpad::redact {
 
@@ -36,16 +37,28 @@ public:
 
     /// Calls `found(match)` for each match in the subject, left to right, without overlaps. An
     /// empty match moves on one character. A subject that is not valid UTF-8 is searched
-    /// byte-wise.
+    /// byte-wise. When `found` answers false the match is taken back: the search goes on from the
+    /// end of its first group (or one character on), so a name rejected by a check does not hide
+    /// an assignment inside its value (`--from-literal=password=…`).
     template <class Found> void for_each(std::string_view subject, Found&& found) const {
+        using F = std::remove_reference_t<Found>;
         scan(
-            subject, [](void* f, const Match& m) { (*static_cast<Found*>(f))(m); }, &found);
+            subject,
+            [](void* f, const Match& m) {
+                if constexpr (std::is_void_v<std::invoke_result_t<F&, const Match&>>) {
+                    (*static_cast<F*>(f))(m);
+                    return true;
+                } else {
+                    return static_cast<bool>((*static_cast<F*>(f))(m));
+                }
+            },
+            &found);
     }
 
 private:
     struct Code;
     explicit Pattern(std::shared_ptr<const Code> code) : code_(std::move(code)) {}
-    void scan(std::string_view subject, void (*call)(void*, const Match&), void* context) const;
+    void scan(std::string_view subject, bool (*call)(void*, const Match&), void* context) const;
 
     std::shared_ptr<const Code> code_;
 };

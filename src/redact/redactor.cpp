@@ -1,6 +1,7 @@
 #include "redact/redactor.h"
 
 #include "redact/detectors.h"
+#include "redact/keywords.h"
 
 #include <algorithm>
 #include <optional>
@@ -16,12 +17,21 @@ struct Compiled {
     Pattern pattern;
 };
 
-const std::vector<Compiled>& compiled_detectors() {
-    static const std::vector<Compiled> compiled = [] {
-        std::vector<Compiled> out;
+struct Detectors {
+    std::vector<Compiled> rows;
+    KeywordIndex keywords;
+};
+
+const Detectors& compiled_detectors() {
+    static const Detectors compiled = [] {
+        Detectors out;
+        std::vector<std::string_view> keywords;
         for (auto const& d : builtin_detectors())
-            if (auto p = Pattern::compile(d.pattern))
-                out.push_back({&d, std::move(*p)});
+            if (auto p = Pattern::compile(d.pattern)) {
+                out.rows.push_back({&d, std::move(*p)});
+                keywords.push_back(d.keywords);
+            }
+        out.keywords = KeywordIndex(keywords);
         return out;
     }();
     return compiled;
@@ -34,6 +44,7 @@ std::string_view view(std::string_view text, Span span) {
 /// A found secret with the rank of the rule that found it; lower ranks win overlaps.
 struct Ranked {
     Finding finding;
+    Span whole;
     std::size_t rank;
 };
 
@@ -59,20 +70,27 @@ Result<Redactor> Redactor::with_rules(const Rules& rules) {
 
 std::vector<Finding> Redactor::find(std::string_view text) const {
     std::vector<Ranked> candidates;
+    auto const& detectors = compiled_detectors();
+    auto const to_try = detectors.keywords.rows_to_try(text);
     std::size_t rank = 0;
-    for (auto const& [detector, pattern] : compiled_detectors()) {
+    for (auto const& [detector, pattern] : detectors.rows) {
+        if (!to_try[rank]) {
+            ++rank;
+            continue;
+        }
         pattern.for_each(text, [&](const Match& m) {
             if (m.last.end == m.last.begin)
-                return;
+                return false;
             std::string_view kind = detector->kind;
             if (detector->check != nullptr) {
                 Candidate const candidate{view(text, m.whole), view(text, m.first),
-                                          view(text, m.last)};
+                                          view(text, m.last), detector->kind};
                 kind = detector->check(candidate);
                 if (kind.empty())
-                    return;
+                    return false;
             }
-            candidates.push_back({{std::string(kind), m.last.begin, m.last.end}, rank});
+            candidates.push_back({{std::string(kind), m.last.begin, m.last.end}, m.whole, rank});
+            return true;
         });
         ++rank;
     }
@@ -80,19 +98,22 @@ std::vector<Finding> Redactor::find(std::string_view text) const {
         pattern.for_each(text, [&](const Match& m) {
             if (m.last.end > m.last.begin)
                 candidates.push_back(
-                    {{std::string(kOwnPatternKind), m.last.begin, m.last.end}, rank});
+                    {{std::string(kOwnPatternKind), m.last.begin, m.last.end}, m.last, rank});
         });
     }
 
-    // The most specific rule wins where two overlap; among equals, the earlier text.
+    // The most specific rule wins where two overlap; among equals, the earlier text. A match that
+    // reads a secret found before as its name or context (`-pS3cretPass shop` read as a flag
+    // named "pS3cretPass") is dropped too.
     std::stable_sort(candidates.begin(), candidates.end(), [](const Ranked& a, const Ranked& b) {
         return a.rank != b.rank ? a.rank < b.rank : a.finding.begin < b.finding.begin;
     });
     std::vector<Finding> kept;
     for (auto& c : candidates) {
         auto const& f = c.finding;
+        auto const& w = c.whole;
         bool const overlaps = std::any_of(kept.begin(), kept.end(), [&](const Finding& k) {
-            return f.begin < k.end && k.begin < f.end;
+            return (f.begin < k.end && k.begin < f.end) || (w.begin < k.end && k.begin < w.end);
         });
         if (overlaps)
             continue;
