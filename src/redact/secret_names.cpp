@@ -87,6 +87,30 @@ bool ends_with_word(std::string_view word, std::string_view tail) {
     return word.size() > tail.size() && word.ends_with(tail);
 }
 
+bool is_alnum(char c) {
+    return is_lower(c) || is_upper(c) || is_digit(c);
+}
+
+/// A run of x written on purpose: "xxxx…" anywhere, or "xxx" standing as a part of its own
+/// ("sk-xxx", "xxx_yyy"). Case matters ("xXx" is no run), and a generated value holds a bare
+/// "xxx" inside its letters about once in a few thousand, so that alone says nothing.
+bool has_x_run(std::string_view value) {
+    for (char const x : {'x', 'X'}) {
+        std::size_t i = 0;
+        while ((i = value.find(std::string(3, x), i)) != std::string_view::npos) {
+            std::size_t end = i;
+            while (end < value.size() && value[end] == x)
+                ++end;
+            bool const bounded = (i == 0 || !is_alnum(value[i - 1])) &&
+                                 (end == value.size() || !is_alnum(value[end]));
+            if (end - i >= 4 || bounded)
+                return true;
+            i = end;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::string_view secret_kind_of_name(std::string_view name) {
@@ -140,9 +164,7 @@ bool is_placeholder(std::string_view value) {
     char const first = value.front();
     if (first == '$' || first == '%' || first == '<' || first == '{' || first == '[')
         return true;
-    // Case matters for x runs: "xxx" and "XXX" are written on purpose, while a generated value
-    // holds "xXx" about once in a few thousand.
-    if (value.find("xxx") != std::string_view::npos || value.find("XXX") != std::string_view::npos)
+    if (has_x_run(value))
         return true;
     for (std::string_view marker :
          {"***", "...", "\u2026", "your", "changeme", "change_me", "change-me", "redacted",
@@ -159,11 +181,15 @@ bool is_placeholder(std::string_view value) {
     return std::all_of(value.begin(), value.end(), [&](char c) { return c == value.front(); });
 }
 
+namespace {
+bool is_relative_path(std::string_view v);
+} // namespace
+
 bool is_reference(std::string_view value) {
     if (value.empty())
         return false;
     if (value.front() == '/' || value.front() == '~' || value.starts_with("./") ||
-        value.starts_with("../"))
+        value.starts_with("../") || is_relative_path(value))
         return true;
     // Dotted identifiers: "process.env.TOKEN", "settings.SECRET_KEY"; "abc.123" is no code.
     if (value.find('.') == std::string_view::npos || value.back() == '.' ||

@@ -17,7 +17,8 @@ std::string_view secret_kind_of_name(std::string_view name);
 bool is_placeholder(std::string_view value);
 
 /// True for values that point at a secret kept elsewhere: a path ("/run/secrets/db", "~/.key",
-/// "./token.txt") or a name in code ("process.env.TOKEN", "self.password").
+/// "./token.txt", "config/keys/deploy.pem") or a name in code ("process.env.TOKEN",
+/// "self.password").
 bool is_reference(std::string_view value);
 
 /// True when a bare (unquoted) value looks like generated text: eight characters or more,

@@ -79,7 +79,7 @@ constexpr auto kVendors = std::to_array<Detector>({
     {"Dropbox token", "sl.|aaaaaaaaaa",
      QTPD_B
      R"((?:sl\.(?:u\.)?[A-Za-z0-9_\-]{130,}|[a-z0-9]{11}AAAAAAAAAA[A-Za-z0-9_=\-]{43}))" QTPD_E},
-    {"Twitter token", "aaaaaaaaaa", QTPD_B "A{22}[A-Za-z0-9%]{30,}" QTPD_E},
+    {"Twitter token", "aaaaaaaaaa", QTPD_B "A{20,}[A-Za-z0-9%]{30,}" QTPD_E},
     {"Figma token", "fig", QTPD_B "fig[dou]_[A-Za-z0-9_\\-]{40}" QTPD_E},
     {"Okta token", "ssws", "\\bSSWS[ \\t]+(00[A-Za-z0-9_\\-]{40})" QTPD_E},
     {"Mapbox token", "k.eyj",
