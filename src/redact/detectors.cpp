@@ -167,7 +167,7 @@ constexpr auto kLeading = std::to_array<Detector>({
      "(?:[A-Za-z0-9+/=]+(?:\\r?\\n|\\z))+"},
     // A key's body pasted without its armour: PKCS #8 and PKCS #1 RSA keys in base64.
     {"private key", "ibadanbgkqhkig9w0baqefaasc|ibaakc",
-     QTPD_B "MII[A-Za-z0-9+/]{2}(?:IBADANBgkqhkiG9w0BAQEFAASC|IBAAKC)[A-Za-z0-9+/=]{60,}"},
+     QTPD_B "MII[A-Za-z0-9+/]{3}(?:IBADANBgkqhkiG9w0BAQEFAASC|IBAAKC)[A-Za-z0-9+/=]{60,}"},
     {"AWS access key id", "akia|asia|abia|acca",
      "(?<![A-Z0-9])(?:AKIA|ASIA|ABIA|ACCA)[A-Z0-9]{16}(?![A-Z0-9])"},
     {"AWS secret key", "secret",

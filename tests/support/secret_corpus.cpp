@@ -388,7 +388,14 @@ std::vector<Kind> base_kinds() {
           "kubectl create secret generic db --from-literal=password={}",
           "smbclient //files/share -U dana%{}",
           "htpasswd -bc .htpasswd dana {}",
-          "ssh dana:{}@bastion.example.com"}},
+          "ssh dana:{}@bastion.example.com",
+          "lftp -u dana,{} sftp://files.example.com",
+          "sqlplus scott/{}@orcl",
+          "7z x backup.7z -p{}",
+          "zip -P {} notes.zip notes.txt",
+          "xfreerdp /v:win.internal /u:dana /p:{}",
+          "keytool -importkeystore -srckeystore a.p12 -srcstorepass {}",
+          "openssl enc -d -aes-256-cbc -k {} -in notes.enc"}},
         {"secret",
          [](Source& s) { return s.text(kAlnum, 32); },
          {"+CLIENT_SECRET={}", "  \"client_secret\": \"{}\",", "+SECRET_KEY_BASE={}",
@@ -400,6 +407,24 @@ std::vector<Kind> base_kinds() {
           "refresh_token: '{}'", "npm config set //npm.example.com/:_authToken {}",
           "ENV DEPLOY_TOKEN {}"}},
         {"private key", pem_block, {"{}", "+{}", "here is the deploy key:\n{}"}},
+        {"private key",
+         [](Source& s) {
+             return "PuTTY-User-Key-File-3: ssh-ed25519\nEncryption: none\nPublic-Lines: 2\n" +
+                    s.text(kBase64, 64) + "\n" + s.text(kBase64, 20) + "\nPrivate-Lines: 1\n" +
+                    s.text(kBase64, 44);
+         },
+         {"{}", "here is my ppk:\n{}"}},
+        {"private key",
+         [](Source& s) {
+             return "MIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQ" + s.text(kBase64, 200);
+         },
+         {"+  key: {}", "the key body is {} (without the header)"}},
+        {"Azure key",
+         [](Source& s) { return s.text(kBase64, 86) + "=="; },
+         {"DefaultEndpointsProtocol=https;AccountName=acme;AccountKey={};EndpointSuffix=core."
+          "windows.net",
+          "Endpoint=sb://acme.servicebus.windows.net/"
+          ";SharedAccessKeyName=send;SharedAccessKey={}"}},
         {"private key",
          pem_in_json,
          {"  \"private_key\": \"{}\",",
@@ -678,6 +703,17 @@ std::vector<SecretLine> one_of_each_kind(std::uint32_t seed) {
         std::string const secret = kind.make(s);
         out.push_back({kind.name, secret, fill(kind.surroundings.front(), secret)});
     }
+    return out;
+}
+
+std::vector<SecretLine> each_surrounding(std::uint32_t seed) {
+    Source s(seed);
+    std::vector<SecretLine> out;
+    for (auto const& kind : kinds())
+        for (auto const& surrounding : kind.surroundings) {
+            std::string const secret = kind.make(s);
+            out.push_back({kind.name, secret, fill(surrounding, secret)});
+        }
     return out;
 }
 
