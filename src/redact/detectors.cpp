@@ -83,8 +83,9 @@ std::string_view custom_header(const Candidate& c) {
 /// A query parameter named like a secret: `?access_token=…`, `&key=…`, `&sig=…`.
 std::string_view query_secret(const Candidate& c) {
     bool named = !secret_kind_of_name(c.first).empty();
-    for (std::string_view name : {"key", "apikey", "sig", "signature", "x-amz-signature",
-                                  "x-amz-security-token", "x-goog-signature", "auth", "pass"})
+    for (std::string_view name :
+         {"key", "apikey", "appid", "app_key", "sig", "signature", "x-amz-signature",
+          "x-amz-security-token", "x-goog-signature", "auth", "pass"})
         named = named || iequals(c.first, name);
     if (!named || is_placeholder(c.secret) || is_reference(c.secret) || is_ordinary_value(c.secret))
         return {};
@@ -328,7 +329,7 @@ constexpr auto kTrailing = std::to_array<Detector>({
     // The catch-all, after every row that knows more.
     {"generic secret", "key|token|secret|pass|pwd|auth|credential|creds|api",
      "(?<![A-Za-z0-9_])([A-Za-z_][A-Za-z0-9_.\\-]{0,60})[\"'\\]]{0,2}[ \\t]*"
-     "(?:=>|:=|\\?=|:|==?|,)[ \\t]*[\"'`]?([A-Za-z0-9_.=+/~\\-]{10,150})"
+     "(?:=>|:=|\\?=|:|==?|(?<=[\"']),)[ \\t]*[\"'`]?([A-Za-z0-9_.+/~\\-]{10,150}={0,3})"
      "(?![A-Za-z0-9_.=+/~\\-(])",
      generic_secret},
 });

@@ -182,14 +182,43 @@ bool is_placeholder(std::string_view value) {
 }
 
 namespace {
+
 bool is_relative_path(std::string_view v);
+
+/// Base64 that happens to start with "/": padded, or holding a long part that mixes upper and
+/// lower case and digits as no file name does.
+bool is_base64_run(std::string_view v) {
+    if (v.ends_with('=') || v.find('+') != std::string_view::npos)
+        return true;
+    std::size_t start = 0;
+    while (start <= v.size()) {
+        auto end = v.find('/', start);
+        if (end == std::string_view::npos)
+            end = v.size();
+        auto const part = v.substr(start, end - start);
+        bool lower = false, upper = false, digit = false;
+        for (char c : part) {
+            lower = lower || is_lower(c);
+            upper = upper || is_upper(c);
+            digit = digit || is_digit(c);
+        }
+        if (part.size() >= 16 && lower && upper && digit)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 bool is_reference(std::string_view value) {
     if (value.empty())
         return false;
-    if (value.front() == '/' || value.front() == '~' || value.starts_with("./") ||
-        value.starts_with("../") || is_relative_path(value))
+    if ((value.front() == '/' || value.front() == '~' || value.starts_with("./") ||
+         value.starts_with("../")) &&
+        !is_base64_run(value))
+        return true;
+    if (is_relative_path(value))
         return true;
     // Dotted identifiers: "process.env.TOKEN", "settings.SECRET_KEY"; "abc.123" is no code.
     if (value.find('.') == std::string_view::npos || value.back() == '.' ||

@@ -8,7 +8,8 @@ namespace quietpad::redact {
 namespace {
 
 TEST(KeywordIndexTest, RowsAreTriedWhereOneOfTheirWordsStands) {
-    std::string_view const rows[] = {"ghp_|github_pat_", "", "?|&", "private key", "sk-", "sk-ant-"};
+    std::string_view const rows[] = {"ghp_|github_pat_", "",    "?|&",
+                                     "private key",      "sk-", "sk-ant-"};
     KeywordIndex const index(rows);
     struct Case {
         const char* text;

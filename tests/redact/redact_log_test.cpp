@@ -29,10 +29,10 @@ TEST_F(RedactLog, TheDryRunListsEverySecretOfTheLogWithItsKind) {
         auto const day = "2026-12-" + std::to_string(1 + i % 28);
         auto const file = "demo/" + day + "/session-01/" + id + ".md";
         // Seven lines of header and a blank one: the body starts on line 8, the secret on 9.
-        write(default_root() / file,
-              "---\nid: " + std::string(id) + "\ntimestamp: " + day +
-                  "T10:00:00+00:00\ntag: bug\ntitle: Deploy broke\n---\n\n" + ordinary[2 * i] +
-                  "\n" + secrets[i].line + "\n" + ordinary[2 * i + 1] + "\n");
+        write(default_root() / file, "---\nid: " + std::string(id) + "\ntimestamp: " + day +
+                                         "T10:00:00+00:00\ntag: bug\ntitle: Deploy broke\n---\n\n" +
+                                         ordinary[2 * i] + "\n" + secrets[i].line + "\n" +
+                                         ordinary[2 * i + 1] + "\n");
         expected[file][9].insert(secrets[i].kind);
     }
 
@@ -41,9 +41,8 @@ TEST_F(RedactLog, TheDryRunListsEverySecretOfTheLogWithItsKind) {
                    {"XDG_CONFIG_HOME", config_dir().string()},
                    {"XDG_DESKTOP_DIR", desktop().string()}};
     options.deadline = 120s;
-    auto const dry =
-        testing::run_process({testing::quietpad_exe().string(), "--qtpd-redact", "--dry-run"},
-                             options);
+    auto const dry = testing::run_process(
+        {testing::quietpad_exe().string(), "--qtpd-redact", "--dry-run"}, options);
     ASSERT_EQ(dry.exit_code, 0) << dry.err;
 
     std::map<std::string, std::map<std::size_t, std::set<std::string>>> listed;
@@ -62,7 +61,8 @@ TEST_F(RedactLog, TheDryRunListsEverySecretOfTheLogWithItsKind) {
     for (std::size_t i = 0; i < secrets.size(); ++i) {
         char id[32];
         std::snprintf(id, sizeof id, "entry-%03zu-bug", i + 1);
-        auto const file = "demo/2026-12-" + std::to_string(1 + i % 28) + "/session-01/" + id + ".md";
+        auto const file =
+            "demo/2026-12-" + std::to_string(1 + i % 28) + "/session-01/" + id + ".md";
         SCOPED_TRACE(file + ": " + secrets[i].line);
         EXPECT_EQ(listed[file], expected[file]);
     }

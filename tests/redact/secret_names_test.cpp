@@ -12,13 +12,27 @@ TEST(SecretNamesTest, KindOfName) {
         std::string_view name, kind;
     };
     constexpr Case kCases[] = {
-        {"OPENAI_API_KEY", "key"},       {"--api-key", "key"},         {"clientSecret", "secret"},
-        {"_authToken", "token"},         {"PGPASSWORD", "password"},   {"SSHPASS", "password"},
-        {"adminPassword", "password"},   {"REDISCLI_AUTH", "secret"},  {"oauth2-bearer", "token"},
-        {"GITHUBTOKEN", "token"},        {"appsecret", "secret"},      {"DB_PASS", "password"},
-        {"password-stdin", ""},          {"TOKEN_ENV", ""},            {"max_tokens", ""},
-        {"sort_key", ""},                {"SECRET_FILE", ""},          {"tokenizer", ""},
-        {"pass", ""},                    {"AUTH_PROVIDER", ""},        {"password_policy", ""},
+        {"OPENAI_API_KEY", "key"},
+        {"--api-key", "key"},
+        {"clientSecret", "secret"},
+        {"_authToken", "token"},
+        {"PGPASSWORD", "password"},
+        {"SSHPASS", "password"},
+        {"adminPassword", "password"},
+        {"REDISCLI_AUTH", "secret"},
+        {"oauth2-bearer", "token"},
+        {"GITHUBTOKEN", "token"},
+        {"appsecret", "secret"},
+        {"DB_PASS", "password"},
+        {"password-stdin", ""},
+        {"TOKEN_ENV", ""},
+        {"max_tokens", ""},
+        {"sort_key", ""},
+        {"SECRET_FILE", ""},
+        {"tokenizer", ""},
+        {"pass", ""},
+        {"AUTH_PROVIDER", ""},
+        {"password_policy", ""},
     };
     for (auto const& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -32,12 +46,12 @@ TEST(SecretNamesTest, TheCatchAllReadsNamesByTheirWords) {
         bool secret;
     };
     constexpr Case kCases[] = {
-        {"DEPLOY_CREDS", true},   {"mailgun_api", true},     {"vendorApi", true},
-        {"service_key", true},    {"signingkey", true},      {"x-auth", true},
-        {"sort_key", false},      {"cache_key", false},      {"key", false},
-        {"monkey", false},        {"author", false},         {"keyboard_layout", false},
-        {"API_CREDS_URL", false}, {"token_count", false},    {"max_tokens", false},
-        {"capital", false},       {"public_keys", false},    {"apiary", false},
+        {"DEPLOY_CREDS", true},   {"mailgun_api", true},  {"vendorApi", true},
+        {"service_key", true},    {"signingkey", true},   {"x-auth", true},
+        {"sort_key", false},      {"cache_key", false},   {"key", false},
+        {"monkey", false},        {"author", false},      {"keyboard_layout", false},
+        {"API_CREDS_URL", false}, {"token_count", false}, {"max_tokens", false},
+        {"capital", false},       {"public_keys", false}, {"apiary", false},
     };
     for (auto const& c : kCases) {
         SCOPED_TRACE(c.name);
