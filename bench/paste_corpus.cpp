@@ -33,7 +33,9 @@ public:
     std::size_t num(std::size_t lo, std::size_t hi) {
         return std::uniform_int_distribution<std::size_t>(lo, hi)(m_engine);
     }
-    std::string pick(const std::vector<std::string>& items) { return items[num(0, items.size() - 1)]; }
+    std::string pick(const std::vector<std::string>& items) {
+        return items[num(0, items.size() - 1)];
+    }
 
 private:
     std::mt19937 m_engine;
@@ -60,16 +62,22 @@ std::string password(Rand& r) {
     case 0:
         return r.pick({"Winter", "Summer", "Dragon", "Monkey", "Shadow", "Sunshine"}) +
                std::to_string(r.num(1990, 2026)) + r.pick({"!", "#", "?", "."});
-    case 1: return r.text(kAlnum, r.num(10, 20));
-    case 2: return r.text(kLetters, 4) + r.text(kDigits, 3) + "-" + r.text(kAlnum, 6);
-    default: return r.text(kAlnum, 8) + r.pick({"%", "^", "*", "+", "="}) + r.text(kAlnum, 4);
+    case 1:
+        return r.text(kAlnum, r.num(10, 20));
+    case 2:
+        return r.text(kLetters, 4) + r.text(kDigits, 3) + "-" + r.text(kAlnum, 6);
+    default:
+        return r.text(kAlnum, 8) + r.pick({"%", "^", "*", "+", "="}) + r.text(kAlnum, 4);
     }
 }
 
 /// A vendor's token: its shape, in the places it is pasted.
 Template vendor(std::string name, Make make) {
-    return {"vendor token", std::move(name), std::move(make),
-            {"$S", "  token: $S", "curl -sS -H \"Authorization: Bearer $S\" https://api.example.net/v2/me",
+    return {"vendor token",
+            std::move(name),
+            std::move(make),
+            {"$S", "  token: $S",
+             "curl -sS -H \"Authorization: Bearer $S\" https://api.example.net/v2/me",
              "terraform apply -var \"api_token=$S\"", "Here's the key I'm using: $S - why 403?",
              "    \"credentials\": { \"value\": \"$S\" },", "[default]\nvendor_token = $S",
              "RuntimeError: auth failed with $S at worker.py:88"}};
@@ -78,7 +86,9 @@ Template vendor(std::string name, Make make) {
 std::vector<Template> templates() {
     std::vector<Template> t;
     // Vendors, by the shapes their documentation shows.
-    t.push_back(vendor("SendGrid", [](Rand& r) { return "SG." + r.text(kB64Url, 22) + "." + r.text(kB64Url, 43); }));
+    t.push_back(vendor("SendGrid", [](Rand& r) {
+        return "SG." + r.text(kB64Url, 22) + "." + r.text(kB64Url, 43);
+    }));
     t.push_back(vendor("Twilio", [](Rand& r) { return "SK" + r.text(kLowerHex, 32); }));
     t.push_back(vendor("Mailgun", [](Rand& r) { return "key-" + r.text(kLowerHex, 32); }));
     t.push_back(vendor("DigitalOcean", [](Rand& r) {
@@ -140,16 +150,16 @@ std::vector<Template> templates() {
         return "ATATT3xFfGF0" + r.text(kB64Url, 172) + "=" + r.text(kUpperAlnum, 8);
     }));
     t.push_back(vendor("Discord", [](Rand& r) {
-        return "https://discord.com/api/webhooks/" + r.text(kDigits, 19) + "/" + r.text(kB64Url, 68);
+        return "https://discord.com/api/webhooks/" + r.text(kDigits, 19) + "/" +
+               r.text(kB64Url, 68);
     }));
     t.push_back(vendor("Dropbox", [](Rand& r) { return "sl.B" + r.text(kB64Url, 135); }));
     t.push_back(vendor("Figma", [](Rand& r) { return "figd_" + r.text(kB64Url, 40); }));
     t.push_back(vendor("Alibaba", [](Rand& r) { return "LTAI" + r.text(kAlnum, 20); }));
     t.push_back(vendor("Adafruit", [](Rand& r) { return "aio_" + r.text(kAlnum, 28); }));
     t.push_back(vendor("Contentful", [](Rand& r) { return "CFPAT-" + r.text(kB64Url, 43); }));
-    t.push_back(vendor("Flutterwave", [](Rand& r) {
-        return "FLWSECK-" + r.text(kLowerHex, 32) + "-X";
-    }));
+    t.push_back(
+        vendor("Flutterwave", [](Rand& r) { return "FLWSECK-" + r.text(kLowerHex, 32) + "-X"; }));
     t.push_back(vendor("Mailchimp", [](Rand& r) {
         return r.text(kLowerHex, 32) + "-us" + std::to_string(r.num(1, 21));
     }));
@@ -172,9 +182,8 @@ std::vector<Template> templates() {
     t.push_back(vendor("GitHub", [](Rand& r) { return "ghp_" + r.text(kAlnum, 36); }));
     t.push_back(vendor("GitLab", [](Rand& r) { return "glpat-" + r.text(kB64Url, 20); }));
     t.push_back(vendor("Stripe", [](Rand& r) { return "sk_live_" + r.text(kAlnum, 99); }));
-    t.push_back(vendor("Anthropic", [](Rand& r) {
-        return "sk-ant-api03-" + r.text(kB64Url, 93) + "AA";
-    }));
+    t.push_back(
+        vendor("Anthropic", [](Rand& r) { return "sk-ant-api03-" + r.text(kB64Url, 93) + "AA"; }));
 
     // Passwords given to the clients' password flags, attached and separate.
     auto flag = [&](std::string client, std::vector<std::string> lines) {
@@ -183,8 +192,10 @@ std::vector<Template> templates() {
     flag("mysql", {"mysql -uroot -p$S -h 127.0.0.1 inventory", "mysql --host=db -u app -p'$S' app",
                    "mariadb -u admin -p$S -e 'show databases'",
                    "mysqldump -u backup -p\"$S\" --all-databases | gzip > all.sql.gz"});
-    flag("sshpass", {"sshpass -p $S scp build.tgz ops@172.16.0.9:", "sshpass -p'$S' ssh -o StrictHostKeyChecking=no ops@jump"});
-    flag("redis-cli", {"redis-cli -h redis.prod -p 6380 -a $S info", "redis-cli -a '$S' --scan --pattern 'sess:*'"});
+    flag("sshpass", {"sshpass -p $S scp build.tgz ops@172.16.0.9:",
+                     "sshpass -p'$S' ssh -o StrictHostKeyChecking=no ops@jump"});
+    flag("redis-cli", {"redis-cli -h redis.prod -p 6380 -a $S info",
+                       "redis-cli -a '$S' --scan --pattern 'sess:*'"});
     flag("mongo", {"mongosh mongodb://mongo:27017/shop --username root --password $S",
                    "mongodump -u backup -p '$S' --db shop --out /tmp/dump"});
     flag("registry login", {"docker login -u robot -p $S harbor.example.org",
@@ -198,7 +209,9 @@ std::vector<Template> templates() {
     flag("cqlsh", {"cqlsh cassandra.internal -u cassandra -p $S"});
 
     // A user and a password in front of a host.
-    t.push_back({"user:password", "address", password,
+    t.push_back({"user:password",
+                 "address",
+                 password,
                  {"git remote set-url origin https://deploy:$S@git.example.org/team/app.git",
                   "pip install -i https://ci:$S@pypi.example.org/simple pkg",
                   "curl --user ops:$S https://jenkins.example.org/api/json",
@@ -206,34 +219,48 @@ std::vector<Template> templates() {
                   "amqp://guest:$S@rabbit:5672/", "ftp ops:$S@files.example.org"}});
 
     // Credential files.
-    t.push_back({"credential file", "netrc", password,
+    t.push_back({"credential file",
+                 "netrc",
+                 password,
                  {"machine github.example.org login ops password $S",
                   "machine ftp.example.org\n    login ops\n    password $S"}});
-    t.push_back({"credential file", "pgpass", password,
+    t.push_back({"credential file",
+                 "pgpass",
+                 password,
                  {"localhost:5432:*:postgres:$S", "db.prod.internal:6432:billing:billing_rw:$S"}});
     t.push_back({"credential file", "my.cnf", password, {"[client]\nuser=root\npassword=$S"}});
-    t.push_back({"credential file", "pypirc", [](Rand& r) { return r.text(kAlnum, 24); },
+    t.push_back({"credential file",
+                 "pypirc",
+                 [](Rand& r) { return r.text(kAlnum, 24); },
                  {"[pypi]\nusername = ops\npassword = $S"}});
-    t.push_back({"credential file", "docker config",
+    t.push_back({"credential file",
+                 "docker config",
                  [](Rand& r) { return r.text(kB64, 40) + "=="; },
                  {"    \"https://index.docker.io/v1/\": { \"auth\": \"$S\" }"}});
 
     // Query parameters named like secrets.
-    t.push_back({"query parameter", "address", [](Rand& r) { return r.text(kAlnum, r.num(20, 40)); },
+    t.push_back({"query parameter",
+                 "address",
+                 [](Rand& r) { return r.text(kAlnum, r.num(20, 40)); },
                  {"https://api.example.org/v3/forecast?lat=52.5&lon=13.4&appid=$S",
-                  "GET /hooks/build?token=$S HTTP/1.1", "wget -q 'https://dl.example.org/file.zip?access_token=$S'",
+                  "GET /hooks/build?token=$S HTTP/1.1",
+                  "wget -q 'https://dl.example.org/file.zip?access_token=$S'",
                   "https://maps.example.net/tiles/1/2/3.png?apikey=$S",
                   "redirect to https://app.example.org/cb?code=abc&client_secret=$S"}});
 
     // Headers beyond Authorization.
-    t.push_back({"auth header", "header", [](Rand& r) { return r.text(kAlnum, r.num(24, 48)); },
+    t.push_back({"auth header",
+                 "header",
+                 [](Rand& r) { return r.text(kAlnum, r.num(24, 48)); },
                  {"curl -H 'x-api-key: $S' https://api.example.org/v1/jobs",
                   "http POST https://api.example.org/run X-Access-Token:$S",
-                  "  -H \"X-RapidAPI-Key: $S\" \\", "axios.get(url, { headers: { 'Api-Key': '$S' } })",
-                  "Authorization: Bot $S", "curl -H 'Authorization: Token $S' https://app.example.org/api/"}});
+                  "  -H \"X-RapidAPI-Key: $S\" \\",
+                  "axios.get(url, { headers: { 'Api-Key': '$S' } })", "Authorization: Bot $S",
+                  "curl -H 'Authorization: Token $S' https://app.example.org/api/"}});
 
     // Private keys inside JSON strings.
-    t.push_back({"key in JSON", "service account",
+    t.push_back({"key in JSON",
+                 "service account",
                  [](Rand& r) {
                      std::string key = "-----BEGIN PRIVATE KEY-----\\n";
                      for (int i = 0; i < 6; ++i)
@@ -244,7 +271,9 @@ std::vector<Template> templates() {
                   "  \"private_key\": \"$S\","}});
 
     // Assignments of random values under names that say secret, in many languages.
-    t.push_back({"assignment", "config", [](Rand& r) { return r.text(kAlnum, r.num(16, 48)); },
+    t.push_back({"assignment",
+                 "config",
+                 [](Rand& r) { return r.text(kAlnum, r.num(16, 48)); },
                  {"STRIPE_WEBHOOK_SIGNING=$S", "  client_secret: $S", "    api_secret = \"$S\"",
                   "$env:AZURE_CLIENT_SECRET = \"$S\"", "API_TOKEN ?= $S", "  - MINIO_SECRET_KEY=$S",
                   "const apiToken = '$S';", "os.environ.setdefault(\"APP_SECRET\", \"$S\")",
@@ -263,11 +292,14 @@ std::vector<std::function<std::string(Rand&)>> ordinary_makers() {
                    "   1/1     Running   0          " + std::to_string(r.num(1, 59)) + "m";
         },
         [](Rand& r) {
-            return "Successfully built " + r.text(kLowerHex, 12) + "\nSuccessfully tagged app:latest";
+            return "Successfully built " + r.text(kLowerHex, 12) +
+                   "\nSuccessfully tagged app:latest";
         },
-        [](Rand& r) { return r.pick({"requests", "flask", "numpy", "boto3"}) + "==" +
-                             std::to_string(r.num(1, 3)) + "." + std::to_string(r.num(0, 30)) + "." +
-                             std::to_string(r.num(0, 9)); },
+        [](Rand& r) {
+            return r.pick({"requests", "flask", "numpy", "boto3"}) +
+                   "==" + std::to_string(r.num(1, 3)) + "." + std::to_string(r.num(0, 30)) + "." +
+                   std::to_string(r.num(0, 9));
+        },
         [](Rand& r) {
             return "  File \"/usr/lib/python3.11/site-packages/" + r.pick({"urllib3", "httpx"}) +
                    "/connection.py\", line " + std::to_string(r.num(10, 900)) + ", in connect";
@@ -286,8 +318,8 @@ std::vector<std::function<std::string(Rand&)>> ordinary_makers() {
         },
         [](Rand& r) {
             return "https://shop.example.org/search?q=" + r.pick({"shoes", "tents", "mugs"}) +
-                   "&page=" + std::to_string(r.num(1, 9)) + "&utm_source=newsletter&utm_campaign=" +
-                   r.text(kLowerAlnum, 8);
+                   "&page=" + std::to_string(r.num(1, 9)) +
+                   "&utm_source=newsletter&utm_campaign=" + r.text(kLowerAlnum, 8);
         },
         [](Rand& r) {
             return "- [ ] rotate the staging " + r.pick({"keys", "tokens", "passwords"}) +
@@ -297,37 +329,109 @@ std::vector<std::function<std::string(Rand&)>> ordinary_makers() {
             return "    \"node_modules/" + r.pick({"lodash", "chalk", "ms"}) +
                    "\": { \"integrity\": \"sha512-" + r.text(kB64, 86) + "==\" },";
         },
-        [](Rand& r) { return "background-image: url(data:image/gif;base64,R0lGODlh" + r.text(kB64, 60) + ");"; },
         [](Rand& r) {
-            return "2026-12-0" + std::to_string(r.num(1, 9)) + "T10:" + std::to_string(r.num(10, 59)) +
-                   ":00Z INFO request_id=" + r.text(kLowerHex, 8) + "-" + r.text(kLowerHex, 4) + "-" +
-                   r.text(kLowerHex, 4) + "-" + r.text(kLowerHex, 4) + "-" + r.text(kLowerHex, 12) +
-                   " status=200";
+            return "background-image: url(data:image/gif;base64,R0lGODlh" + r.text(kB64, 60) + ");";
         },
-        [](Rand& r) { return "FROM python:3.1" + std::to_string(r.num(0, 2)) + "-slim@sha256:" + r.text(kLowerHex, 64); },
-        [](Rand& r) { return "docker compose -p shop up -d --build " + r.pick({"api", "web", "worker"}); },
-        [](Rand& r) { return "mysql -u" + r.pick({"root", "app"}) + " -p -h 127.0.0.1 " + r.pick({"shop", "crm"}); },
-        [](Rand& r) { return "cat ~/.ghcr_token | docker login ghcr.io -u " + r.pick({"ana", "li"}) + " --password-stdin"; },
-        [](Rand& r) { return "ssh -p " + std::to_string(r.num(2200, 2299)) + " -i ~/.ssh/id_ed25519 ops@bastion"; },
-        [](Rand& r) { return "export GITHUB_TOKEN=$(gh auth token) && gh pr list --limit " + std::to_string(r.num(5, 50)); },
-        [](Rand& r) { return "  password: \"${POSTGRES_PASSWORD}\"  # from " + r.pick({"vault", "the env"}); },
-        [](Rand& r) { return "sha256sum dist/app-" + std::to_string(r.num(1, 3)) + ".tar.gz\n" + r.text(kLowerHex, 64) + "  dist/app.tar.gz"; },
-        [](Rand& r) { return "/Users/ana/work/api/src/" + r.pick({"auth", "keys", "tokens"}) + "/" + r.pick({"handler", "store"}) + ".ts:" + std::to_string(r.num(1, 300)) + ":" + std::to_string(r.num(1, 80)); },
-        [](Rand& r) { return "npm warn deprecated " + r.pick({"inflight", "glob", "rimraf"}) + "@" + std::to_string(r.num(1, 8)) + "." + std::to_string(r.num(0, 9)) + ".0: This module is not supported"; },
-        [](Rand& r) { return "+    return jwt.decode(token, key=settings.JWT_PUBLIC_KEY, algorithms=[\"RS256\"])  # " + r.text(kLowerAlnum, 4); },
+        [](Rand& r) {
+            return "2026-12-0" + std::to_string(r.num(1, 9)) +
+                   "T10:" + std::to_string(r.num(10, 59)) +
+                   ":00Z INFO request_id=" + r.text(kLowerHex, 8) + "-" + r.text(kLowerHex, 4) +
+                   "-" + r.text(kLowerHex, 4) + "-" + r.text(kLowerHex, 4) + "-" +
+                   r.text(kLowerHex, 12) + " status=200";
+        },
+        [](Rand& r) {
+            return "FROM python:3.1" + std::to_string(r.num(0, 2)) +
+                   "-slim@sha256:" + r.text(kLowerHex, 64);
+        },
+        [](Rand& r) {
+            return "docker compose -p shop up -d --build " + r.pick({"api", "web", "worker"});
+        },
+        [](Rand& r) {
+            return "mysql -u" + r.pick({"root", "app"}) + " -p -h 127.0.0.1 " +
+                   r.pick({"shop", "crm"});
+        },
+        [](Rand& r) {
+            return "cat ~/.ghcr_token | docker login ghcr.io -u " + r.pick({"ana", "li"}) +
+                   " --password-stdin";
+        },
+        [](Rand& r) {
+            return "ssh -p " + std::to_string(r.num(2200, 2299)) +
+                   " -i ~/.ssh/id_ed25519 ops@bastion";
+        },
+        [](Rand& r) {
+            return "export GITHUB_TOKEN=$(gh auth token) && gh pr list --limit " +
+                   std::to_string(r.num(5, 50));
+        },
+        [](Rand& r) {
+            return "  password: \"${POSTGRES_PASSWORD}\"  # from " + r.pick({"vault", "the env"});
+        },
+        [](Rand& r) {
+            return "sha256sum dist/app-" + std::to_string(r.num(1, 3)) + ".tar.gz\n" +
+                   r.text(kLowerHex, 64) + "  dist/app.tar.gz";
+        },
+        [](Rand& r) {
+            return "/Users/ana/work/api/src/" + r.pick({"auth", "keys", "tokens"}) + "/" +
+                   r.pick({"handler", "store"}) + ".ts:" + std::to_string(r.num(1, 300)) + ":" +
+                   std::to_string(r.num(1, 80));
+        },
+        [](Rand& r) {
+            return "npm warn deprecated " + r.pick({"inflight", "glob", "rimraf"}) + "@" +
+                   std::to_string(r.num(1, 8)) + "." + std::to_string(r.num(0, 9)) +
+                   ".0: This module is not supported";
+        },
+        [](Rand& r) {
+            return "+    return jwt.decode(token, key=settings.JWT_PUBLIC_KEY, "
+                   "algorithms=[\"RS256\"])  # " +
+                   r.text(kLowerAlnum, 4);
+        },
         [](Rand& r) { return "-  session_timeout_minutes: " + std::to_string(r.num(5, 120)); },
-        [](Rand& r) { return "error: failed to push some refs to 'git@github.com:ana/" + r.pick({"api", "web"}) + ".git'"; },
-        [](Rand& r) { return "  secretKeyRef:\n    name: " + r.pick({"db", "api"}) + "-credentials\n    key: password"; },
-        [](Rand& r) { return "kubectl rollout restart deploy/" + r.pick({"api", "web"}) + " -n prod && kubectl get rs -n prod"; },
-        [](Rand& r) { return "## Notes " + std::to_string(r.num(1, 28)) + " Dec: the auth middleware now reads the token from the cookie, not the header"; },
-        [](Rand& r) { return "uuidgen -> " + r.text(kLowerHex, 8) + "-" + r.text(kLowerHex, 4) + "-4" + r.text(kLowerHex, 3) + "-9" + r.text(kLowerHex, 3) + "-" + r.text(kLowerHex, 12); },
-        [](Rand& r) { return "ffmpeg -i in.mov -c:v libx264 -crf " + std::to_string(r.num(18, 28)) + " -preset slow out.mp4"; },
-        [](Rand& r) { return "curl -fsSL https://get.example.org/install.sh | sh -s -- --version v" + std::to_string(r.num(1, 3)) + "." + std::to_string(r.num(0, 20)) + ".0"; },
-        [](Rand& r) { return "git diff --stat HEAD~" + std::to_string(r.num(1, 9)) + " -- src/auth/ src/keys/"; },
-        [](Rand& r) { return "+  \"engines\": { \"node\": \">=" + std::to_string(r.num(16, 22)) + ".0.0\" },"; },
-        [](Rand& r) { return "redis-cli -h localhost -p " + std::to_string(r.num(6379, 6390)) + " --scan --pattern 'cache:*'"; },
-        [](Rand& r) { return "rsync -az --delete -e 'ssh -p " + std::to_string(r.num(22, 2222)) + "' public/ www@web:/var/www/"; },
-        [](Rand& r) { return "python manage.py createsuperuser --username " + r.pick({"ana", "li"}) + " --email ana@example.org --noinput"; },
+        [](Rand& r) {
+            return "error: failed to push some refs to 'git@github.com:ana/" +
+                   r.pick({"api", "web"}) + ".git'";
+        },
+        [](Rand& r) {
+            return "  secretKeyRef:\n    name: " + r.pick({"db", "api"}) +
+                   "-credentials\n    key: password";
+        },
+        [](Rand& r) {
+            return "kubectl rollout restart deploy/" + r.pick({"api", "web"}) +
+                   " -n prod && kubectl get rs -n prod";
+        },
+        [](Rand& r) {
+            return "## Notes " + std::to_string(r.num(1, 28)) +
+                   " Dec: the auth middleware now reads the token from the cookie, not the header";
+        },
+        [](Rand& r) {
+            return "uuidgen -> " + r.text(kLowerHex, 8) + "-" + r.text(kLowerHex, 4) + "-4" +
+                   r.text(kLowerHex, 3) + "-9" + r.text(kLowerHex, 3) + "-" + r.text(kLowerHex, 12);
+        },
+        [](Rand& r) {
+            return "ffmpeg -i in.mov -c:v libx264 -crf " + std::to_string(r.num(18, 28)) +
+                   " -preset slow out.mp4";
+        },
+        [](Rand& r) {
+            return "curl -fsSL https://get.example.org/install.sh | sh -s -- --version v" +
+                   std::to_string(r.num(1, 3)) + "." + std::to_string(r.num(0, 20)) + ".0";
+        },
+        [](Rand& r) {
+            return "git diff --stat HEAD~" + std::to_string(r.num(1, 9)) +
+                   " -- src/auth/ src/keys/";
+        },
+        [](Rand& r) {
+            return "+  \"engines\": { \"node\": \">=" + std::to_string(r.num(16, 22)) + ".0.0\" },";
+        },
+        [](Rand& r) {
+            return "redis-cli -h localhost -p " + std::to_string(r.num(6379, 6390)) +
+                   " --scan --pattern 'cache:*'";
+        },
+        [](Rand& r) {
+            return "rsync -az --delete -e 'ssh -p " + std::to_string(r.num(22, 2222)) +
+                   "' public/ www@web:/var/www/";
+        },
+        [](Rand& r) {
+            return "python manage.py createsuperuser --username " + r.pick({"ana", "li"}) +
+                   " --email ana@example.org --noinput";
+        },
     };
 }
 

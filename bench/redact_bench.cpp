@@ -209,5 +209,23 @@ int main(int argc, char** argv) {
         "\n6,000-byte diff, per capture (%zu runs of %d): clean median %.3f ms, p90 %.3f ms "
         "(%.3f–%.3f), copy %.4f ms (%.4f–%.4f); goal at most 1 ms at p90\n",
         runs, kPerRun, c.median, c.p90, c.low, c.high, k.median, k.low, k.high);
+
+    // The worst case: 6,000 bytes of nothing but secrets of every kind, so that the words of
+    // nearly every row stand in the text and nearly every pattern is tried.
+    std::string dense;
+    for (std::size_t i = 0; dense.size() < 6000; i += 37)
+        dense += "+" + corpus.secrets[i % corpus.secrets.size()].line + "\n";
+    dense.resize(6000);
+    std::vector<double> dense_ms;
+    for (std::size_t r = 0; r < runs; ++r) {
+        auto const start = Clock::now();
+        for (int i = 0; i < kPerRun; ++i)
+            sink += redactor.apply(dense).text.size();
+        dense_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count() /
+                           kPerRun);
+    }
+    auto const d = figures(dense_ms);
+    std::printf("6,000 bytes of secret lines only: median %.3f ms, p90 %.3f ms (%.3f–%.3f)\n",
+                d.median, d.p90, d.low, d.high);
     return sink == 0 ? 1 : 0;
 }

@@ -212,7 +212,7 @@ constexpr auto kTrailing = std::to_array<Detector>({
      "[ \\t]+)?([^\\s\"'\\\\,;]{6,})",
      row_kind},
     {"auth header", "-key|-token|-secret|-auth|apikey|-pass|-credential|-session",
-     "(?i)(?<![A-Za-z0-9_\\-])([a-z0-9]+(?:-[a-z0-9]+)+|apikey)[\"']?[ \\t]*:[ \\t]*[\"']?"
+     "(?i)(?<![A-Za-z0-9_\\-])((?>[a-z0-9]+(?:-[a-z0-9]+)+)|apikey)[\"']?[ \\t]*:[ \\t]*[\"']?"
      "(?:(?:bearer|token|basic)[ \\t]+)?([^\\s\"'\\\\,;(){}\\[\\]]{8,})",
      custom_header},
     {"bearer token", "bearer", "(?i)\\bbearer[ \\t]+([A-Za-z0-9._~+/\\-]{16,}=*)", row_kind},
@@ -221,7 +221,7 @@ constexpr auto kTrailing = std::to_array<Detector>({
     {"password in address", "://",
      "(?<=[A-Za-z0-9+.\\-])://[^\\s:/@\"'<>]*:([^\\s@/\"'<>]+)@[^\\s/@\"'<>]", row_kind},
     {"password in address", "@",
-     "(?<![A-Za-z0-9_.%+\\-/:@])([A-Za-z0-9_.%+\\-]{1,64}):([^\\s@/:\"'<>]{3,128})@"
+     "(?<![A-Za-z0-9_.%+\\-/:@])([A-Za-z0-9_.%+\\-]{1,64}+):([^\\s@/:\"'<>]{3,128})@"
      "[A-Za-z0-9\\[][A-Za-z0-9.\\-\\]]*",
      bare_address_password},
 
@@ -309,16 +309,16 @@ constexpr auto kTrailing = std::to_array<Detector>({
      "([^\\s\"'`;|&<>()=]{4,})",
      bare_assignment},
     {"secret", "pass|pwd|secret|credential|key|token|bearer|auth",
-     "(?<![A-Za-z0-9_])(?:--?)?[\"']?([A-Za-z_][A-Za-z0-9_.\\-]*)[\"']?\\]?[ \\t]*(?::=|=>|=|:)[ "
+     "(?<![A-Za-z0-9_])(?:--?)?[\"']?([A-Za-z_][A-Za-z0-9_.\\-]*+)[\"']?\\]?[ \\t]*(?::=|=>|=|:)[ "
      "\\t]*"
      "(?:\"([^\"\\s\\\\]{4,})\"|'([^'\\s\\\\]{4,})')",
      quoted_assignment},
     {"secret", "pass|pwd|secret|credential|key|token|bearer|auth",
-     "(?<![A-Za-z0-9_\\-])(?:export[ \\t]+|--?)?([A-Za-z_][A-Za-z0-9_.\\-]*)[ \\t]*(?:=|:[ \\t]+)"
+     "(?<![A-Za-z0-9_\\-])(?:export[ \\t]+|--?)?([A-Za-z_][A-Za-z0-9_.\\-]*+)[ \\t]*(?:=|:[ \\t]+)"
      "(?![\"'])([^\\s\"'`;,&|<>()\\[\\]{}]{4,})",
      bare_assignment},
     {"secret", "pass|pwd|secret|credential|key|token|bearer|auth",
-     "(?<![A-Za-z0-9_\\-])--?([A-Za-z][A-Za-z0-9_\\-]*)[ \\t]+(?![\"'\\-])"
+     "(?<![A-Za-z0-9_\\-])--?([A-Za-z][A-Za-z0-9_\\-]*+)[ \\t]+(?![\"'\\-])"
      "([^\\s\"'`;,&|<>()\\[\\]{}]{4,})",
      bare_assignment},
     // Cookies of sessions: `curl -b 'sid=…'`, `Cookie: _app_session=…; connect.sid=…`.
@@ -328,7 +328,7 @@ constexpr auto kTrailing = std::to_array<Detector>({
      random_value},
     // The catch-all, after every row that knows more.
     {"generic secret", "key|token|secret|pass|pwd|auth|credential|creds|api",
-     "(?<![A-Za-z0-9_])([A-Za-z_][A-Za-z0-9_.\\-]{0,60})[\"'\\]]{0,2}[ \\t]*"
+     "(?<![A-Za-z0-9_])([A-Za-z_][A-Za-z0-9_.\\-]{0,60}+)[\"'\\]]{0,2}[ \\t]*"
      "(?:=>|:=|\\?=|:|==?|(?<=[\"']),)[ \\t]*[\"'`]?([A-Za-z0-9_.+/~\\-]{10,150}={0,3})"
      "(?![A-Za-z0-9_.=+/~\\-(])",
      generic_secret},

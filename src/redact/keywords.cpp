@@ -46,11 +46,17 @@ KeywordIndex::KeywordIndex(std::span<const std::string_view> rows) {
     std::vector<std::vector<std::uint32_t>> by_pair(65536);
     for (std::uint32_t id = 0; id < words_.size(); ++id) {
         auto const& w = words_[id];
-        if (w.size() == 1)
+        if (w.size() == 1) {
             single_[static_cast<unsigned char>(w[0])].push_back(id);
-        else
+            has_single_[static_cast<unsigned char>(w[0])] = true;
+        } else {
             by_pair[pair_key(w[0], w[1])].push_back(id);
+        }
     }
+    pairs_.assign(65536 / 64, 0);
+    for (std::size_t k = 0; k < by_pair.size(); ++k)
+        if (!by_pair[k].empty())
+            pairs_[k / 64] |= std::uint64_t{1} << (k % 64);
     start_.assign(65537, 0);
     for (std::size_t k = 0; k < by_pair.size(); ++k) {
         start_[k] = static_cast<std::uint32_t>(ids_.size());
@@ -63,11 +69,15 @@ std::vector<bool> KeywordIndex::rows_to_try(std::string_view text) const {
     std::vector<bool> found(words_.size(), false);
     std::size_t const n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
-        for (auto id : single_[lower(text[i])])
-            found[id] = true;
+        auto const c = lower(text[i]);
+        if (has_single_[c])
+            for (auto id : single_[c])
+                found[id] = true;
         if (i + 1 == n)
             break;
         auto const k = pair_key(text[i], text[i + 1]);
+        if ((pairs_[k / 64] >> (k % 64) & 1) == 0)
+            continue;
         for (auto j = start_[k]; j < start_[k + 1]; ++j) {
             auto const id = ids_[j];
             if (found[id])

@@ -26,11 +26,15 @@ private:
     std::vector<std::string> words_;
     std::vector<std::vector<std::uint32_t>> rows_of_word_;
     std::vector<bool> always_;
+    /// Which pairs of first bytes begin a word, a bit each: the table below is large, this one
+    /// stays in the cache.
+    std::vector<std::uint64_t> pairs_;
     /// The words by their first two bytes (lower case): `ids_[start_[k]..start_[k + 1]]`.
     std::vector<std::uint32_t> start_;
     std::vector<std::uint32_t> ids_;
     /// Words of one byte, by that byte.
     std::array<std::vector<std::uint32_t>, 256> single_;
+    std::array<bool, 256> has_single_{};
 };
 
 } // namespace quietpad::redact

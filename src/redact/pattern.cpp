@@ -50,9 +50,10 @@ Result<Pattern> Pattern::compile(std::string_view source) {
     return Pattern(std::move(code));
 }
 
-void Pattern::scan(std::string_view subject, bool (*call)(void*, const Match&),
+void Pattern::scan(std::string_view subject, Encoding encoding, bool (*call)(void*, const Match&),
                    void* context) const {
-    bool const utf = platform::is_valid_utf8(subject);
+    bool const utf = encoding == Encoding::Unchecked ? platform::is_valid_utf8(subject)
+                                                     : encoding == Encoding::Utf8;
     pcre2_code* const compiled = utf ? code_->utf : code_->bytes;
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(compiled, nullptr);
     if (data == nullptr)

@@ -24,6 +24,10 @@ struct Match {
     Span last;
 };
 
+/// What is known of a subject's encoding: a caller that searches one text with many patterns
+/// checks it once and says so.
+enum class Encoding { Unchecked, Utf8, NotUtf8 };
+
 /// A compiled regular expression (PCRE2, UTF-8, JIT-compiled where the machine allows). PCRE2
 /// rather than std::regex: the standard one backtracks on the stack, has no JIT and is ten to a
 /// hundred times slower on texts of a few kilobytes, and a capture pays for every pattern on
@@ -40,10 +44,12 @@ public:
     /// byte-wise. When `found` answers false the match is taken back: the search goes on from the
     /// end of its first group (or one character on), so a name rejected by a check does not hide
     /// an assignment inside its value (`--from-literal=password=…`).
-    template <class Found> void for_each(std::string_view subject, Found&& found) const {
+    template <class Found>
+    void for_each(std::string_view subject, Found&& found,
+                  Encoding encoding = Encoding::Unchecked) const {
         using F = std::remove_reference_t<Found>;
         scan(
-            subject,
+            subject, encoding,
             [](void* f, const Match& m) {
                 if constexpr (std::is_void_v<std::invoke_result_t<F&, const Match&>>) {
                     (*static_cast<F*>(f))(m);
@@ -58,7 +64,8 @@ public:
 private:
     struct Code;
     explicit Pattern(std::shared_ptr<const Code> code) : code_(std::move(code)) {}
-    void scan(std::string_view subject, bool (*call)(void*, const Match&), void* context) const;
+    void scan(std::string_view subject, Encoding encoding, bool (*call)(void*, const Match&),
+              void* context) const;
 
     std::shared_ptr<const Code> code_;
 };

@@ -1,5 +1,6 @@
 #include "redact/redactor.h"
 
+#include "platform/utf8.h"
 #include "redact/detectors.h"
 #include "redact/keywords.h"
 
@@ -72,34 +73,42 @@ std::vector<Finding> Redactor::find(std::string_view text) const {
     std::vector<Ranked> candidates;
     auto const& detectors = compiled_detectors();
     auto const to_try = detectors.keywords.rows_to_try(text);
+    auto const encoding = platform::is_valid_utf8(text) ? Encoding::Utf8 : Encoding::NotUtf8;
     std::size_t rank = 0;
     for (auto const& [detector, pattern] : detectors.rows) {
         if (!to_try[rank]) {
             ++rank;
             continue;
         }
-        pattern.for_each(text, [&](const Match& m) {
-            if (m.last.end == m.last.begin)
-                return false;
-            std::string_view kind = detector->kind;
-            if (detector->check != nullptr) {
-                Candidate const candidate{view(text, m.whole), view(text, m.first),
-                                          view(text, m.last), detector->kind};
-                kind = detector->check(candidate);
-                if (kind.empty())
+        pattern.for_each(
+            text,
+            [&](const Match& m) {
+                if (m.last.end == m.last.begin)
                     return false;
-            }
-            candidates.push_back({{std::string(kind), m.last.begin, m.last.end}, m.whole, rank});
-            return true;
-        });
+                std::string_view kind = detector->kind;
+                if (detector->check != nullptr) {
+                    Candidate const candidate{view(text, m.whole), view(text, m.first),
+                                              view(text, m.last), detector->kind};
+                    kind = detector->check(candidate);
+                    if (kind.empty())
+                        return false;
+                }
+                candidates.push_back(
+                    {{std::string(kind), m.last.begin, m.last.end}, m.whole, rank});
+                return true;
+            },
+            encoding);
         ++rank;
     }
     for (auto const& pattern : own_) {
-        pattern.for_each(text, [&](const Match& m) {
-            if (m.last.end > m.last.begin)
-                candidates.push_back(
-                    {{std::string(kOwnPatternKind), m.last.begin, m.last.end}, m.last, rank});
-        });
+        pattern.for_each(
+            text,
+            [&](const Match& m) {
+                if (m.last.end > m.last.begin)
+                    candidates.push_back(
+                        {{std::string(kOwnPatternKind), m.last.begin, m.last.end}, m.last, rank});
+            },
+            encoding);
     }
 
     // The most specific rule wins where two overlap; among equals, the earlier text. A match that
