@@ -218,6 +218,13 @@ std::vector<Template> templates() {
                   "curl -u 'admin:$S' -XPUT http://127.0.0.1:9200/_snapshot",
                   "amqp://guest:$S@rabbit:5672/", "ftp ops:$S@files.example.org"}});
 
+    // A user and a password handed to code.
+    t.push_back({"user:password",
+                 "code",
+                 password,
+                 {"resp = httpx.get(url, auth=('svc', '$S'))",
+                  "session.auth = HTTPBasicAuth(\"svc\", \"$S\")"}});
+
     // Credential files.
     t.push_back({"credential file",
                  "netrc",

@@ -271,6 +271,14 @@ constexpr auto kTrailing = std::to_array<Detector>({
      given_password},
     {"password", "lftp", "\\blftp" QTPD_ARGS "-u[ \\t]+[\"']?[^\\s,\"']+," QTPD_VALUE,
      given_password},
+    // A user and a password handed to code: `auth=("u", "…")`, `req.SetBasicAuth("u", "…")`.
+    {"password", "auth",
+     "(?i)(?:\\b(?:auth|basic_auth|http_auth)[ \\t]*=[ "
+     "\\t]*[(\\[]|\\b(?:HTTPBasicAuth|HTTPDigestAuth|"
+     "BasicAuth|SetBasicAuth|basic_auth|withBasicAuth)[ \\t]*\\()[ \\t]*[\"'][^\"'\\n]*[\"'][ "
+     "\\t]*,"
+     "[ \\t]*[\"']([^\"'\\n]+)[\"']",
+     given_password},
     {"ngrok token", "ngrok", "\\bngrok" QTPD_ARGS "?authtoken[ \\t=]+([A-Za-z0-9_]{20,})",
      row_kind},
     {"secret", "secret set",

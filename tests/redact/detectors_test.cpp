@@ -153,6 +153,8 @@ const Case kSecrets[] = {
      "openssl pkcs12 -export -passout pass:[redacted: password] -out a.p12"},
     {"password", "kubectl create secret generic db --from-literal=password=K8sPassw0rd",
      "kubectl create secret generic db --from-literal=password=[redacted: password]"},
+    {"password", "requests.get(url, auth=(\"u\", \"hunter2\"))",
+     "requests.get(url, auth=(\"u\", \"[redacted: password]\"))"},
     // Credential files.
     {"password", "machine api.example.com login dana password NetrcP4ss",
      "machine api.example.com login dana password [redacted: password]"},
