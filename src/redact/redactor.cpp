@@ -45,9 +45,17 @@ std::string_view view(std::string_view text, Span span) {
 /// A found secret with the rank of the rule that found it; lower ranks win overlaps.
 struct Ranked {
     Finding finding;
-    Span whole;
+    Span name; ///< the match's first group when it is neither the whole nor the secret
     std::size_t rank;
 };
+
+bool same(Span a, Span b) {
+    return a.begin == b.begin && a.end == b.end;
+}
+
+Span name_of(const Match& m) {
+    return same(m.first, m.whole) || same(m.first, m.last) ? Span{} : m.first;
+}
 
 } // namespace
 
@@ -94,7 +102,7 @@ std::vector<Finding> Redactor::find(std::string_view text) const {
                         return false;
                 }
                 candidates.push_back(
-                    {{std::string(kind), m.last.begin, m.last.end}, m.whole, rank});
+                    {{std::string(kind), m.last.begin, m.last.end}, name_of(m), rank});
                 return true;
             },
             encoding);
@@ -106,23 +114,23 @@ std::vector<Finding> Redactor::find(std::string_view text) const {
             [&](const Match& m) {
                 if (m.last.end > m.last.begin)
                     candidates.push_back(
-                        {{std::string(kOwnPatternKind), m.last.begin, m.last.end}, m.last, rank});
+                        {{std::string(kOwnPatternKind), m.last.begin, m.last.end}, Span{}, rank});
             },
             encoding);
     }
 
     // The most specific rule wins where two overlap; among equals, the earlier text. A match that
-    // reads a secret found before as its name or context (`-pS3cretPass shop` read as a flag
-    // named "pS3cretPass") is dropped too.
+    // reads a secret found before as its name (`-pS3cretPass shop` read as a flag named
+    // "pS3cretPass") is dropped too.
     std::stable_sort(candidates.begin(), candidates.end(), [](const Ranked& a, const Ranked& b) {
         return a.rank != b.rank ? a.rank < b.rank : a.finding.begin < b.finding.begin;
     });
     std::vector<Finding> kept;
     for (auto& c : candidates) {
         auto const& f = c.finding;
-        auto const& w = c.whole;
+        auto const& n = c.name;
         bool const overlaps = std::any_of(kept.begin(), kept.end(), [&](const Finding& k) {
-            return (f.begin < k.end && k.begin < f.end) || (w.begin < k.end && k.begin < w.end);
+            return (f.begin < k.end && k.begin < f.end) || (n.begin < k.end && k.begin < n.end);
         });
         if (overlaps)
             continue;

@@ -185,9 +185,11 @@ namespace {
 
 bool is_relative_path(std::string_view v);
 
-/// Base64 that happens to start with "/": padded, or holding a long part that mixes upper and
-/// lower case and digits as no file name does.
+/// Base64 that happens to start with "/": none of the "-", "_" and "." of names, and padded, or
+/// holding a plus or a long part that mixes upper and lower case and digits as no file name does.
 bool is_base64_run(std::string_view v) {
+    if (v.find_first_of("-_.") != std::string_view::npos)
+        return false;
     if (v.ends_with('=') || v.find('+') != std::string_view::npos)
         return true;
     std::size_t start = 0;

@@ -249,6 +249,7 @@ const char* const kOrdinary[] = {
     "+  cache_key: \"deps-3f786850e387550fdab836ed7e6dc881de23001b\"",
     "+  \"keywords\": [\"auth\", \"token\", \"jwt\"],",
     "+    passwordField.setHint(R.string.password_hint);",
+    "- api: /tmp/qtpd-home-Jk5BJo/work/api",
 };
 
 TEST(DetectorsTest, OrdinaryTextStaysAsItIs) {
@@ -382,6 +383,12 @@ TEST(RedactorTest, OwnPatternsAllowListAndOverlaps) {
     EXPECT_EQ(redactor->apply("mysql -u root -pS3cr3tPass shop").text,
               "mysql -u root -p[redacted: password] shop");
     // A name rejected by its check does not hide the assignment in its value.
+    // A secret before another in one command hides neither.
+    EXPECT_EQ(redactor
+                  ->apply("docker login -u ghp_Abcdefghij0123456789ABCDEFGHIJklmnop -p "
+                          "Dkr9Pass ghcr.io")
+                  .text,
+              "docker login -u [redacted: GitHub token] -p [redacted: password] ghcr.io");
     EXPECT_EQ(redactor->apply("helm install --set-env=API_TOKEN=Zx8Yw7Vu6Ts5Rq4Po3 web").text,
               "helm install --set-env=API_TOKEN=[redacted: token] web");
 }

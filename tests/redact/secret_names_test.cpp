@@ -80,6 +80,8 @@ TEST(SecretNamesTest, WhatValuesSay) {
         {"getAccessTokenFromEnv", false, false, true, false},
         {"ui.theme.dark", false, true, true, false},
         {"kQxrTzmwPoLvNbYc", false, false, false, true},
+        {"/s8EkhJojHXHLM1Az2QndeR1RqBy8IOVyL3WH3wZ==", false, false, false, true},
+        {"/tmp/qtpd-home-Jk5BJo/work/api", false, true, false, false},
     };
     for (auto const& c : kCases) {
         SCOPED_TRACE(c.value);
