@@ -7,6 +7,7 @@
 
 #include "redact/secret_names.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -33,6 +34,16 @@ std::string_view given_password(const Candidate& c) {
 /// a name that says key): anything but a placeholder, a reference or a plain word or identifier.
 std::string_view not_a_word(const Candidate& c) {
     if (is_placeholder(c.secret) || is_reference(c.secret) || is_ordinary_value(c.secret))
+        return {};
+    return c.kind;
+}
+
+/// The password field of a `.netrc` written one field a line: anything but a placeholder, a
+/// reference or a plain lower-case word ("password reset" in a note).
+std::string_view netrc_field(const Candidate& c) {
+    bool const word = std::all_of(c.secret.begin(), c.secret.end(),
+                                  [](char ch) { return ch >= 'a' && ch <= 'z'; });
+    if (word || is_placeholder(c.secret) || is_reference(c.secret))
         return {};
     return c.kind;
 }
@@ -299,7 +310,7 @@ constexpr auto kTrailing = std::to_array<Detector>({
      "(?:\\b(?:machine[ \\t]+\\S+|default)(?:[ \\t]+(?:login|account|port)[ \\t]+\\S+)*|"
      "\\blogin[ \\t]+\\S+)[ \\t]+password[ \\t]+(\\S+)",
      given_password},
-    {"password", "password", "(?m)^[+\\- \\t]*password[ \\t]+(\\S+)[ \\t]*$", not_a_word},
+    {"password", "password", "(?m)^[+\\- \\t]*password[ \\t]+(\\S+)[ \\t]*$", netrc_field},
     {"password", ":",
      "(?m)^[+\\-]?[ \\t]*[A-Za-z0-9.*_\\-]+:(?:[0-9]+|\\*):[^:\\s]+:[^:\\s]+:(\\S+)[ \\t]*$",
      given_password},

@@ -111,6 +111,26 @@ bool has_x_run(std::string_view value) {
     return false;
 }
 
+/// A word written on purpose: in one case ("your", "YOUR", "Your") and standing apart at one end
+/// at least ("your-key", "sk_FAKE_1", "todo"), not letters a generator happened to make ("tODo",
+/// "xyourq").
+bool holds_word(std::string_view value, std::string_view lower, std::string_view word) {
+    for (auto at = lower.find(word); at != std::string_view::npos; at = lower.find(word, at + 1)) {
+        auto const part = value.substr(at, word.size());
+        bool const one_case =
+            part == word ||
+            std::all_of(part.begin(), part.end(), [](char c) { return !is_lower(c); }) ||
+            (is_upper(part[0]) && part.substr(1) == word.substr(1));
+        bool const apart =
+            at == 0 || !(is_lower(value[at - 1]) || is_upper(value[at - 1])) ||
+            at + word.size() == value.size() ||
+            !(is_lower(value[at + word.size()]) || is_upper(value[at + word.size()]));
+        if (one_case && apart)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string_view secret_kind_of_name(std::string_view name) {
@@ -166,10 +186,12 @@ bool is_placeholder(std::string_view value) {
         return true;
     if (has_x_run(value))
         return true;
-    for (std::string_view marker :
-         {"***", "...", "\u2026", "your", "changeme", "change_me", "change-me", "redacted",
-          "placeholder", "example", "dummy", "<", "${", "{{", "fake", "todo"})
+    for (std::string_view marker : {"***", "...", "\u2026", "<", "${", "{{"})
         if (lower.find(marker) != std::string::npos)
+            return true;
+    for (std::string_view word : {"your", "changeme", "change_me", "change-me", "redacted",
+                                  "placeholder", "example", "dummy", "fake", "todo"})
+        if (holds_word(value, lower, word))
             return true;
     for (std::string_view word :
          {"password", "secret", "token", "none", "null", "nil", "undefined", "true", "false",

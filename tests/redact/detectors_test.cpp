@@ -160,6 +160,8 @@ const Case kSecrets[] = {
      "machine api.example.com login dana password [redacted: password]"},
     {"password", "machine api.example.com\n  login dana\n  password NetrcP4ss\n",
      "machine api.example.com\n  login dana\n  password [redacted: password]\n"},
+    {"password", "machine ftp.example.org\n  login ops\n  password KaboTemuRi\n",
+     "machine ftp.example.org\n  login ops\n  password [redacted: password]\n"},
     {"password", "db.example.com:5432:app:dana:PgP4ssw0rd",
      "db.example.com:5432:app:dana:[redacted: password]"},
     {"password in address", "ssh dana:Sup3rPass@bastion.example.com",

@@ -80,6 +80,9 @@ TEST(SecretNamesTest, WhatValuesSay) {
         {"getAccessTokenFromEnv", false, false, true, false},
         {"ui.theme.dark", false, true, true, false},
         {"kQxrTzmwPoLvNbYc", false, false, false, true},
+        {"L5tODoGLFjdI0tUrg5QPUUR122Ukw7mmRwfgbWxBxqTA6P0", false, false, false, true},
+        {"sk_test_FAKE_0123456789", true, false, false, false},
+        {"your-api-key-here", true, false, true, false},
         {"/s8EkhJojHXHLM1Az2QndeR1RqBy8IOVyL3WH3wZ==", false, false, false, true},
         {"/tmp/qtpd-home-Jk5BJo/work/api", false, true, false, false},
     };
