@@ -237,6 +237,15 @@ std::vector<Template> templates() {
                  {"localhost:5432:*:postgres:$S", "db.prod.internal:6432:billing:billing_rw:$S"}});
     t.push_back({"credential file", "my.cnf", password, {"[client]\nuser=root\npassword=$S"}});
     t.push_back({"credential file",
+                 "maven settings",
+                 password,
+                 {"  <server>\n    <id>nexus</id>\n    <username>ci</username>\n    "
+                  "<password>$S</password>"}});
+    t.push_back({"credential file",
+                 "web.config",
+                 password,
+                 {"    <add key=\"MailPassword\" value=\"$S\" />"}});
+    t.push_back({"credential file",
                  "pypirc",
                  [](Rand& r) { return r.text(kAlnum, 24); },
                  {"[pypi]\nusername = ops\npassword = $S"}});
@@ -286,6 +295,8 @@ std::vector<Template> templates() {
                   "const apiToken = '$S';", "os.environ.setdefault(\"APP_SECRET\", \"$S\")",
                   "      DATADOG_API_KEY: $S", "config :app, secret_key_base: \"$S\"",
                   "define('AUTH_KEY', '$S');", "heroku config:set SESSION_SECRET=$S",
+                  "spring.datasource.password=$S",
+                  "helm upgrade db bitnami/postgresql --set auth.postgresPassword=$S",
                   "\"apiKey\": \"$S\"", "token := \"$S\"", "set -x SENTRY_TOKEN $S"}});
     return t;
 }

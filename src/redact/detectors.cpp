@@ -328,9 +328,16 @@ constexpr auto kTrailing = std::to_array<Detector>({
      "([^\\s\"'`;|&<>()=]{4,})",
      bare_assignment},
     {"secret", "pass|pwd|secret|credential|key|token|bearer|auth",
-     "(?<![A-Za-z0-9_])(?:--?)?[\"']?([A-Za-z_][A-Za-z0-9_.\\-]*+)[\"']?\\]?[ \\t]*(?::=|=>|=|:)[ "
-     "\\t]*"
+     "(?<![A-Za-z0-9_])(?:--?)?[\"']?([A-Za-z_][A-Za-z0-9_.\\-]*+)[\"']?\\]?"
+     "(?:[ \\t]*(?::=|=>|=|:)|(?<=[\"'])[ \\t]*,)[ \\t]*"
      "(?:\"([^\"\\s\\\\]{4,})\"|'([^'\\s\\\\]{4,})')",
+     quoted_assignment},
+    // XML: Maven's `<password>…</password>`, .NET's `<add key="ApiKey" value="…"/>`.
+    {"secret", "pass|pwd|secret|credential|key|token|auth",
+     "<([A-Za-z_][A-Za-z0-9_.\\-]*+)>([^<\\s]{4,})</\\1>", quoted_assignment},
+    {"secret", "key=",
+     "(?i)\\bkey[ \\t]*=[ \\t]*[\"']([^\"'\\s]+)[\"'][ \\t]+value[ \\t]*=[ "
+     "\\t]*[\"']([^\"'\\s]{4,})[\"']",
      quoted_assignment},
     {"secret", "pass|pwd|secret|credential|key|token|bearer|auth",
      "(?<![A-Za-z0-9_\\-])(?:export[ \\t]+|--?)?([A-Za-z_][A-Za-z0-9_.\\-]*+)[ \\t]*(?:=|:[ \\t]+)"

@@ -111,9 +111,9 @@ bool has_x_run(std::string_view value) {
     return false;
 }
 
-/// A word written on purpose: in one case ("your", "YOUR", "Your") and standing apart at one end
-/// at least ("your-key", "sk_FAKE_1", "todo"), not letters a generator happened to make ("tODo",
-/// "xyourq").
+/// A word written on purpose: in one case ("your", "YOUR", "Your") and starting a part of the
+/// value ("your-key", "sk_FAKE_1", "todo"), not letters a generator happened to make ("tODo",
+/// "Wuyour6B").
 bool holds_word(std::string_view value, std::string_view lower, std::string_view word) {
     for (auto at = lower.find(word); at != std::string_view::npos; at = lower.find(word, at + 1)) {
         auto const part = value.substr(at, word.size());
@@ -121,10 +121,7 @@ bool holds_word(std::string_view value, std::string_view lower, std::string_view
             part == word ||
             std::all_of(part.begin(), part.end(), [](char c) { return !is_lower(c); }) ||
             (is_upper(part[0]) && part.substr(1) == word.substr(1));
-        bool const apart =
-            at == 0 || !(is_lower(value[at - 1]) || is_upper(value[at - 1])) ||
-            at + word.size() == value.size() ||
-            !(is_lower(value[at + word.size()]) || is_upper(value[at + word.size()]));
+        bool const apart = at == 0 || !is_alnum(value[at - 1]);
         if (one_case && apart)
             return true;
     }

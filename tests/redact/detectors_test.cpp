@@ -155,6 +155,12 @@ const Case kSecrets[] = {
      "kubectl create secret generic db --from-literal=password=[redacted: password]"},
     {"password", "requests.get(url, auth=(\"u\", \"hunter2\"))",
      "requests.get(url, auth=(\"u\", \"[redacted: password]\"))"},
+    {"password", "      <password>Mvn!Pass42</password>",
+     "      <password>[redacted: password]</password>"},
+    {"password", "<add key=\"SmtpPassword\" value=\"Smtp!Pass42\" />",
+     "<add key=\"SmtpPassword\" value=\"[redacted: password]\" />"},
+    {"password", "define('DB_PASSWORD', 'Wp!Pass42');",
+     "define('DB_PASSWORD', '[redacted: password]');"},
     // Credential files.
     {"password", "machine api.example.com login dana password NetrcP4ss",
      "machine api.example.com login dana password [redacted: password]"},
