@@ -447,6 +447,68 @@ std::vector<std::function<std::string(Rand&)>> ordinary_makers() {
                    "' public/ www@web:/var/www/";
         },
         [](Rand& r) {
+            return "arn:aws:iam::" + r.text(kDigits, 12) + ":role/deploy-" + r.pick({"ci", "prod"});
+        },
+        [](Rand& r) {
+            return "kubectl get secret " + r.pick({"db", "api"}) +
+                   " -o jsonpath='{.data.password}' | base64 -d";
+        },
+        [](Rand& r) { return "    \"id\": \"sg-" + r.text(kLowerHex, 17) + "\","; },
+        [](Rand& r) {
+            return "CONTAINER ID   IMAGE\n" + r.text(kLowerHex, 12) +
+                   "   postgres:16   \"docker-entrypoint.s…\"";
+        },
+        [](Rand& r) {
+            return "  dist/assets/index-" + r.text(kB64Url, 8) + ".js   " +
+                   std::to_string(r.num(10, 900)) + ".2 kB │ gzip: 40.1 kB";
+        },
+        [](Rand& r) {
+            return "github.com/" + r.pick({"spf13/cobra", "stretchr/testify"}) + " v1." +
+                   std::to_string(r.num(1, 9)) + ".0 h1:" + r.text(kB64, 43) + "=";
+        },
+        [](Rand& r) { return "checksum = \"" + r.text(kLowerHex, 64) + "\""; },
+        [](Rand& r) { return "ETag: \"" + r.text(kLowerHex, 40) + "\""; },
+        [](Rand& r) {
+            return "x-amz-request-id: " + r.text(kUpperAlnum, 16) +
+                   "\nx-amz-id-2: " + r.text(kB64, 76);
+        },
+        [](Rand& r) { return "X-Request-Id: " + r.text(kLowerHex, 32); },
+        [](Rand& r) {
+            return "Set-Cookie: _ga=GA1.2." + r.text(kDigits, 9) + "." + r.text(kDigits, 10) +
+                   "; Path=/";
+        },
+        [](Rand& r) { return "//# sourceMappingURL=main." + r.text(kLowerHex, 8) + ".js.map"; },
+        [](Rand& r) {
+            return "+  public_key: ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAI" + r.text(kB64, 43) +
+                   " ana@laptop";
+        },
+        [](Rand& r) {
+            return "Accepted publickey for ana from 10.0.0." + std::to_string(r.num(1, 254)) +
+                   " port " + std::to_string(r.num(30000, 60000)) +
+                   " ssh2: ED25519 SHA256:" + r.text(kB64, 43);
+        },
+        [](Rand& r) {
+            return "gpg: key " + r.text("0123456789ABCDEF", 16) +
+                   ": public key \"Ana <ana@example.org>\" imported";
+        },
+        [](Rand& r) {
+            return "passwd:     files systemd   # " + r.pick({"nsswitch", "default"});
+        },
+        [](Rand& r) {
+            return "  \"tokenizer\": \"" + r.pick({"cl100k_base", "o200k_base"}) +
+                   "\", \"max_completion_tokens\": " + std::to_string(r.num(256, 8192));
+        },
+        [](Rand& r) {
+            return "gcloud auth application-default login --project acme-" + r.text(kLowerAlnum, 6);
+        },
+        [](Rand& r) {
+            return "+  nonce: \"" + r.text(kDigits, 6) + "\", version: \"v" +
+                   std::to_string(r.num(1, 4)) + "\"";
+        },
+        [](Rand& r) {
+            return "git push origin HEAD:refs/heads/fix/token-refresh-" + r.text(kLowerAlnum, 4);
+        },
+        [](Rand& r) {
             return "python manage.py createsuperuser --username " + r.pick({"ana", "li"}) +
                    " --email ana@example.org --noinput";
         },
