@@ -62,11 +62,13 @@ bool iequals(std::string_view a, std::string_view b) {
 }
 
 /// `user:password@host` without a scheme: not an image digest (`alpine:3.19@sha256:…`), a mail
-/// header (`mailto:dana@…`) or a user and group (`app:app@`).
+/// header (`mailto:dana@…`, `cc:bob@…`, a lower-case word) or a user and group (`app:app@`).
 std::string_view bare_address_password(const Candidate& c) {
     auto const at = c.whole.rfind('@');
     auto const host = c.whole.substr(at + 1);
-    if (host.starts_with("sha") || c.secret == c.first || is_ordinary_value(c.secret))
+    bool const word = std::all_of(c.secret.begin(), c.secret.end(),
+                                  [](char ch) { return ch >= 'a' && ch <= 'z'; });
+    if (host.starts_with("sha") || c.secret == c.first || word)
         return {};
     for (std::string_view header : {"mailto", "from", "to", "cc", "bcc", "email", "sender"})
         if (iequals(c.first, header))
@@ -123,8 +125,8 @@ bool is_upper_snake(std::string_view name) {
 
 /// A bare value under a secret's name: `DB_PASSWORD=…`, `--password=…`, `api_key: …`. An
 /// environment-style name (upper case) and a flag are trusted with any value that is not a
-/// placeholder; other names, which also occur in prose ("password: see the wiki"), need a value
-/// that looks generated.
+/// placeholder; other names, which also occur in prose ("password: see the wiki") and code
+/// (`token := getToken()`), need a value that looks generated and is no identifier.
 std::string_view bare_assignment(const Candidate& c) {
     auto const kind = secret_kind_of_name(c.first);
     if (kind.empty() || is_placeholder(c.secret) || is_reference(c.secret))
@@ -132,7 +134,7 @@ std::string_view bare_assignment(const Candidate& c) {
     bool const trusted = is_upper_snake(c.first) || c.whole.starts_with('-') ||
                          c.whole.starts_with("export") || c.whole.starts_with("ENV") ||
                          c.whole.starts_with("ARG");
-    if (trusted || looks_generated(c.secret))
+    if (trusted || (looks_generated(c.secret) && !is_ordinary_value(c.secret)))
         return kind;
     return {};
 }
@@ -283,7 +285,7 @@ constexpr auto kTrailing = std::to_array<Detector>({
     {"password", "lftp", "\\blftp" QTPD_ARGS "-u[ \\t]+[\"']?[^\\s,\"']+," QTPD_VALUE,
      given_password},
     // A user and a password handed to code: `auth=("u", "…")`, `req.SetBasicAuth("u", "…")`.
-    {"password", "auth",
+    {"password", "auth=|auth =|auth(|auth (|auth\t",
      "(?i)(?:\\b(?:auth|basic_auth|http_auth)[ \\t]*=[ "
      "\\t]*[(\\[]|\\b(?:HTTPBasicAuth|HTTPDigestAuth|"
      "BasicAuth|SetBasicAuth|basic_auth|withBasicAuth)[ \\t]*\\()[ \\t]*[\"'][^\"'\\n]*[\"'][ "
@@ -340,8 +342,8 @@ constexpr auto kTrailing = std::to_array<Detector>({
      "\\t]*[\"']([^\"'\\s]{4,})[\"']",
      quoted_assignment},
     {"secret", "pass|pwd|secret|credential|key|token|bearer|auth",
-     "(?<![A-Za-z0-9_\\-])(?:export[ \\t]+|--?)?([A-Za-z_][A-Za-z0-9_.\\-]*+)[ \\t]*(?:=|:[ \\t]+)"
-     "(?![\"'])([^\\s\"'`;,&|<>()\\[\\]{}]{4,})",
+     "(?<![A-Za-z0-9_\\-])(?:export[ \\t]+|--?)?([A-Za-z_][A-Za-z0-9_.\\-]*+)[ \\t]*"
+     "(?:[?:+]=[ \\t]*|=|:[ \\t]+)(?![\"'])([^\\s\"'`;,&|<>()\\[\\]{}]{4,}+)(?!\\()",
      bare_assignment},
     {"secret", "pass|pwd|secret|credential|key|token|bearer|auth",
      "(?<![A-Za-z0-9_\\-])--?([A-Za-z][A-Za-z0-9_\\-]*+)[ \\t]+(?![\"'\\-])"

@@ -183,6 +183,7 @@ const Case kSecrets[] = {
     // The catch-all: a name that says secret in words no other row reads, a random value.
     {"generic secret", "+DEPLOY_CREDS=Zx8Yw7Vu6Ts5Rq4Po3Nm2",
      "+DEPLOY_CREDS=[redacted: generic secret]"},
+    {"token", "API_TOKEN ?= mCAMDfpURaaD8UD5", "API_TOKEN ?= [redacted: token]"},
     {"token", "npm config set //npm.example.com/:_authToken Zx8Yw7Vu6Ts5Rq4Po3",
      "npm config set //npm.example.com/:_authToken [redacted: token]"},
 };
@@ -258,6 +259,9 @@ const char* const kOrdinary[] = {
     "+  \"keywords\": [\"auth\", \"token\", \"jwt\"],",
     "+    passwordField.setHint(R.string.password_hint);",
     "- api: /tmp/qtpd-home-Jk5BJo/work/api",
+    "+\ttoken := getAccessToken(ctx)",
+    "+  token = tokenFromHeader;",
+    "API_TOKEN ?= $(shell cat .token)",
 };
 
 TEST(DetectorsTest, OrdinaryTextStaysAsItIs) {
