@@ -227,5 +227,22 @@ int main(int argc, char** argv) {
     auto const d = figures(dense_ms);
     std::printf("6,000 bytes of secret lines only: median %.3f ms, p90 %.3f ms (%.3f–%.3f)\n",
                 d.median, d.p90, d.low, d.high);
+
+    // One line of 200,000 bytes, as a minified bundle or a long log line: the words of many rows
+    // stand in it again and again, with nothing that completes a match, so a pattern that
+    // searched to the end of the line from each of them would show here.
+    std::string minified;
+    for (std::size_t i = 0; minified.size() < 200000; ++i)
+        minified += i % 2 == 0 ? "function login(a){return mysql.session(auth,token)};"
+                               : "var key=\"x\",api=1,u=\"a:b:c:d\";login -u a;";
+    std::vector<double> long_ms;
+    for (std::size_t r = 0; r < runs; ++r) {
+        auto const start = Clock::now();
+        sink += redactor.apply(minified).text.size();
+        long_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    auto const l = figures(long_ms);
+    std::printf("one line of %zu bytes: median %.2f ms, p90 %.2f ms (%.2f–%.2f)\n", minified.size(),
+                l.median, l.p90, l.low, l.high);
     return sink == 0 ? 1 : 0;
 }

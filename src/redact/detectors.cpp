@@ -170,14 +170,14 @@ std::string_view generic_secret(const Candidate& c) {
 // A value on a command line: quoted (the secret is inside the quotes) or bare.
 #define QTPD_VALUE "(?:'([^'\\n]+)'|\"([^\"\\n]+)\"|([^\\s\"'`;|&<>()]+))"
 // The rest of one command, up to its end or the next command.
-#define QTPD_ARGS "\\b[^\\n|;&]*?[ \\t]"
+#define QTPD_ARGS "\\b[^\\n|;&]{0,300}?[ \\t]"
 
 constexpr auto kLeading = std::to_array<Detector>({
     {"private key", "private key",
      "-----BEGIN (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----[\\s\\S]*?"
      "(?:-----END (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----|\\z)"},
     {"private key", "putty-user-key-file",
-     "PuTTY-User-Key-File-[23]:[\\s\\S]*?Private-Lines:[ \\t]*[0-9]+\\r?\\n"
+     "PuTTY-User-Key-File-[23]:[\\s\\S]{0,4000}?Private-Lines:[ \\t]*[0-9]+\\r?\\n"
      "(?:[A-Za-z0-9+/=]+(?:\\r?\\n|\\z))+"},
     // A key's body pasted without its armour: PKCS #8 and PKCS #1 RSA keys in base64.
     {"private key", "ibadanbgkqhkig9w0baqefaasc|ibaakc",
@@ -302,7 +302,7 @@ constexpr auto kTrailing = std::to_array<Detector>({
      "([^\\s\"'`;|&<>()]+))",
      literal_secret},
     {"secret", "config",
-     "\\b(?:npm|yarn|pnpm|git|poetry|pip|conda|bundle|gem|composer)\\b[^\\n|;&]*?\\bconfig"
+     "\\b(?:npm|yarn|pnpm|git|poetry|pip|conda|bundle|gem|composer)\\b[^\\n|;&]{0,300}?\\bconfig"
      "(?:[ \\t]+(?:set|--global|--local|--system|--add|--user))*[ \\t]+[\"']?([^\\s\"'=]+)[\"']?"
      "(?:[ \\t]+|=)" QTPD_VALUE,
      config_value},
