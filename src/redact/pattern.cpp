@@ -50,9 +50,10 @@ Result<Pattern> Pattern::compile(std::string_view source) {
     return Pattern(std::move(code));
 }
 
-void Pattern::scan(std::string_view subject, void (*call)(void*, const Match&),
+void Pattern::scan(std::string_view subject, Encoding encoding, bool (*call)(void*, const Match&),
                    void* context) const {
-    bool const utf = platform::is_valid_utf8(subject);
+    bool const utf = encoding == Encoding::Unchecked ? platform::is_valid_utf8(subject)
+                                                     : encoding == Encoding::Utf8;
     pcre2_code* const compiled = utf ? code_->utf : code_->bytes;
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(compiled, nullptr);
     if (data == nullptr)
@@ -74,13 +75,18 @@ void Pattern::scan(std::string_view subject, void (*call)(void*, const Match&),
             match.first = Span{ovector[2], ovector[3]};
         if (rc >= 2)
             match.last = Span{ovector[2 * (rc - 1)], ovector[2 * (rc - 1) + 1]};
-        call(context, match);
-        if (whole.end > whole.begin) {
+        bool const kept = call(context, match);
+        if (kept && whole.end > whole.begin) {
             start = whole.end;
             continue;
         }
-        // An empty match: step over one whole character.
-        start = whole.end + 1;
+        // Taken back: on from the end of the first group when that moves forward.
+        if (!kept && match.first.end > whole.begin && match.first.end < whole.end) {
+            start = match.first.end;
+            continue;
+        }
+        // An empty match or one taken back: step over one whole character.
+        start = whole.begin + 1;
         while (utf && start < subject.size() &&
                (static_cast<unsigned char>(subject[start]) & 0xC0) == 0x80)
             ++start;

@@ -30,4 +30,7 @@ Corpus make_corpus(std::size_t per_kind, std::size_t ordinary, std::uint32_t see
 /// One made-up secret of every kind, in a line that names it as a developer would write it.
 std::vector<SecretLine> one_of_each_kind(std::uint32_t seed = 7);
 
+/// One made-up secret in each surrounding of every kind.
+std::vector<SecretLine> each_surrounding(std::uint32_t seed = 11);
+
 } // namespace quietpad::testing
