@@ -318,10 +318,11 @@ def cases_for(app):
 
         app.clear(search)
         app.type(search, "fix")
+        # Newest first, whichever project they come from.
         wait_until("hits of both projects", lambda: app.js(
             "return [...document.querySelectorAll('.rv-hit .rv-hit__title')]"
             ".map((t) => t.textContent)") == [
-                "Fixed the navbar crash on resize", "Beta login fix"])
+                "Beta login fix", "Fixed the navbar crash on resize"])
         app.screenshot("review-search")
 
         app.clear(search)

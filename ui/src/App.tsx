@@ -11,6 +11,7 @@ import {
 } from "./app/shell_state";
 import { publishRoute, startRoute } from "./app/route";
 import { useFolders } from "./app/useFolders";
+import { invoke } from "./bridge";
 import { applyTheme, storedTheme, type Theme } from "./lib/theme";
 import { BoardView } from "./views/board/BoardView";
 import { HomeView } from "./views/home/HomeView";
@@ -78,6 +79,14 @@ export function App() {
   const openSession = useCallback((session: SessionView) => setView(session), []);
   const backToArchive = useCallback(() => setView({ kind: "archive" }), []);
   const manage = useCallback(() => setView({ kind: "settings" }), []);
+  // Onboarding ends watching the new project, as every later start of the app does: captures
+  // already run, and the home view should not greet the user with a switch that is off. A start
+  // that fails leaves the switch off, where "Start watching" shows why.
+  const finishOnboarding = useCallback(() => {
+    void invoke("start_watching", {})
+      .catch(() => undefined)
+      .then(reload);
+  }, [reload]);
 
   if (folders === null) {
     return error === null ? (
@@ -86,7 +95,7 @@ export function App() {
       <LoadFailure error={error} onRetry={reload} />
     );
   }
-  if (!hasFolders) return <Onboarding onFinish={reload} />;
+  if (!hasFolders) return <Onboarding onFinish={finishOnboarding} />;
 
   let content;
   switch (view.kind) {

@@ -20,6 +20,7 @@ export function HomeView({ folders, selected, onSelect, onManage }: HomeViewProp
   const [watching, setWatching] = useState<boolean | null>(null);
   const [watchBusy, setWatchBusy] = useState(false);
   const [lastEvent, setLastEvent] = useState<LastEvent | null>(null);
+  const [beat, setBeat] = useState(0);
   const [counts, setCounts] = useState<Record<string, number> | null>(null);
   const [hint, setHint] = useState("");
   const [capturing, setCapturing] = useState<Record<string, boolean>>({});
@@ -59,6 +60,7 @@ export function HomeView({ folders, selected, onSelect, onManage }: HomeViewProp
     recount();
     const unsubscribe = listen("qtpd://capture", (event) => {
       setLastEvent(event);
+      setBeat((b) => b + 1);
       recount();
     });
     return () => {
@@ -128,6 +130,7 @@ export function HomeView({ folders, selected, onSelect, onManage }: HomeViewProp
         watching={watching}
         folderCount={folders.length}
         busy={watchBusy}
+        beat={beat}
         onToggle={toggleWatching}
         onManage={onManage}
       />
