@@ -16,7 +16,12 @@ describe("newest first", () => {
     },
     { name: "nothing", ts: [], want: [] },
   ])("$name", ({ ts, want }) => {
-    expect(newestFirst(ts.map((t) => ({ t })), at).map(at)).toEqual(want);
+    expect(
+      newestFirst(
+        ts.map((t) => ({ t })),
+        at,
+      ).map(at),
+    ).toEqual(want);
   });
 
   it("keeps the order of entries written in the same second", () => {
