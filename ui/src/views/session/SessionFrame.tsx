@@ -9,6 +9,8 @@ export interface SessionFrameProps {
   project: string;
   date: string;
   sessionId: string;
+  /** What the title names after the verb; the date and the session id when not given. */
+  heading?: string;
   onBack(): void;
   /** The sub-view's controls, at the right of the head. */
   controls: ComponentChildren;
@@ -33,7 +35,7 @@ export function SessionFrame(props: SessionFrameProps) {
         </button>
         <h1 class="rv-sub__title">
           <span class="rv-sub__verb">{verb}: </span>
-          {date} / {sessionId}
+          {props.heading ?? `${date} / ${sessionId}`}
         </h1>
         <div class="rv-sub__controls">{props.controls}</div>
       </header>
