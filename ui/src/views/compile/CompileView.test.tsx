@@ -120,24 +120,25 @@ describe("the compile view", () => {
     expect(calls.filter((c) => c.cmd === "export_document")).toHaveLength(2);
   });
 
-  it.each([
+  const offers: { name: string; pick: Answer; store: Answer; want: string }[] = [
     {
       name: "a closed picker keeps the offer",
       pick: () => null,
-      set: () => null,
+      store: () => null,
       want: "No output folder yet: choose where exported documents go.Choose folder and export",
     },
     {
       name: "a folder that cannot be used says why",
       pick: () => "/nope",
-      set: () => Promise.reject("Selected path is not a directory"),
+      store: () => Promise.reject("Selected path is not a directory"),
       want: "Selected path is not a directory",
     },
-  ])("$name", async (c) => {
+  ];
+  it.each(offers)("$name", async (c) => {
     const calls = core({
       get_output_folder: () => null,
       shell_pick_folder: c.pick,
-      set_output_folder: c.set,
+      set_output_folder: c.store,
       export_document: () => "/never",
     });
     show();

@@ -3,6 +3,7 @@ import { useState } from "preact/hooks";
 import { invoke } from "../../bridge";
 import type { AiConfig, FoundServer, ModelCheck } from "../../commands";
 import { errorText } from "../../lib/errors";
+import { kControlNames, kSectionNames } from "../../names";
 import { Section } from "./Section";
 import { checkLine, serverChoices } from "./settings";
 import { useAiConfig } from "./useAiConfig";
@@ -65,7 +66,7 @@ export function AiSection({ actions }: AiSectionProps) {
   );
 
   return (
-    <Section title="AI provider">
+    <Section title={kSectionNames.ai}>
       <div class="panel settings-panel settings-ai">
         <p class="settings-ai-text">
           Quietpad summarizes captures with a model you point it at — nothing is sent anywhere until
@@ -128,7 +129,7 @@ export function AiSection({ actions }: AiSectionProps) {
             disabled={finding}
             onClick={find}
           >
-            Find running servers
+            {kControlNames.findServers}
           </button>
           <button
             type="button"
