@@ -13,8 +13,12 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e import check, check_eq, main, wait_until  # noqa: E402
+from e2e import ELEMENT_KEY, check, check_eq, main, wait_until  # noqa: E402
 
+# The names the page shows, from the one list of them.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ui", "src",
+                       "names.json")) as names_file:
+    NAMES = json.load(names_file)
 ADD_TITLE = "Choose a project folder to watch"
 DATA_ROOT_TITLE = "Choose where Quietpad stores captured entries and screenshots"
 OUTPUT_TITLE = "Choose where Quietpad exports documents"
@@ -154,10 +158,7 @@ def cases_for(app):
                  "the manual trigger's description")
         sections = app.js("return [...document.querySelectorAll('.settings-section > h2')]"
                           ".map((h) => h.textContent)")
-        check_eq(sections, ["Watched projects", "Capture data folder", "Output folder",
-                            "Triggers", "Browser extension", "Coding agents", "AI provider",
-                            "Privacy", "General"],
-                 "the sections")
+        check_eq(sections, list(NAMES["sections"].values()), "the sections")
         check_eq(sorted(config()), ["dataRoot"], "the settings file after opening the view")
 
     def add_project():
@@ -296,14 +297,27 @@ def cases_for(app):
             app.clear(field)
             if value:
                 app.type(field, value)
-        app.click_text("Save")
-        app.find_by_text("Saved", "button")
+        save = app.find_by_text("Save", "button")
+        where = app.js("return JSON.stringify(arguments[0].getBoundingClientRect())",
+                       {ELEMENT_KEY: save})
+        app.click(save)
+        app.wait_text("Saved. New captures are drafted by qwen2.5-coder at "
+                      "http://127.0.0.1:8080.")
         check_eq(config()["ai"], {"endpoint": "http://127.0.0.1:8080", "model": "qwen2.5-coder",
                                   "visionEndpoint": "http://127.0.0.1:8081", "visionModel": ""},
                  "the stored model settings")
         check_eq(app.ok("get_ai_config")["endpoint"], "http://127.0.0.1:8080", "get_ai_config")
-        # The label returns by itself.
-        app.find_by_text("Save", "button")
+        # A test's line appears under the buttons: Save stays where the pointer is.
+        app.click_text("Test")
+        wait_until("the test's line", lambda: app.find_all(".settings-ai-check"))
+        check_eq(app.js("return JSON.stringify(arguments[0].getBoundingClientRect())",
+                        {ELEMENT_KEY: save}), where, "the Save button's place")
+        # An edit says it is not saved yet.
+        app.type(fields[1], "x")
+        app.wait_text("Not saved yet: press Save to use these settings.")
+        app.click(save)
+        app.wait_text("Saved. New captures are drafted by qwen2.5-coderx at "
+                      "http://127.0.0.1:8080.")
 
     def privacy_patterns_counts_and_the_log_pass():
         # Made up for this test.
