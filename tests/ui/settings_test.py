@@ -298,11 +298,12 @@ def cases_for(app):
             if value:
                 app.type(field, value)
         save = app.find_by_text("Save", "button")
-        where = app.js("return JSON.stringify(arguments[0].getBoundingClientRect())",
-                       {ELEMENT_KEY: save})
         app.click(save)
         app.wait_text("Saved. New captures are drafted by qwen2.5-coder at "
                       "http://127.0.0.1:8080.")
+        # Where the pointer is now (the click scrolled the button into sight).
+        where = app.js("return JSON.stringify(arguments[0].getBoundingClientRect())",
+                       {ELEMENT_KEY: save})
         check_eq(config()["ai"], {"endpoint": "http://127.0.0.1:8080", "model": "qwen2.5-coder",
                                   "visionEndpoint": "http://127.0.0.1:8081", "visionModel": ""},
                  "the stored model settings")
@@ -475,6 +476,30 @@ def cases_for(app):
         check_eq(app.find_all("textarea[aria-hidden]"), [], "the field is gone")
         app.reload()
 
+    def scrolled_to_its_end_the_view_ends_with_its_last_section():
+        open_settings()
+        # Scroll the view, and the page itself, as far as they go.
+        app.js("document.getElementById('view').scrollTop = 1e9;"
+               "document.scrollingElement.scrollTop = 1e9; return true")
+        page = app.js("const s = document.scrollingElement;"
+                      "return {height: s.scrollHeight, scrolled: s.scrollTop, window: innerHeight}")
+        check_eq((page["height"], page["scrolled"]), (page["window"], 0),
+                 "the page is as high as the window and does not scroll")
+        bottom = app.js("""
+            const view = document.getElementById('view').getBoundingClientRect();
+            const last = [...document.querySelectorAll('.settings-section')].pop();
+            const r = last.getBoundingClientRect();
+            return {title: last.querySelector('h2').textContent, top: r.top, bottom: r.bottom,
+                    viewBottom: view.bottom, sidebar: document.getElementById('sidebar')
+                        .getBoundingClientRect().top};""")
+        check_eq(bottom["title"], NAMES["sections"]["general"], "the last section")
+        check(0 <= bottom["top"] and bottom["bottom"] <= bottom["viewBottom"],
+              f"the last section is in sight at the end: {bottom}")
+        check(bottom["viewBottom"] - bottom["bottom"] < 120,
+              f"no blank area under the last section: {bottom}")
+        check_eq(bottom["sidebar"], 0, "the sidebar stays in place")
+        app.screenshot("settings-end")
+
     def screenshots():
         app.ok("add_watched_folder", {"path": repos["gamma"]})
 
@@ -518,6 +543,8 @@ def cases_for(app):
         ("leaving and entering again reloads", leaving_and_entering_again_reloads),
         ("the coding agents section names this executable", coding_agents_section),
         ("copy buttons copy their command", copy_buttons_copy_their_command),
+        ("scrolled to its end, the view ends with its last section",
+         scrolled_to_its_end_the_view_ends_with_its_last_section),
         ("screenshots", screenshots),
     ]
 
