@@ -1,3 +1,4 @@
+import { StableLabel } from "../../components/StableLabel";
 import { Pencil, Trash } from "lucide-preact";
 import { assetUrl } from "../../bridge";
 import { Markdown } from "../../components/Markdown";
@@ -74,7 +75,10 @@ export function EntryCard(props: EntryCardProps) {
               onClick={props.onDelete}
             >
               <Trash size={14} />
-              {props.deleteArmed ? "Confirm delete?" : "Delete"}
+              <StableLabel
+                shown={props.deleteArmed ? "Confirm delete?" : "Delete"}
+                other={props.deleteArmed ? "Delete" : "Confirm delete?"}
+              />
             </button>
             <span role="status">{error !== null && <span class="rv-error">{error}</span>}</span>
           </div>

@@ -1,3 +1,4 @@
+import { StableLabel } from "../../components/StableLabel";
 import { BrushCleaning, FileText, ListChecks, Search } from "lucide-preact";
 import "./ReviewToolbar.css";
 
@@ -61,7 +62,10 @@ export function ReviewToolbar(props: ReviewToolbarProps) {
         onClick={props.onFlush}
       >
         <BrushCleaning size={15} />
-        {flushArmed ? "Confirm flush?" : "Flush empty"}
+        <StableLabel
+          shown={flushArmed ? "Confirm flush?" : "Flush empty"}
+          other={flushArmed ? "Flush empty" : "Confirm flush?"}
+        />
       </button>
     </div>
   );
