@@ -3,6 +3,7 @@ import { useMemo, useState } from "preact/hooks";
 import { invoke } from "../../bridge";
 import { renderMarkdown } from "../../lib/markdown";
 import { errorText } from "../../lib/errors";
+import { settingsPlace } from "../../names";
 import { SessionFrame } from "../session/SessionFrame";
 import type { SessionViewProps } from "../types";
 import {
@@ -94,7 +95,8 @@ export function CompileView({ project, date, sessionId, onBack }: SessionViewPro
   ));
   const hint = (
     <>
-      the entries of a range become one postmortem, written by the model set in Settings.
+      the entries of a range become one postmortem, written by the model set in{" "}
+      {settingsPlace("ai")}.
       {busy !== null && doc !== null && <span class="rv-note--pulse"> Compiling…</span>}
     </>
   );
