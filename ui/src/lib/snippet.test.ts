@@ -47,7 +47,7 @@ describe("a hit's snippet", () => {
     const text = shown(snippet(long, "flamegraph"));
     expect(text.startsWith("…")).toBe(true);
     expect(text).toContain("[flamegraph] showed it");
-    expect(text.length).toBeLessThan(80);
+    expect(text.length).toBeLessThan(100);
     // Cut between words.
     expect(text.slice(1, 2)).not.toBe(" ");
     expect(text).toMatch(/^…(filler |words )/u);

@@ -85,8 +85,11 @@ export function markMatches(text: string, query: string): Piece[] {
   return pieces;
 }
 
-/** How much of the text before the first match a snippet keeps. */
-const kLeadChars = 40;
+/** How far into the text a first match may start and still be among the two lines shown. */
+const kShownChars = 120;
+
+/** How much of the text before the first match a snippet keeps when it starts further in. */
+const kLeadChars = 60;
 
 /**
  * The snippet of a summary for a hit: its plain text, from a little before the first match (with
@@ -97,7 +100,7 @@ export function snippet(markdown: string, query: string): Piece[] {
   const pieces = markMatches(plain, query);
   const first = pieces.findIndex((p) => p.mark);
   const before = pieces.slice(0, Math.max(first, 0)).reduce((n, p) => n + p.text.length, 0);
-  if (first <= 0 || before <= kLeadChars) return pieces;
+  if (first <= 0 || before <= kShownChars) return pieces;
   // Cut the text before the match at a word boundary, kLeadChars or a little less before it.
   const lead = pieces
     .slice(0, first)

@@ -50,7 +50,7 @@ describe("a search hit", () => {
     );
     const text = root.querySelector(".rv-hit__summary")!.textContent!;
     expect(text.startsWith("…")).toBe(true);
-    expect(text.indexOf("flamegraph")).toBeLessThan(60);
+    expect(text.indexOf("flamegraph")).toBeLessThan(70);
     expect(marks(".rv-hit__summary")).toEqual(["flamegraph"]);
     expect(marks(".rv-hit__title")).toEqual([]);
   });
