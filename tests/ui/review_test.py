@@ -601,6 +601,8 @@ def cases_for(app):
         app.click_text("Keep selected, discard 1")
         app.click_text("Confirm: discard 1")
         app.find("#review-view")
+        # The archive says what the curation did.
+        app.wait_text("Discarded 1 entry of 2026-07-02 / session-01.")
         check_eq([e["id"] for e in entries("alpha", "2026-07-02")], ["entry-002-decision"],
                  "the unticked entry is discarded")
 
@@ -611,6 +613,7 @@ def cases_for(app):
         app.click_text("Keep selected")
         app.find("#review-view")
         check_eq(len(entries("alpha", "2026-07-02")), 1, "nothing discarded")
+        app.wait_no_text("Discarded")
 
     def screenshots():
         def review():

@@ -10,7 +10,7 @@ import { useLatest } from "../../lib/useLatest";
 import { SessionFrame } from "../session/SessionFrame";
 import type { SessionViewProps } from "../types";
 import { CurateControls } from "./CurateControls";
-import { discardEntries } from "./curate_logic";
+import { discardEntries, discardedText } from "./curate_logic";
 import "../../components/card.css";
 import "./CurateView.css";
 
@@ -51,10 +51,13 @@ export function CurateView({ project, date, sessionId, onBack }: SessionViewProp
     setBusy(true);
     setError(null);
     const ids = discarding.map((e) => e.id);
-    discardEntries(invoke, project, date, sessionId, ids).then(onBack, (e) => {
-      setBusy(false);
-      setError(errorText(e));
-    });
+    discardEntries(invoke, project, date, sessionId, ids).then(
+      () => onBack(discardedText(ids.length, date, sessionId)),
+      (e) => {
+        setBusy(false);
+        setError(errorText(e));
+      },
+    );
   };
 
   const controls = (

@@ -30,7 +30,7 @@ export function SessionFrame(props: SessionFrameProps) {
   return (
     <div class="rv-sub" id={props.id}>
       <header class="rv-sub__head">
-        <button type="button" class="rv-back" onClick={props.onBack}>
+        <button type="button" class="rv-back" onClick={() => props.onBack()}>
           ← session
         </button>
         <h1 class="rv-sub__title">
