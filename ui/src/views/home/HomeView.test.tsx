@@ -128,4 +128,29 @@ describe("HomeView: the watch state and the last event", () => {
     );
     expect(root.querySelector(".home-event__detail")!.textContent).toBe("Fix the login");
   });
+
+  it("shows the watch state the tray left when the window comes back into focus", async () => {
+    let state = "watching";
+    fakeWindowCore({
+      get_manual_trigger: () => true,
+      get_watch_state: () => state,
+      get_last_event: () => null,
+      list_sessions: () => [],
+    });
+    act(() =>
+      render(
+        <HomeView folders={kFolders} selected="api" onSelect={() => {}} onManage={() => {}} />,
+        root,
+      ),
+    );
+    await settle();
+    expect(status()).toBe("capturing across 2 projects");
+    state = "idle";
+    act(() => {
+      window.dispatchEvent(new Event("focus"));
+    });
+    await settle();
+    expect(status()).toBe("file activity paused — commits and other captures still log");
+    expect(root.querySelector("#watch-toggle")!.textContent).toContain("Start watching");
+  });
 });

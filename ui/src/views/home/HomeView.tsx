@@ -63,9 +63,18 @@ export function HomeView({ folders, selected, onSelect, onManage }: HomeViewProp
       setBeat((b) => b + 1);
       recount();
     });
+    // The tray starts and stops watching too: coming back to the window shows what holds now.
+    const onFocus = () => {
+      invoke("get_watch_state", {}).then(
+        (s) => live && setWatching(s === "watching"),
+        () => undefined,
+      );
+    };
+    window.addEventListener("focus", onFocus);
     return () => {
       live = false;
       unsubscribe();
+      window.removeEventListener("focus", onFocus);
     };
   }, [folders, recount]);
 
