@@ -32,7 +32,7 @@ export function unsaved(config: AiConfig, stored: AiConfig | null): boolean {
   return stored !== null && !same(trimAiConfig(config), stored);
 }
 
-export function useAiConfig({ act, announce }: SettingsActions): AiConfigState {
+export function useAiConfig({ act }: SettingsActions): AiConfigState {
   const [config, setConfig] = useState<AiConfig>(kNoAi);
   const [stored, setStored] = useState<AiConfig | null>(null);
   const mounted = useMounted();
@@ -52,7 +52,7 @@ export function useAiConfig({ act, announce }: SettingsActions): AiConfigState {
     if (!(await act(() => invoke("set_ai_config", trimmed)))) return false;
     setConfig(trimmed);
     setStored(trimmed);
-    announce("Saved");
+    // The section's own status line says it, once.
     return true;
   };
 
