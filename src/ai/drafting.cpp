@@ -129,17 +129,19 @@ std::string drafting_user_message(std::string_view note, std::optional<std::stri
 }
 
 EntryDraft summarize_capture(std::string_view note, std::optional<std::string_view> diff,
-                             const CaptureFacts& facts, const CallOptions& options) {
+                             const CaptureFacts& facts, const CallOptions& options,
+                             std::string_view plain_tag) {
     AiConfig const config = load_ai_config();
     if (platform::trim(config.endpoint).empty())
-        return plain_draft(note, facts);
+        return plain_draft(note, facts, std::nullopt, plain_tag);
     auto reply = request_draft(config, drafting_user_message(note, diff), options);
     if (!reply)
-        return plain_draft(note, facts, reply.error());
+        return plain_draft(note, facts, reply.error(), plain_tag);
     if (auto draft = parse_draft(*reply))
         return with_facts(std::move(*draft), facts);
     // What the model said is kept under the reason, in case it still helps the reader.
-    EntryDraft draft = plain_draft(note, facts, "its reply could not be read as a draft");
+    EntryDraft draft =
+        plain_draft(note, facts, "its reply could not be read as a draft", plain_tag);
     draft.summary += "\n\n" + fenced_block(*reply);
     return draft;
 }
@@ -148,6 +150,27 @@ EntryDraft summarize_capture(std::string_view note, std::optional<std::string_vi
                              const CallOptions& options) {
     return summarize_capture(note, diff, CaptureFacts{}, options);
 }
+
+namespace {
+
+/// What a replaced secret reads as, up to its kind and the closing bracket.
+constexpr std::string_view kMarkerStart = "[redacted: ";
+
+/// `cut` moved out of a "[redacted: <kind>]" it falls inside: before the marker, or, when the
+/// line begins with it, after it as long as that stays within `limit`.
+std::size_t cut_outside_markers(std::string_view line, std::size_t cut, std::size_t limit) {
+    auto const start = line.substr(0, cut).rfind(kMarkerStart);
+    if (start == std::string_view::npos)
+        return cut;
+    auto const end = line.find(']', start + kMarkerStart.size());
+    if (end == std::string_view::npos || end < cut)
+        return cut;
+    if (start > 0)
+        return start;
+    return end + 1 <= limit ? end + 1 : cut;
+}
+
+} // namespace
 
 std::string note_title(std::string_view note) {
     std::string const valid = platform::to_valid_utf8(note);
@@ -178,6 +201,7 @@ std::string note_title(std::string_view note) {
     auto const space = line.substr(0, keep_end + 1).find_last_of(" \t");
     if (space != std::string_view::npos && space > 0)
         cut = space;
+    cut = cut_outside_markers(line, cut, keep_end);
     return std::string(text::trim_end(line.substr(0, cut))) + "\u2026";
 }
 
@@ -196,7 +220,7 @@ std::string first_characters(std::string_view text) {
 }
 
 EntryDraft plain_draft(std::string_view note, const CaptureFacts& facts,
-                       std::optional<std::string_view> reason) {
+                       std::optional<std::string_view> reason, std::string_view tag) {
     std::string title = note_title(note);
     std::vector<std::string> parts;
     if (std::string_view const whole = platform::trim(note); !whole.empty())
@@ -211,7 +235,7 @@ EntryDraft plain_draft(std::string_view note, const CaptureFacts& facts,
             summary += "\n\n";
         summary += part;
     }
-    return EntryDraft{"update", std::move(title), std::move(summary)};
+    return EntryDraft{std::string(tag), std::move(title), std::move(summary)};
 }
 
 EntryDraft with_facts(EntryDraft draft, const CaptureFacts& facts) {

@@ -35,9 +35,11 @@ std::string drafting_user_message(std::string_view note, std::optional<std::stri
 /// the facts block under its summary. Without the model (a blank endpoint, with no request; a
 /// failed call; a reply that neither reading of `parse_draft` understands) the draft is
 /// `plain_draft`, which says why when a call was made. Blocking: waits for the model (up to 45
-/// seconds by default); run it on a worker thread.
+/// seconds by default); run it on a worker thread. `plain_tag` is the tag of a draft made
+/// without the model: what kind of capture it is, as far as the capture knows.
 EntryDraft summarize_capture(std::string_view note, std::optional<std::string_view> diff,
-                             const CaptureFacts& facts, const CallOptions& options = {});
+                             const CaptureFacts& facts, const CallOptions& options = {},
+                             std::string_view plain_tag = "update");
 
 /// The same without facts.
 EntryDraft summarize_capture(std::string_view note, std::optional<std::string_view> diff,
@@ -48,18 +50,20 @@ inline constexpr std::size_t kTitleLength = 60;
 
 /// The note's first line with content, trimmed; when it is longer than `kTitleLength` it is cut
 /// at the last white space that leaves room for "…" (or inside the word when the first word alone
-/// is too long), and "…" follows. Ill-formed UTF-8 becomes U+FFFD.
+/// is too long), and "…" follows. A replaced secret's "[redacted: <kind>]" is never cut: the cut
+/// moves before it (or after it, when the line begins with it). Ill-formed UTF-8 becomes U+FFFD.
 std::string note_title(std::string_view note);
 
 /// The first `kTitleLength` Unicode scalar values of the text, untrimmed (ill-formed UTF-8 becomes
 /// U+FFFD): the title of an agent prompt, which is logged word for word.
 std::string first_characters(std::string_view text);
 
-/// A draft without the model that loses nothing: tag "update", the note's title, and as summary
-/// the whole note (trimmed), the rendered facts and, when
-/// given, one line "Drafted without the model: " and the reason.
+/// A draft without the model that loses nothing: `tag`, the note's title, and as summary the
+/// whole note (trimmed), the rendered facts and, when given, one line "Drafted without the
+/// model: " and the reason.
 EntryDraft plain_draft(std::string_view note, const CaptureFacts& facts,
-                       std::optional<std::string_view> reason = std::nullopt);
+                       std::optional<std::string_view> reason = std::nullopt,
+                       std::string_view tag = "update");
 
 /// The model draft with the rendered facts under its summary (unchanged when there are none).
 EntryDraft with_facts(EntryDraft draft, const CaptureFacts& facts);

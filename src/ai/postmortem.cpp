@@ -20,8 +20,20 @@ std::string join_entries(const std::vector<std::string>& entries) {
     return joined;
 }
 
+Result<std::string> digest_heading(std::string_view range) {
+    if (range == "session")
+        return std::string("Session digest");
+    if (range == "day")
+        return std::string("Day digest");
+    if (range == "week")
+        return std::string("Week digest");
+    return fail("A compile range is \"session\", \"day\" or \"week\", not \"" + std::string(range) +
+                "\"");
+}
+
 std::string compile_document(const std::vector<std::string>& entries,
-                             const std::vector<std::string>& tags, const CallOptions& options) {
+                             const std::vector<std::string>& tags, const CallOptions& options,
+                             std::string_view digest_heading) {
     std::vector<DigestEntry> digest;
     digest.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
@@ -29,11 +41,11 @@ std::string compile_document(const std::vector<std::string>& entries,
 
     AiConfig const config = load_ai_config();
     if (platform::trim(config.endpoint).empty())
-        return session_digest(digest, std::nullopt);
+        return session_digest(digest, std::nullopt, digest_heading);
     auto reply = call_llama_cpp(config, kPostmortemSystemPrompt, join_entries(entries),
                                 ReplyFormat::Text, options);
     if (!reply)
-        return session_digest(digest, reply.error());
+        return session_digest(digest, reply.error(), digest_heading);
     return std::move(*reply);
 }
 

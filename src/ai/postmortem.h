@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/call_options.h"
+#include "platform/result.h"
 
 #include <cstddef>
 #include <string>
@@ -19,8 +20,14 @@ std::string join_entries(const std::vector<std::string>& entries);
 /// tag, in the same order (missing ones count as untagged). A blank endpoint gives the plain
 /// digest (`session_digest`) without a request; a failed call the digest with the reason;
 /// otherwise the model's reply exactly as received. Blocking (up to 45 seconds by default).
+/// `digest_heading` heads the plain digest ("Session digest", "Day digest", "Week digest").
 std::string compile_document(const std::vector<std::string>& entries,
-                             const std::vector<std::string>& tags, const CallOptions& options = {});
+                             const std::vector<std::string>& tags, const CallOptions& options = {},
+                             std::string_view digest_heading = "Session digest");
+
+/// The heading of the plain digest of a compile range ("session", "day" or "week"); an error
+/// text for any other word.
+[[nodiscard]] Result<std::string> digest_heading(std::string_view range);
 
 /// The same without tags.
 std::string compile_document(const std::vector<std::string>& entries,

@@ -82,13 +82,13 @@ std::string inline_code(std::string_view text) {
 } // namespace
 
 std::string session_digest(const std::vector<DigestEntry>& entries,
-                           std::optional<std::string_view> reason) {
+                           std::optional<std::string_view> reason, std::string_view heading) {
     std::vector<Parsed> parsed;
     parsed.reserve(entries.size());
     for (auto const& entry : entries)
         parsed.push_back(parse(entry.text));
 
-    std::string out = "# Session digest\n\n";
+    std::string out = "# " + std::string(heading) + "\n\n";
     if (reason)
         out += "Compiled without the model: " + std::string(*reason) + "\n\n";
     out += std::to_string(entries.size()) + (entries.size() == 1 ? " entry." : " entries.");

@@ -18,8 +18,9 @@ struct DigestEntry {
 /// commits, the failing commands with how often each failed, the notes, then every entry in full
 /// grouped by tag (tags in order of first appearance). The facts come from the facts block every
 /// entry carries (see capture_facts.h). When `reason` is given, the model was asked and failed:
-/// one line says why.
+/// one line says why. `heading` is the document's first-level heading: what the entries cover.
 std::string session_digest(const std::vector<DigestEntry>& entries,
-                           std::optional<std::string_view> reason);
+                           std::optional<std::string_view> reason,
+                           std::string_view heading = "Session digest");
 
 } // namespace quietpad::ai

@@ -21,6 +21,8 @@ Result<storage::SessionEntry> manual_capture(state::AppState& state, const state
         return facts;
     };
     spec.session = [&](const std::string& name) { return state::session_for(state, name); };
+    // Drafted without the model, a note is logged as one.
+    spec.plain_tag = "note";
     // The event is recorded here, so the announcer of entries of other processes must leave the
     // file out.
     spec.own_entries = &state.own_entries;

@@ -60,7 +60,7 @@ ai::EntryDraft draft_entry(const std::string& note, std::optional<std::string_vi
                            const ai::CallOptions& options) {
     if (spec.drafting == Drafting::Verbatim)
         return ai::EntryDraft{"note", ai::first_characters(note), note};
-    ai::EntryDraft draft = ai::summarize_capture(note, evidence, facts, options);
+    ai::EntryDraft draft = ai::summarize_capture(note, evidence, facts, options, spec.plain_tag);
     if (spec.screenshot) {
         auto const description =
             ai::describe_screenshot(spec.screenshot->media_type, spec.screenshot->base64, options);

@@ -58,6 +58,8 @@ struct CaptureSpec {
     std::function<ai::CaptureFacts(const fs::path& folder)> facts;
     /// How the entry is drafted.
     Drafting drafting = Drafting::Model;
+    /// The tag of an entry drafted without the model: what the capture is, as far as it knows.
+    std::string_view plain_tag = "update";
     /// An image stored beside the entry; when the vision model describes it, the description is
     /// appended to the summary.
     std::optional<ParsedScreenshot> screenshot;

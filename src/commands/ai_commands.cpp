@@ -25,7 +25,8 @@ Result<void> set_ai_config(const ai::AiConfig& config) {
 }
 
 std::string ai_compile(const std::vector<std::string>& entries,
-                       const std::vector<std::string>& tags, const ai::CallOptions& options) {
+                       const std::vector<std::string>& tags, const ai::CallOptions& options,
+                       std::string_view digest_heading) {
     // Entries written before secrets were replaced at capture, or edited by hand, may still hold
     // one: the model gets them cleaned.
     auto scrubber = redact::Scrubber::from_settings();
@@ -34,7 +35,7 @@ std::string ai_compile(const std::vector<std::string>& entries,
     for (auto const& entry : entries)
         cleaned.push_back(scrubber.scrub(entry));
     scrubber.record();
-    return ai::compile_document(cleaned, tags, options);
+    return ai::compile_document(cleaned, tags, options, digest_heading);
 }
 
 OrderedJson find_model_servers() {

@@ -21,10 +21,12 @@ ai::AiConfig get_ai_config();
 
 /// "ai_compile": the entry texts (with their tags, in the same order, when the page sends them)
 /// compiled into a markdown postmortem. Never fails: the model's document, or the plain digest
-/// when there is no model or its call fails. Blocking; the dispatcher runs it on a worker thread.
+/// when there is no model or its call fails, headed by `digest_heading`. Blocking; the
+/// dispatcher runs it on a worker thread.
 std::string ai_compile(const std::vector<std::string>& entries,
                        const std::vector<std::string>& tags = {},
-                       const ai::CallOptions& options = {});
+                       const ai::CallOptions& options = {},
+                       std::string_view digest_heading = "Session digest");
 
 /// "find_model_servers": the model servers answering on this machine's usual ports (or those of
 /// `ai::kModelPortsVariable`), each {"kind","endpoint","models"}. Blocking for up to a few

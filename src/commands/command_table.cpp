@@ -1,5 +1,6 @@
 // The named commands of the page: each reads its arguments in order, runs its body and turns the
 // outcome into JSON.
+#include "ai/postmortem.h"
 #include "capture/agent_capture.h"
 #include "commands/ai_commands.h"
 #include "commands/capture_commands.h"
@@ -217,7 +218,11 @@ void add_settings_commands(Table& t) {
         auto entries = TRY(a.texts("entries"));
         // Pages that send no tags still compile; their entries are listed untagged.
         auto tags = a.texts("tags");
-        return OrderedJson(ai_compile(entries, tags ? *tags : std::vector<std::string>{}));
+        // The range names what the plain digest covers; pages that send none compile a session.
+        auto range = TRY(a.optional_text("range"));
+        auto heading = TRY(ai::digest_heading(range ? *range : "session"));
+        return OrderedJson(
+            ai_compile(entries, tags ? *tags : std::vector<std::string>{}, {}, heading));
     });
     add(t, "find_model_servers", Runs::Async,
         [](Application&, const Args&) -> Result<OrderedJson> { return find_model_servers(); });

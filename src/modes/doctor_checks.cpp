@@ -5,6 +5,7 @@
 #include "capture/host_manifest.h"
 #include "capture/shell_hook.h"
 #include "modes/doctor.h"
+#include "modes/ui_names.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/process.h"
@@ -41,6 +42,15 @@ DoctorLine failed(std::string subject, std::string found, std::string todo) {
     return {Health::fail, std::move(subject), std::move(found), std::move(todo)};
 }
 
+/// A place in the window's settings by the names the window shows: "Settings > AI provider",
+/// and after it the control there when one is named.
+std::string in_settings(std::string_view section, std::string_view control = {}) {
+    std::string place = std::string(names::kViewSettings) + " > " + std::string(section);
+    if (!control.empty())
+        place += " > " + std::string(control);
+    return place;
+}
+
 std::string seconds(std::chrono::milliseconds took) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(took.count()) / 1000.0);
@@ -62,8 +72,8 @@ bool has_text(const char* name) {
 DoctorLine model_server(const ai::AiConfig& config) {
     if (platform::trim(config.endpoint).empty())
         return warn("model server", "none set; entries keep the capture and its facts, no summary",
-                    "start one (llama-server, Ollama, LM Studio, vLLM) and pick it in Settings > "
-                    "AI provider > Find running servers");
+                    "start one (llama-server, Ollama, LM Studio, vLLM) and pick it in " +
+                        in_settings(names::kSectionAi, names::kControlFindServers));
     auto options = ai::CallOptions{};
     options.timeout = kDoctorRequestTimeout;
     auto const check = ai::check_model(config, options);
@@ -79,11 +89,13 @@ DoctorLine model_server(const ai::AiConfig& config) {
                     "use an instruction-tuned model; entries are kept without summaries meanwhile");
     case ai::Verdict::model_not_found:
         return failed("model server", where + ": the server does not know this model",
-                      "name a model the server lists (Settings > AI provider > Find running "
-                      "servers), or pull it first");
+                      "name a model the server lists (" +
+                          in_settings(names::kSectionAi, names::kControlFindServers) +
+                          "), or pull it first");
     case ai::Verdict::unreachable:
         return failed("model server", where + ": unreachable (" + check.detail + ")",
-                      "start the server, or correct the address in Settings > AI provider");
+                      "start the server, or correct the address in " +
+                          in_settings(names::kSectionAi));
     case ai::Verdict::timed_out:
         return failed("model server", where + ": no answer in time",
                       "check that the server is not stuck loading; try a smaller model");
@@ -107,8 +119,9 @@ std::vector<DoctorLine> servers_found(const ai::AiConfig& config) {
         std::string text = server.kind + " at " + server.endpoint + " (" +
                            (models.empty() ? std::string("no models listed") : models) + ")";
         if (unset)
-            lines.push_back(warn("server found", text + ", not in use",
-                                 "pick it in Settings > AI provider > Find running servers"));
+            lines.push_back(
+                warn("server found", text + ", not in use",
+                     "pick it in " + in_settings(names::kSectionAi, names::kControlFindServers)));
         else
             lines.push_back(ok("server found", text));
     }
@@ -132,7 +145,8 @@ std::vector<fs::path> listed_folders() {
 std::vector<DoctorLine> folders() {
     auto const watched = listed_folders();
     if (watched.empty())
-        return {warn("watched folders", "none", "add a repository in Settings > Projects")};
+        return {warn("watched folders", "none",
+                     "add a repository in " + in_settings(names::kSectionProjects))};
     bool const hooks_on = storage::settings::git_hook_enabled();
     std::vector<DoctorLine> lines;
     for (auto const& folder : watched) {
@@ -140,7 +154,8 @@ std::vector<DoctorLine> folders() {
         std::error_code ec;
         if (!fs::is_directory(folder, ec)) {
             lines.push_back(
-                failed(subject, "missing", "restore it, or remove it in Settings > Projects"));
+                failed(subject, "missing",
+                       "restore it, or remove it in " + in_settings(names::kSectionProjects)));
             continue;
         }
         if (!fs::exists(folder / ".git", ec)) {
@@ -152,8 +167,9 @@ std::vector<DoctorLine> folders() {
         if (!fs::exists(hook, ec)) {
             if (hooks_on)
                 lines.push_back(warn(subject, "no post-commit hook; commits are not logged",
-                                     "start Quietpad once, or switch Commits off and on in "
-                                     "Settings > Capture"));
+                                     "start Quietpad once, or switch " +
+                                         std::string(names::kCaptureCommits) + " off and on in " +
+                                         in_settings(names::kSectionTriggers)));
             else
                 lines.push_back(ok(subject, "commit logging is switched off"));
             continue;
@@ -181,7 +197,7 @@ DoctorLine zsh_block() {
     if (capture::is_shell_hook_installed())
         return ok("zsh block", "in " + where);
     return warn("zsh block", "not in " + where + "; failing commands are not logged",
-                "switch on Failing commands in zsh in Settings > Capture");
+                "switch on Failing commands in zsh in " + in_settings(names::kSectionTriggers));
 }
 
 /// What keeps a host manifest from serving its browser: it names no program that runs, or it does
@@ -249,7 +265,8 @@ std::vector<DoctorLine> browser_hosts() {
 DoctorLine data_root() {
     auto const root = storage::data_root();
     if (!root)
-        return failed("data root", root.error(), "choose another folder in Settings > Storage");
+        return failed("data root", root.error(),
+                      "choose another folder in " + in_settings(names::kSectionDataFolder));
     std::error_code ec;
     fs::path probe = *root;
     // The root may not exist yet: the nearest folder above it must take it.
@@ -257,7 +274,8 @@ DoctorLine data_root() {
         probe = probe.parent_path();
     if (::access(probe.c_str(), W_OK) != 0)
         return failed("data root", root->string() + " is not writable",
-                      "fix its permissions or choose another folder in Settings > Storage");
+                      "fix its permissions or choose another folder in " +
+                          in_settings(names::kSectionDataFolder));
     auto const space = fs::space(probe, ec);
     if (ec)
         return warn("data root", root->string() + ": free space unknown (" + ec.message() + ")",

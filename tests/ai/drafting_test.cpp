@@ -129,6 +129,45 @@ TEST(NoteTitle, IsTheFirstLineCutAtAWordBoundary) {
         EXPECT_EQ(ai::note_title(c.note), c.want) << c.name;
 }
 
+// A replaced secret in a long note stays whole in the title or leaves it whole.
+TEST(NoteTitle, NeverCutsAReplacedSecret) {
+    std::string const marker = "[redacted: GitHub token]";
+    struct Case {
+        std::string name;
+        std::string note;
+        std::string want;
+    };
+    Case const cases[] = {
+        {"a marker just past the last space before the limit is left out",
+         "rotated the deploy credentials and pushed the new token " + marker + " to the vault",
+         "rotated the deploy credentials and pushed the new token\u2026"},
+        {"a marker whose own space is the last one before the limit",
+         std::string(40, 'a') + " " + marker + " rest", std::string(40, 'a') + "\u2026"},
+        {"a marker wholly before the cut stays",
+         "token " + marker + " was rotated, and the other services were told of the change",
+         "token " + marker + " was rotated, and the other\u2026"},
+        {"a line that begins with a marker keeps it",
+         marker + "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", marker + "\u2026"},
+        {"a bracket that is no marker is cut as any text",
+         std::string(50, 'b') + " [not a marker of anything here]",
+         std::string(50, 'b') + " [not a\u2026"},
+    };
+    for (auto const& c : cases) {
+        auto const title = ai::note_title(c.note);
+        EXPECT_EQ(title, c.want) << c.name;
+        // However it is cut, no marker is left open.
+        auto const open = title.rfind("[redacted:");
+        EXPECT_TRUE(open == std::string::npos || title.find(']', open) != std::string::npos)
+            << c.name << ": " << title;
+    }
+}
+
+TEST(PlainDraft, CarriesTheTagItIsGiven) {
+    EXPECT_EQ(ai::plain_draft("Chose SQLite", {}, std::nullopt, "note"),
+              (EntryDraft{"note", "Chose SQLite", "Chose SQLite"}));
+    EXPECT_EQ(ai::plain_draft("Chose SQLite", {}).tag, "update");
+}
+
 TEST(FirstCharacters, IsTheFirstSixtyScalarValuesUntrimmed) {
     EXPECT_EQ(ai::first_characters(repeat("0123456789", 10)), repeat("0123456789", 6));
     EXPECT_EQ(ai::first_characters(repeat("\xC3\xA9", 61)), repeat("\xC3\xA9", 60));

@@ -1,3 +1,4 @@
+#include "ai/postmortem.h"
 #include "commands/ai_commands.h"
 #include "storage/config.h"
 #include "support/fake_model_server.h"
@@ -109,6 +110,25 @@ TEST_F(AiCommandsTest, CompileGivesThePlainDigestWithoutAModel) {
     EXPECT_EQ(commands::ai_compile({"## a\n\nx", "## b\n\ny"}, {"note", "bugfix"}),
               "# Session digest\n\n2 entries.\n\n## Notes\n\n- a\n- b\n\n## Tag: "
               "note\n\n### a\n\nx\n\n## Tag: bugfix\n\n### b\n\ny");
+}
+
+TEST_F(AiCommandsTest, ThePlainDigestIsHeadedByTheRangeItCovers) {
+    struct Case {
+        std::string_view range;
+        std::string heading;
+    };
+    for (auto const& c : std::vector<Case>{{"session", "# Session digest\n\n"},
+                                           {"day", "# Day digest\n\n"},
+                                           {"week", "# Week digest\n\n"}}) {
+        auto const heading = ai::digest_heading(c.range);
+        ASSERT_TRUE(heading) << heading.error();
+        EXPECT_EQ(
+            commands::ai_compile({"## a\n\nx"}, {"note"}, {}, *heading).substr(0, c.heading.size()),
+            c.heading);
+    }
+    auto const wrong = ai::digest_heading("month");
+    ASSERT_FALSE(wrong);
+    EXPECT_EQ(wrong.error(), R"(A compile range is "session", "day" or "week", not "month")");
 }
 
 TEST_F(AiCommandsTest, CompileUsesTheSettingsJustSaved) {

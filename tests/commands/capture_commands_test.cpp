@@ -81,9 +81,10 @@ TEST_F(CaptureCommandsTest, ManualCapturesGoIntoTheRememberedSession) {
     ASSERT_TRUE(first && second);
     auto const session = default_root() / "api" / "2020-01-02" / "session-01";
     auto const machine = storage::settings::machine_id().value();
-    EXPECT_EQ(first->markdown_path, session / ("entry-001-" + machine + "-update.md"));
-    EXPECT_EQ(second->markdown_path, session / ("entry-002-" + machine + "-update.md"));
-    // No model: the plain draft of the note, written at once; a clean tree adds no facts.
+    // No model: the plain draft of the note, tagged as a note, written at once; a clean tree
+    // adds no facts.
+    EXPECT_EQ(first->markdown_path, session / ("entry-001-" + machine + "-note.md"));
+    EXPECT_EQ(second->markdown_path, session / ("entry-002-" + machine + "-note.md"));
     EXPECT_EQ(first->title, "one");
     EXPECT_EQ(first->summary, "one");
     EXPECT_EQ(second->title, "manual capture");

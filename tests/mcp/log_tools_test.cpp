@@ -197,7 +197,8 @@ TEST_F(McpLogToolsTest, AddNoteWithoutAModelKeepsTheNote) {
     auto const written = entries("other");
     ASSERT_EQ(written.size(), 1u) << text;
     auto const stored = entry_at(written[0]);
-    EXPECT_EQ(stored.tag, "update");
+    // Drafted without the model, a note is logged as one.
+    EXPECT_EQ(stored.tag, "note");
     EXPECT_EQ(stored.title, "Chose SQLite over files");
     // A second note goes to the same session of today.
     ok_text(*server, "add_note", {{"note", "Second thought"}, {"project", "other"}});

@@ -5,7 +5,10 @@
 #include "support/process.h"
 #include "support/temp_home.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace quietpad {
@@ -175,6 +178,68 @@ TEST_F(Doctor, FailuresNameTheFixAndExitOne) {
     EXPECT_TRUE(line(run, "folder " + gone.string())
                     .starts_with("fail  folder " + gone.string() + ": missing \u2014 "))
         << run.out;
+}
+
+// The window's names (ui/src/names.json) of one group, by their keys.
+std::map<std::string, std::string> window_names(const char* group) {
+    std::ifstream in(QTPD_NAMES_JSON);
+    auto const names = Json::parse(in);
+    std::map<std::string, std::string> out;
+    for (auto const& [key, text] : names.at(group).items())
+        out[key] = text.get<std::string>();
+    return out;
+}
+
+// Each "Settings > …" of the advice names a section of the settings view by the name the window
+// shows, and a control after it by its label there; the advice on a missing hook names the
+// capture as the window does.
+TEST_F(Doctor, EveryPointerToTheSettingsNamesWhatTheWindowShows) {
+    auto const sections = window_names("sections");
+    auto const controls = window_names("controls");
+    auto const captures = window_names("captures");
+    auto const no_hook = repo("nohook");
+    auto const gone = home() / "code" / "gone";
+    write_config_text(
+        Json{{"watchedFolders", {no_hook.string(), gone.string()}}, {"gitHookEnabled", true}}.dump(
+            2));
+    std::string report = doctor().out;
+    // No folder watched, a model that does not answer, and a data root that cannot be made.
+    configure("http://127.0.0.1:" + std::to_string(testing::closed_port()), "m", {});
+    fs::remove_all(desktop());
+    write(desktop(), "a file where the Desktop folder should be\n");
+    report += doctor().out;
+
+    auto const starting = [](const std::map<std::string, std::string>& names,
+                             std::string_view text) {
+        for (auto const& [key, name] : names)
+            if (text.starts_with(name))
+                return name;
+        return std::string();
+    };
+    std::set<std::string> pointed;
+    constexpr std::string_view kPointer = "Settings > ";
+    for (auto at = report.find(kPointer); at != std::string::npos;
+         at = report.find(kPointer, at + 1)) {
+        std::string_view rest = std::string_view(report).substr(at + kPointer.size());
+        auto const section = starting(sections, rest);
+        ASSERT_FALSE(section.empty()) << "no such section: " << rest.substr(0, rest.find('\n'));
+        pointed.insert(section);
+        rest.remove_prefix(section.size());
+        if (rest.starts_with(" > ")) {
+            rest.remove_prefix(3);
+            EXPECT_FALSE(starting(controls, rest).empty())
+                << "no such control: " << rest.substr(0, rest.find('\n'));
+        }
+    }
+    EXPECT_EQ(pointed, (std::set<std::string>{sections.at("ai"), sections.at("extension"),
+                                              sections.at("dataFolder"), sections.at("triggers"),
+                                              sections.at("projects")}))
+        << report;
+    auto const hook_line = report.substr(report.find("folder " + no_hook.string() + ":"));
+    EXPECT_NE(hook_line.find("switch " + captures.at("commits") + " off and on in Settings > " +
+                             sections.at("triggers")),
+              std::string::npos)
+        << report;
 }
 
 } // namespace

@@ -72,7 +72,7 @@ Window find(Display* display, const std::string& title, long pid) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fputs("usage: x11_window state|close|ctrl-q|pixel TITLE PID\n", stderr);
+        std::fputs("usage: x11_window state|close|ctrl-q|pixel|focus TITLE PID\n", stderr);
         return 1;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -105,6 +105,15 @@ int main(int argc, char** argv) {
                         pixel & 0xff);
             XDestroyImage(image);
         }
+    } else if (std::strcmp(argv[1], "focus") == 0) {
+        // Without a window manager nothing gives a window the focus: give it, and say whether
+        // it holds.
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focused, &revert);
+        std::puts(focused == window ? "focused" : "not focused");
     } else if (std::strcmp(argv[1], "ctrl-q") == 0) {
         // Real key presses through XTEST: GTK ignores synthetic (XSendEvent) keys. Without a
         // window manager the focus has to be given by hand.

@@ -257,6 +257,11 @@ def cases_for(app):
         check_eq(cards_in("todo"), [c["id"]], "the To Do column before the sync")
         # The log needs an entry for the sync to replay; without a model it is a mock draft.
         app.ok("manual_capture", {"project": "alpha", "note": "Added the CI workflow"})
+        # Without a model server the sync says why it does nothing, in place.
+        app.click_text("Sync with AI")
+        app.wait_text("Sync with AI needs a model server to match cards with the log: set one "
+                      "in Settings → AI provider.")
+        check_eq(cards_in("todo"), [c["id"]], "the To Do column after a sync without a model")
         reply = json.dumps({"taskId": c["id"], "column": "done"})
         model = app.fake_model(reply)
         try:
@@ -264,6 +269,8 @@ def cases_for(app):
                                      "visionModel": ""})
             app.click_text("Sync with AI")
             wait_card_in(c["id"], "done")
+            app.wait_text("Moved 1 card to match the log.")
+            app.wait_no_text("Sync with AI needs a model server")
             synced = card("Set up CI")
             check_eq((synced["column"], synced["source"]), ("done", "ai"), "the synced card")
             check_eq(parts(c["id"])["source"], "AI", "the card's source label")

@@ -17,6 +17,8 @@ from quietpad_testkit.terminal import Terminal  # noqa: E402
 ACCENT = "rgb(239, 35, 60)"
 # The accent's deeper shade, which text in the accent colour wears.
 ACCENT_TEXT = "rgb(200, 15, 37)"
+# What the status says while not watching: what stops, and what goes on.
+IDLE = "file activity paused — commits and other captures still log"
 WATCH_STATE = "const e = document.getElementById('watch-state'); return e && e.dataset.state"
 
 
@@ -77,7 +79,7 @@ def cases_for(app):
         check(paths["alpha"] in card_text("alpha"), f"the card shows the path: {card_text('alpha')}")
         wait_card_text("alpha", "0 entries today")
         check_eq(watch_state(), "idle", "state")
-        check_eq(status(), "idle", "status")
+        check_eq(status(), IDLE, "status")
         app.find_by_text("Start watching")
         app.wait_text("Nothing captured yet this run.")
         check(today() in app.text(), "today's date is shown")
@@ -89,13 +91,13 @@ def cases_for(app):
         wait_status("capturing across 1 project")
         check_eq(app.ok("get_watch_state"), "watching", "the core's state")
         dot = app.js("return document.querySelector('#watch-state .dot').className")
-        check("dot-on" in dot and "pulse" in dot, f"the dot pulses: {dot}")
+        check("dot-on" in dot and "pulse-once" in dot, f"the dot beats once: {dot}")
         button = app.find_by_text("Stop watching")
         wait_until("the outlined button", lambda: app.js(
             "const s = getComputedStyle(arguments[0]); return [s.color, s.borderTopColor]",
             {ELEMENT_KEY: button}) == [ACCENT_TEXT, ACCENT])
         app.click(button)
-        wait_status("idle")
+        wait_status(IDLE)
         check_eq(app.ok("get_watch_state"), "idle", "the core's state")
         dot = app.js("return document.querySelector('#watch-state .dot').className")
         check("dot-on" not in dot, f"the dot is faint: {dot}")
@@ -118,7 +120,7 @@ def cases_for(app):
 
     def a_failed_start_shows_its_error():
         app.click_text("Stop watching")
-        wait_status("idle")
+        wait_status(IDLE)
         # Every project gone: one that cannot be watched alone leaves the others watched, so
         # only a start where none can be watched fails as a whole.
         moved = [(paths[name], paths[name] + ".away") for name in ("alpha", "beta", "gamma")]
@@ -130,7 +132,7 @@ def cases_for(app):
             wait_until("the error text", lambda: app.element_text(error).strip())
             check_eq(app.js("return getComputedStyle(document.getElementById('home-error')).color"),
                      ACCENT_TEXT, "the error's colour")
-            check_eq(status(), "idle", "status after the failure")
+            check_eq(status(), IDLE, "status after the failure")
             check_eq(app.ok("get_watch_state"), "idle", "the core's state")
             app.find_by_text("Start watching")
         finally:
@@ -213,7 +215,7 @@ def cases_for(app):
         # from the data root, whether or not the projects are being watched. Watching is off here
         # so that no change in the repository takes the place of the last event.
         app.click_text("Stop watching")
-        wait_status("idle")
+        wait_status(IDLE)
         app.ok("set_git_hook_enabled", {"enabled": True})
         app.ok("install_shell_hook")
         wait_card_text("beta", "1 entry today")

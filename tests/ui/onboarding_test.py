@@ -166,6 +166,10 @@ def cases_for(app):
         check_eq(app.attribute(card, "data-selected"), "1", "the new project is selected")
         app.find_by_text("webshop.", "h2")
         check_eq(app.js("return document.getElementById('view').dataset.view"), "home", "view")
+        # Watching starts with the end of onboarding, as it does at every later start.
+        wait_until("the home view watching", lambda: app.js(
+            "return document.getElementById('watch-state').dataset.state") == "watching")
+        check_eq(app.ok("get_watch_state"), "watching", "the core's state")
         check_eq(set(app.picker_titles()), {PICK_TITLE}, "every picker's title")
 
     def no_folders_at_start_means_onboarding_again():

@@ -318,10 +318,11 @@ def cases_for(app):
 
         app.clear(search)
         app.type(search, "fix")
+        # Newest first, whichever project they come from.
         wait_until("hits of both projects", lambda: app.js(
             "return [...document.querySelectorAll('.rv-hit .rv-hit__title')]"
             ".map((t) => t.textContent)") == [
-                "Fixed the navbar crash on resize", "Beta login fix"])
+                "Beta login fix", "Fixed the navbar crash on resize"])
         app.screenshot("review-search")
 
         app.clear(search)
@@ -505,25 +506,33 @@ def cases_for(app):
         app.wait_text("Pick a scope to compile the captured entries into a document.")
         check_eq(app.attribute(app.find_by_text("This week", "button"), "title"),
                  "The 7 days ending on this session's date", "week tooltip")
+        # The range chosen is lit, and the title and the document say what they cover.
+        app.click_text("This day")
+        app.find_by_text("Day digest", "h1")
+        app.find_by_text("compile: 2026-07-01 / every session", "h1")
+        check_eq(app.js("return [...document.querySelectorAll('.rv-sub__controls .btn-primary')]"
+                        ".map((b) => b.textContent)"), ["This day"], "the lit range")
         app.click_text("This session")
         # Without a model the session comes back as a plain digest of its entries.
         app.find_by_text("Session digest", "h1")
+        app.find_by_text("compile: 2026-07-01 / session-01", "h1")
         app.find_by_text("Tag: bugfix", "h2")
         app.wait_text("2 entries.")
 
-        app.click_text("Export as .md")
-        error = app.find(".rv-export .rv-error")
-        wait_until("the export error", lambda: app.element_text(error) ==
-                   "No output folder configured (Settings > Output folder)")
-        wait_color(error, ACCENT, "the export error")
-
+        # With no output folder the export offers to choose one there and then.
         state["out"] = os.path.join(app.home.root, "exports")
         os.makedirs(state["out"])
-        app.ok("set_output_folder", {"path": state["out"]})
         app.click_text("Export as .md")
+        app.wait_text("No output folder yet: choose where exported documents go.")
+        app.pick(state["out"])
+        app.click_text("Choose folder and export")
         path = saved_path("quietpad-session-2026-07-01-session-01.md")
         with open(path) as f:
             check(f.read().startswith("# Session digest\n\n2 entries."), "the exported document")
+        check(app.ok("get_output_folder") in (state["out"], os.path.realpath(state["out"])),
+              "the output folder is the one chosen there")
+        check("Choose where Quietpad exports documents" in app.picker_titles(),
+              f"the picker's title: {app.picker_titles()}")
         app.click_text("← session")
         app.find("#review-view")
 
@@ -592,6 +601,8 @@ def cases_for(app):
         app.click_text("Keep selected, discard 1")
         app.click_text("Confirm: discard 1")
         app.find("#review-view")
+        # The archive says what the curation did.
+        app.wait_text("Discarded 1 entry of 2026-07-02 / session-01.")
         check_eq([e["id"] for e in entries("alpha", "2026-07-02")], ["entry-002-decision"],
                  "the unticked entry is discarded")
 
@@ -602,6 +613,7 @@ def cases_for(app):
         app.click_text("Keep selected")
         app.find("#review-view")
         check_eq(len(entries("alpha", "2026-07-02")), 1, "nothing discarded")
+        app.wait_no_text("Discarded")
 
     def screenshots():
         def review():

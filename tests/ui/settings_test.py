@@ -13,8 +13,12 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e import TAB, check, check_eq, main, wait_until  # noqa: E402
+from e2e import ELEMENT_KEY, TAB, check, check_eq, main, wait_until  # noqa: E402
 
+# The names the page shows, from the one list of them.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ui", "src",
+                       "names.json")) as names_file:
+    NAMES = json.load(names_file)
 ADD_TITLE = "Choose a project folder to watch"
 DATA_ROOT_TITLE = "Choose where Quietpad stores captured entries and screenshots"
 OUTPUT_TITLE = "Choose where Quietpad exports documents"
@@ -154,10 +158,7 @@ def cases_for(app):
                  "the manual trigger's description")
         sections = app.js("return [...document.querySelectorAll('.settings-section > h2')]"
                           ".map((h) => h.textContent)")
-        check_eq(sections, ["Watched projects", "Capture data folder", "Output folder",
-                            "Triggers", "Browser extension", "Coding agents", "AI provider",
-                            "Reports", "Privacy", "General"],
-                 "the sections")
+        check_eq(sections, list(NAMES["sections"].values()), "the sections")
         check_eq(sorted(config()), ["dataRoot"], "the settings file after opening the view")
 
     def add_project():
@@ -296,14 +297,28 @@ def cases_for(app):
             app.clear(field)
             if value:
                 app.type(field, value)
-        app.click_text("Save")
-        app.find_by_text("Saved", "button")
+        save = app.find_by_text("Save", "button")
+        app.click(save)
+        app.wait_text("Saved. New captures are drafted by qwen2.5-coder at "
+                      "http://127.0.0.1:8080.")
+        # Where the pointer is now (the click scrolled the button into sight).
+        where = app.js("return JSON.stringify(arguments[0].getBoundingClientRect())",
+                       {ELEMENT_KEY: save})
         check_eq(config()["ai"], {"endpoint": "http://127.0.0.1:8080", "model": "qwen2.5-coder",
                                   "visionEndpoint": "http://127.0.0.1:8081", "visionModel": ""},
                  "the stored model settings")
         check_eq(app.ok("get_ai_config")["endpoint"], "http://127.0.0.1:8080", "get_ai_config")
-        # The label returns by itself.
-        app.find_by_text("Save", "button")
+        # A test's line appears under the buttons: Save stays where the pointer is.
+        app.click_text("Test")
+        wait_until("the test's line", lambda: app.find_all(".settings-ai-check"))
+        check_eq(app.js("return JSON.stringify(arguments[0].getBoundingClientRect())",
+                        {ELEMENT_KEY: save}), where, "the Save button's place")
+        # An edit says it is not saved yet.
+        app.type(fields[1], "x")
+        app.wait_text("Not saved yet: press Save to use these settings.")
+        app.click(save)
+        app.wait_text("Saved. New captures are drafted by qwen2.5-coderx at "
+                      "http://127.0.0.1:8080.")
 
     def report_time_settings():
         def shown():
@@ -481,6 +496,30 @@ def cases_for(app):
         check_eq(app.find_all("textarea[aria-hidden]"), [], "the field is gone")
         app.reload()
 
+    def scrolled_to_its_end_the_view_ends_with_its_last_section():
+        open_settings()
+        # Scroll the view, and the page itself, as far as they go.
+        app.js("document.getElementById('view').scrollTop = 1e9;"
+               "document.scrollingElement.scrollTop = 1e9; return true")
+        page = app.js("const s = document.scrollingElement;"
+                      "return {height: s.scrollHeight, scrolled: s.scrollTop, window: innerHeight}")
+        check_eq((page["height"], page["scrolled"]), (page["window"], 0),
+                 "the page is as high as the window and does not scroll")
+        bottom = app.js("""
+            const view = document.getElementById('view').getBoundingClientRect();
+            const last = [...document.querySelectorAll('.settings-section')].pop();
+            const r = last.getBoundingClientRect();
+            return {title: last.querySelector('h2').textContent, top: r.top, bottom: r.bottom,
+                    viewBottom: view.bottom, sidebar: document.getElementById('sidebar')
+                        .getBoundingClientRect().top};""")
+        check_eq(bottom["title"], NAMES["sections"]["general"], "the last section")
+        check(0 <= bottom["top"] and bottom["bottom"] <= bottom["viewBottom"],
+              f"the last section is in sight at the end: {bottom}")
+        check(bottom["viewBottom"] - bottom["bottom"] < 120,
+              f"no blank area under the last section: {bottom}")
+        check_eq(bottom["sidebar"], 0, "the sidebar stays in place")
+        app.screenshot("settings-end")
+
     def screenshots():
         app.ok("add_watched_folder", {"path": repos["gamma"]})
 
@@ -525,6 +564,8 @@ def cases_for(app):
         ("leaving and entering again reloads", leaving_and_entering_again_reloads),
         ("the coding agents section names this executable", coding_agents_section),
         ("copy buttons copy their command", copy_buttons_copy_their_command),
+        ("scrolled to its end, the view ends with its last section",
+         scrolled_to_its_end_the_view_ends_with_its_last_section),
         ("screenshots", screenshots),
     ]
 

@@ -11,6 +11,7 @@ import {
 } from "./app/shell_state";
 import { publishRoute, startRoute } from "./app/route";
 import { useFolders } from "./app/useFolders";
+import { invoke } from "./bridge";
 import { applyTheme, storedTheme, type Theme } from "./lib/theme";
 import { BoardView } from "./views/board/BoardView";
 import { HomeView } from "./views/home/HomeView";
@@ -48,6 +49,8 @@ export function App() {
   const [view, setView] = useState<ShellView>(start.view);
   const [collapsed, setCollapsed] = useState(readCollapsed);
   const [theme, setTheme] = useState<Theme>(readTheme);
+  // What a curation did, said once by the archive it returns to.
+  const [archiveNotice, setArchiveNotice] = useState<string | null>(null);
 
   const hasFolders = folders !== null && folders.length > 0;
   // Onboarding ends on the home view, whichever view removed the last folder.
@@ -75,10 +78,27 @@ export function App() {
     setTheme(next);
   }, []);
 
-  const navigate = useCallback((key: NavKey) => setView({ kind: key }), []);
-  const openSession = useCallback((session: SessionView) => setView(session), []);
-  const backToArchive = useCallback(() => setView({ kind: "archive" }), []);
+  const navigate = useCallback((key: NavKey) => {
+    setArchiveNotice(null);
+    setView({ kind: key });
+  }, []);
+  const openSession = useCallback((session: SessionView) => {
+    setArchiveNotice(null);
+    setView(session);
+  }, []);
+  const backToArchive = useCallback((notice?: string) => {
+    setArchiveNotice(notice ?? null);
+    setView({ kind: "archive" });
+  }, []);
   const manage = useCallback(() => setView({ kind: "settings" }), []);
+  // Onboarding ends watching the new project, as every later start of the app does: captures
+  // already run, and the home view should not greet the user with a switch that is off. A start
+  // that fails leaves the switch off, where "Start watching" shows why.
+  const finishOnboarding = useCallback(() => {
+    void invoke("start_watching", {})
+      .catch(() => undefined)
+      .then(reload);
+  }, [reload]);
 
   if (folders === null) {
     return error === null ? (
@@ -87,7 +107,7 @@ export function App() {
       <LoadFailure error={error} onRetry={reload} />
     );
   }
-  if (!hasFolders) return <Onboarding onFinish={reload} />;
+  if (!hasFolders) return <Onboarding onFinish={finishOnboarding} />;
 
   let content;
   switch (view.kind) {
@@ -98,7 +118,12 @@ export function App() {
       break;
     case "archive":
       content = (
-        <ReviewView folders={folders} initialProject={selected} onOpenSession={openSession} />
+        <ReviewView
+          folders={folders}
+          initialProject={selected}
+          onOpenSession={openSession}
+          notice={archiveNotice}
+        />
       );
       break;
     case "tasks":

@@ -211,7 +211,10 @@ export interface Commands {
   delete_date: Cmd<{ project: string; date: string }, null>;
   manual_capture: Cmd<{ project: string; note?: string | null }, SessionEntry>;
   poll_agent_prompts: Cmd<{ project: string }, number>;
-  ai_compile: Cmd<{ entries: string[]; tags?: string[] }, string>;
+  ai_compile: Cmd<
+    { entries: string[]; tags?: string[]; range?: "session" | "day" | "week" },
+    string
+  >;
   find_model_servers: Cmd<None, FoundServer[]>;
   check_model: Cmd<{ endpoint: string; model: string }, ModelCheck>;
   export_document: Cmd<{ filename: string; content: string }, string>;

@@ -28,14 +28,17 @@ export interface ReviewViewProps {
   /** The shell's selected project: the initial scope. */
   initialProject: string;
   onOpenSession(view: SessionView): void;
+  /** What a sub-view just did, said once on coming back (e.g. the entries a curation
+   * discarded); null when there is nothing to say. */
+  notice?: string | null;
 }
 
 export interface SessionViewProps {
   project: string;
   date: string;
   sessionId: string;
-  /** Back to the review view. */
-  onBack(): void;
+  /** Back to the review view, with what the sub-view did when it says something there. */
+  onBack(notice?: string): void;
 }
 
 export interface BoardViewProps {

@@ -31,6 +31,8 @@ export function BoardView({ project }: BoardViewProps) {
   const [editing, setEditing] = useState<EditForm | null>(null);
   const [syncing, setSyncing] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  // What the last sync did, or why it did nothing; gone with the next change.
+  const [note, setNote] = useState<string | null>(null);
   const mounted = useRef(true);
   useEffect(() => () => void (mounted.current = false), []);
 
@@ -90,6 +92,7 @@ export function BoardView({ project }: BoardViewProps) {
   /** Runs one change; reloads after success; shows a failure and answers whether it worked. */
   const change = async (run: () => Promise<unknown>): Promise<boolean> => {
     setError(null);
+    setNote(null);
     try {
       await run();
     } catch (e) {
@@ -143,15 +146,18 @@ export function BoardView({ project }: BoardViewProps) {
   const sync = async () => {
     setSyncing(true);
     setError(null);
-    const failure = await syncBoard(invoke, project, load);
+    setNote(null);
+    const outcome = await syncBoard(invoke, project, cards, load);
     if (!mounted.current) return;
-    if (failure !== null) setError(failure);
+    if (outcome.failed) setError(outcome.text);
+    else setNote(outcome.text);
     setSyncing(false);
   };
 
   const switchMode = (next: BoardMode) => {
     if (next === mode) return;
     setError(null);
+    setNote(null);
     setMode(next);
   };
 
@@ -194,7 +200,10 @@ export function BoardView({ project }: BoardViewProps) {
         </div>
       </header>
 
-      <div role="status">{error !== null && <p class="board-error">{error}</p>}</div>
+      <div role="status">
+        {error !== null && <p class="board-error">{error}</p>}
+        {note !== null && error === null && <p class="board-note">{note}</p>}
+      </div>
 
       <div class="board-columns">
         {kColumns.map((column) => (

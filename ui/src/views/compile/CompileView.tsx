@@ -1,11 +1,20 @@
-import { Download } from "lucide-preact";
+import { Download, FolderOpen } from "lucide-preact";
 import { useMemo, useState } from "preact/hooks";
 import { invoke } from "../../bridge";
 import { renderMarkdown } from "../../lib/markdown";
 import { errorText } from "../../lib/errors";
+import { settingsPlace } from "../../names";
 import { SessionFrame } from "../session/SessionFrame";
 import type { SessionViewProps } from "../types";
-import { exportFileName, gatherEntries, type CompileRange } from "./compile_logic";
+import {
+  chooseFolderAndExport,
+  exportDocument,
+  exportFileName,
+  gatherEntries,
+  rangeHeading,
+  type CompileRange,
+  type ExportOutcome,
+} from "./compile_logic";
 import "../../components/markdown.css";
 import "./CompileView.css";
 
@@ -13,10 +22,9 @@ import "./CompileView.css";
 interface Doc {
   range: CompileRange;
   markdown: string;
+  /** How many entries it was compiled from. */
+  entries: number;
 }
-
-/** What the last export did: the written path, or the failure. */
-type ExportResult = { path: string } | { error: string };
 
 const kRanges: { range: CompileRange; label: string; title?: string }[] = [
   { range: "session", label: "This session" },
@@ -29,17 +37,20 @@ export function CompileView({ project, date, sessionId, onBack }: SessionViewPro
   const [doc, setDoc] = useState<Doc | null>(null);
   const [busy, setBusy] = useState<CompileRange | null>(null);
   const [compileError, setCompileError] = useState<string | null>(null);
-  const [exported, setExported] = useState<ExportResult | null>(null);
+  const [exported, setExported] = useState<ExportOutcome | null>(null);
   const [exporting, setExporting] = useState(false);
 
   const compile = (range: CompileRange) => {
     setBusy(range);
     setCompileError(null);
     gatherEntries(invoke, range, { project, date, sessionId })
-      .then(({ texts, tags }) => invoke("ai_compile", { entries: texts, tags }))
+      .then(async ({ texts, tags }) => ({
+        markdown: await invoke("ai_compile", { entries: texts, tags, range }),
+        entries: texts.length,
+      }))
       .then(
-        (markdown) => {
-          setDoc({ range, markdown });
+        ({ markdown, entries }) => {
+          setDoc({ range, markdown, entries });
           setExported(null);
           setBusy(null);
         },
@@ -50,35 +61,32 @@ export function CompileView({ project, date, sessionId, onBack }: SessionViewPro
       );
   };
 
-  const exportDoc = () => {
+  const runExport = (run: (filename: string, content: string) => Promise<ExportOutcome | null>) => {
     if (doc === null) return;
     setExporting(true);
-    invoke("export_document", {
-      filename: exportFileName(doc.range, date, sessionId),
-      content: doc.markdown,
-    }).then(
-      (path) => {
-        setExporting(false);
-        setExported({ path });
-      },
-      (e) => {
-        setExporting(false);
-        setExported({ error: errorText(e) });
-      },
-    );
+    void run(exportFileName(doc.range, date, sessionId), doc.markdown).then((outcome) => {
+      setExporting(false);
+      // A picker closed without a choice leaves the offer as it was.
+      if (outcome !== null) setExported(outcome);
+    });
   };
+  const exportDoc = () => runExport((f, c) => exportDocument(invoke, f, c));
+  const chooseAndExport = () => runExport((f, c) => chooseFolderAndExport(invoke, f, c));
 
   // markdown-it with raw HTML off and only web, mail and telephone links: safe as markup.
   const html = useMemo(() => (doc === null ? "" : renderMarkdown(doc.markdown)), [doc]);
 
+  // The range shown is the one compiling, else the one the document covers.
+  const shown: CompileRange | null = busy ?? doc?.range ?? null;
   const controls = kRanges.map(({ range, label, title }) => (
     <button
       type="button"
       key={range}
-      class={`btn btn-compact ${range === "session" ? "btn-primary" : "btn-quiet"}${
+      class={`btn btn-compact ${range === (shown ?? "session") ? "btn-primary" : "btn-quiet"}${
         busy === range ? " btn-busy" : ""
       }`}
       title={title}
+      aria-pressed={range === shown}
       disabled={busy !== null}
       onClick={() => compile(range)}
     >
@@ -87,7 +95,8 @@ export function CompileView({ project, date, sessionId, onBack }: SessionViewPro
   ));
   const hint = (
     <>
-      the entries of a range become one postmortem, written by the model set in Settings.
+      the entries of a range become one postmortem, written by the model set in{" "}
+      {settingsPlace("ai")}.
       {busy !== null && doc !== null && <span class="rv-note--pulse"> Compiling…</span>}
     </>
   );
@@ -98,6 +107,7 @@ export function CompileView({ project, date, sessionId, onBack }: SessionViewPro
       project={project}
       date={date}
       sessionId={sessionId}
+      heading={rangeHeading(shown ?? "session", date, sessionId)}
       onBack={onBack}
       controls={controls}
       error={compileError}
@@ -113,6 +123,11 @@ export function CompileView({ project, date, sessionId, onBack }: SessionViewPro
         </div>
       ) : (
         <>
+          <p class="rv-doc__covers" data-range={doc.range}>
+            {kRanges.find((r) => r.range === doc.range)?.label}:{" "}
+            <span class="mono">{rangeHeading(doc.range, date, sessionId)}</span>, {doc.entries}{" "}
+            {doc.entries === 1 ? "entry" : "entries"}
+          </p>
           <article
             class="rv-doc rv-markdown"
             data-range={doc.range}
@@ -128,14 +143,26 @@ export function CompileView({ project, date, sessionId, onBack }: SessionViewPro
               <Download size={15} />
               Export as .md
             </button>
-            <span role="status">
-              {exported !== null && "path" in exported && (
+            <span role="status" class="rv-export__status">
+              {exported?.kind === "saved" && (
                 <span class="rv-export__saved">
                   Saved to <span class="mono">{exported.path}</span>
                 </span>
               )}
-              {exported !== null && "error" in exported && (
-                <span class="rv-error">{exported.error}</span>
+              {exported?.kind === "failed" && <span class="rv-error">{exported.error}</span>}
+              {exported?.kind === "no-folder" && (
+                <span class="rv-export__offer">
+                  No output folder yet: choose where exported documents go.
+                  <button
+                    type="button"
+                    class="btn btn-primary btn-compact"
+                    disabled={exporting}
+                    onClick={chooseAndExport}
+                  >
+                    <FolderOpen size={15} />
+                    Choose folder and export
+                  </button>
+                </span>
               )}
             </span>
           </div>

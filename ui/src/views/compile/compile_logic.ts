@@ -1,6 +1,7 @@
 // The compile view's data: the entry texts of a session, a day or a week, the week's first day
 // by calendar arithmetic on the date text, and the export file name.
 import type { SessionEntry } from "../../commands";
+import { errorText } from "../../lib/errors";
 import type { Invoke } from "../../lib/invoke";
 
 /** What a compilation covered. */
@@ -132,4 +133,70 @@ export async function gatherEntries(
     }
   }
   return { texts, tags };
+}
+
+/**
+ * What a range covers, as the view's header and the document's caption say it: the session
+ * ("2026-07-01 / session-01"), the day ("2026-07-01 / every session") or the week
+ * ("2026-06-25 – 2026-07-01").
+ */
+export function rangeHeading(range: CompileRange, date: string, sessionId: string): string {
+  if (range === "session") return `${date} / ${sessionId}`;
+  if (range === "day") return `${date} / every session`;
+  return `${weekStart(date)} – ${date}`;
+}
+
+/** The picker's title when the user chooses the output folder. */
+export const kOutputFolderTitle = "Choose where Quietpad exports documents";
+
+/** What an export came to: the written file, no output folder to write to yet, or a failure. */
+export type ExportOutcome =
+  { kind: "saved"; path: string } | { kind: "no-folder" } | { kind: "failed"; error: string };
+
+async function written(invoke: Invoke, filename: string, content: string): Promise<ExportOutcome> {
+  try {
+    return { kind: "saved", path: await invoke("export_document", { filename, content }) };
+  } catch (e) {
+    return { kind: "failed", error: errorText(e) };
+  }
+}
+
+/**
+ * Exports the document when an output folder is set; answers "no-folder" without trying when
+ * none is, so that the view can offer to choose one there and then.
+ */
+export async function exportDocument(
+  invoke: Invoke,
+  filename: string,
+  content: string,
+): Promise<ExportOutcome> {
+  let folder: string | null | undefined;
+  try {
+    folder = await invoke("get_output_folder", {});
+  } catch {
+    // The export itself says what is wrong.
+    folder = undefined;
+  }
+  if (folder === null) return { kind: "no-folder" };
+  return written(invoke, filename, content);
+}
+
+/**
+ * Opens the folder picker, stores the chosen folder as the output folder and exports there.
+ * Answers null when the picker was closed without a choice.
+ */
+export async function chooseFolderAndExport(
+  invoke: Invoke,
+  filename: string,
+  content: string,
+): Promise<ExportOutcome | null> {
+  let path: string | null;
+  try {
+    path = await invoke("shell_pick_folder", { title: kOutputFolderTitle });
+    if (path === null) return null;
+    await invoke("set_output_folder", { path });
+  } catch (e) {
+    return { kind: "failed", error: errorText(e) };
+  }
+  return written(invoke, filename, content);
 }

@@ -3,13 +3,14 @@ import { useEffect, useState } from "preact/hooks";
 import { invoke } from "../../bridge";
 import { TagBadge } from "../../components/TagBadge";
 import type { SessionEntry } from "../../commands";
+import { newestFirst } from "../../lib/entry_order";
 import { errorText } from "../../lib/errors";
-import { localeTime } from "../../lib/time_of_day";
+import { clockTime } from "../../lib/time_of_day";
 import { useLatest } from "../../lib/useLatest";
 import { SessionFrame } from "../session/SessionFrame";
 import type { SessionViewProps } from "../types";
 import { CurateControls } from "./CurateControls";
-import { discardEntries } from "./curate_logic";
+import { discardEntries, discardedText } from "./curate_logic";
 import "../../components/card.css";
 import "./CurateView.css";
 
@@ -23,7 +24,8 @@ export function CurateView({ project, date, sessionId, onBack }: SessionViewProp
   const latest = useLatest();
 
   useEffect(() => {
-    void latest.run(invoke("read_session", { project, date, sessionId }), setEntries, (text) => {
+    const shown = (read: SessionEntry[]) => setEntries(newestFirst(read, (e) => e.timestamp));
+    void latest.run(invoke("read_session", { project, date, sessionId }), shown, (text) => {
       setEntries([]);
       setError(text);
     });
@@ -49,10 +51,13 @@ export function CurateView({ project, date, sessionId, onBack }: SessionViewProp
     setBusy(true);
     setError(null);
     const ids = discarding.map((e) => e.id);
-    discardEntries(invoke, project, date, sessionId, ids).then(onBack, (e) => {
-      setBusy(false);
-      setError(errorText(e));
-    });
+    discardEntries(invoke, project, date, sessionId, ids).then(
+      () => onBack(discardedText(ids.length, date, sessionId)),
+      (e) => {
+        setBusy(false);
+        setError(errorText(e));
+      },
+    );
   };
 
   const controls = (
@@ -100,7 +105,7 @@ export function CurateView({ project, date, sessionId, onBack }: SessionViewProp
                 </span>
                 <TagBadge tag={entry.tag} />
                 <span class="list-card-title rv-curate__title">{entry.title || "(untitled)"}</span>
-                <span class="list-card-fact rv-curate__time">{localeTime(entry.timestamp)}</span>
+                <span class="list-card-fact rv-curate__time">{clockTime(entry.timestamp)}</span>
               </button>
             </li>
           );

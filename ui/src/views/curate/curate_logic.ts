@@ -6,6 +6,11 @@ export function keepLabel(discarding: number): string {
   return discarding === 0 ? "Keep selected" : `Keep selected, discard ${discarding}`;
 }
 
+/** What the review view says after a curation discarded `count` entries of a session. */
+export function discardedText(count: number, date: string, sessionId: string): string {
+  return `Discarded ${count} ${count === 1 ? "entry" : "entries"} of ${date} / ${sessionId}.`;
+}
+
 /**
  * Deletes the entries of a session one after another in the order given; stops at the first
  * failure and rejects with its text (the entries before it are gone).

@@ -20,6 +20,7 @@ export function HomeView({ folders, selected, onSelect, onManage }: HomeViewProp
   const [watching, setWatching] = useState<boolean | null>(null);
   const [watchBusy, setWatchBusy] = useState(false);
   const [lastEvent, setLastEvent] = useState<LastEvent | null>(null);
+  const [beat, setBeat] = useState(0);
   const [counts, setCounts] = useState<Record<string, number> | null>(null);
   const [hint, setHint] = useState("");
   const [capturing, setCapturing] = useState<Record<string, boolean>>({});
@@ -59,11 +60,21 @@ export function HomeView({ folders, selected, onSelect, onManage }: HomeViewProp
     recount();
     const unsubscribe = listen("qtpd://capture", (event) => {
       setLastEvent(event);
+      setBeat((b) => b + 1);
       recount();
     });
+    // The tray starts and stops watching too: coming back to the window shows what holds now.
+    const onFocus = () => {
+      invoke("get_watch_state", {}).then(
+        (s) => live && setWatching(s === "watching"),
+        () => undefined,
+      );
+    };
+    window.addEventListener("focus", onFocus);
     return () => {
       live = false;
       unsubscribe();
+      window.removeEventListener("focus", onFocus);
     };
   }, [folders, recount]);
 
@@ -128,6 +139,7 @@ export function HomeView({ folders, selected, onSelect, onManage }: HomeViewProp
         watching={watching}
         folderCount={folders.length}
         busy={watchBusy}
+        beat={beat}
         onToggle={toggleWatching}
         onManage={onManage}
       />

@@ -1,5 +1,6 @@
 import type { LastEvent } from "../../commands";
-import { eventTime, firstLine } from "./home_text";
+import { clockTime } from "../../lib/time_of_day";
+import { firstLine } from "./home_text";
 
 export interface LastEventPanelProps {
   event: LastEvent | null;
@@ -12,7 +13,7 @@ export function LastEventPanel({ event }: LastEventPanelProps) {
       <h2 class="eyebrow">Last captured event</h2>
       {event ? (
         <div class="home-event__row" data-kind={event.kind}>
-          <span class="home-event__time mono">{eventTime(event.timestamp)}</span>
+          <span class="home-event__time mono">{clockTime(event.timestamp)}</span>
           <span class="home-event__project mono accent-text">{event.project}</span>
           <span class="home-event__kind mono">{event.kind}</span>
           <span class="home-event__detail" title={event.detail}>

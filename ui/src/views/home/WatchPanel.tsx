@@ -6,12 +6,21 @@ export interface WatchPanelProps {
   watching: boolean | null;
   folderCount: number;
   busy: boolean;
+  /** Changes with every capture: the dot beats once for each. */
+  beat: number;
   onToggle(): void;
   onManage(): void;
 }
 
 /** The watch switch with its status, and the way to the settings view's project list. */
-export function WatchPanel({ watching, folderCount, busy, onToggle, onManage }: WatchPanelProps) {
+export function WatchPanel({
+  watching,
+  folderCount,
+  busy,
+  beat,
+  onToggle,
+  onManage,
+}: WatchPanelProps) {
   const state = watching === null ? "unknown" : watching ? "watching" : "idle";
   return (
     <section class="panel home-watch" aria-label="Watching">
@@ -39,7 +48,8 @@ export function WatchPanel({ watching, folderCount, busy, onToggle, onManage }: 
         </button>
       )}
       <span id="watch-state" class="home-watch__status" data-state={state}>
-        <span class={`dot${watching ? " dot-on pulse" : ""}`} />
+        {/* A new key for each beat starts the dot's one pulse again. */}
+        <span key={beat} class={`dot${watching ? " dot-on pulse-once" : ""}`} />
         <span class="home-watch__text">
           {watching === null ? "…" : watchStatusText(watching, folderCount)}
         </span>

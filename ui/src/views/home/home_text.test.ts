@@ -3,8 +3,8 @@ import {
   countEntries,
   dayHeading,
   entriesTodayText,
-  eventTime,
   firstLine,
+  kIdleText,
   localDate,
   noteOf,
   projectsText,
@@ -42,8 +42,8 @@ describe("counts and plurals", () => {
   it.each([
     [true, 1, "capturing across 1 project"],
     [true, 3, "capturing across 3 projects"],
-    [false, 3, "idle"],
-    [false, 1, "idle"],
+    [false, 3, kIdleText],
+    [false, 1, kIdleText],
   ] as const)("watching=%s with %d folders: %s", (watching, n, want) => {
     expect(watchStatusText(watching, n)).toBe(want);
   });
@@ -98,13 +98,6 @@ describe("entry counting", () => {
 });
 
 describe("event texts", () => {
-  it("shows the time of a timestamp in the locale's format", () => {
-    const ts = "2026-07-04T09:05:03.120+02:00";
-    expect(eventTime(ts, "en-US")).toBe(new Date(ts).toLocaleTimeString("en-US"));
-  });
-  it("keeps an unreadable timestamp as it stands", () => {
-    expect(eventTime("not a time")).toBe("not a time");
-  });
   it("cuts the detail to its first line", () => {
     expect(firstLine("changed: a.ts")).toBe("changed: a.ts");
     expect(firstLine("one\ntwo")).toBe("one");

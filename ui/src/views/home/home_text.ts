@@ -20,10 +20,16 @@ export function projectsText(count: number): string {
   return `${count} ${count === 1 ? "project" : "projects"}`;
 }
 
-/** The watch status beside the dot: "capturing across 3 projects", or "idle". */
+/**
+ * The watch status beside the dot: "capturing across 3 projects", or, while not watching, what
+ * that stops and what goes on (the hooks log on their own, whether the window watches or not).
+ */
 export function watchStatusText(watching: boolean, folderCount: number): string {
-  return watching ? `capturing across ${projectsText(folderCount)}` : "idle";
+  return watching ? `capturing across ${projectsText(folderCount)}` : kIdleText;
 }
+
+/** What the home view says while not watching. */
+export const kIdleText = "file activity paused — commits and other captures still log";
 
 /** What follows the number on a project card: "entry today" for 1, "entries today" otherwise. */
 export function entriesTodaySuffix(count: number): string {
@@ -69,13 +75,6 @@ export async function countEntries(
     byName[f.name] = counts[i] ?? 0;
   });
   return byName;
-}
-
-/** An event's time in the user's locale time format; the timestamp as it stands if unreadable. */
-export function eventTime(timestamp: string, locale?: string): string {
-  const when = new Date(timestamp);
-  if (Number.isNaN(when.getTime())) return timestamp;
-  return when.toLocaleTimeString(locale);
 }
 
 /** The first line of an event's detail (the panel shows one line). */

@@ -1,6 +1,7 @@
 // The onboarding row that offers a model server already running on this machine. It looks once
 // when the step opens; nothing is chosen until the user switches it on, and with no server found
 // it only says so.
+import { settingsPlace } from "../../names";
 import { useEffect, useState } from "preact/hooks";
 import { invoke } from "../../bridge";
 import type { AiConfig } from "../../commands";
@@ -30,7 +31,7 @@ export function ModelSource({ chosen, onChoose, disabled }: ModelSourceProps) {
   if (found === null) {
     note =
       "No model server is running here. Entries keep the whole capture and its facts; you can " +
-      "set a server later in Settings.";
+      `set a server later in ${settingsPlace("ai")}.`;
   } else if (found !== undefined) {
     note = `Found ${found.label} at ${found.endpoint}. Use it to draft each entry's summary.`;
   }

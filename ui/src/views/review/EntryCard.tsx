@@ -1,8 +1,9 @@
+import { StableLabel } from "../../components/StableLabel";
 import { Pencil, Trash } from "lucide-preact";
 import { assetUrl } from "../../bridge";
 import { Markdown } from "../../components/Markdown";
 import { TagBadge } from "../../components/TagBadge";
-import { timeOfDay } from "../../lib/time_of_day";
+import { clockTime } from "../../lib/time_of_day";
 import { EntryEditForm, type EditForm } from "./EntryEditForm";
 import type { Row } from "./review_logic";
 import "../../components/card.css";
@@ -45,7 +46,7 @@ export function EntryCard(props: EntryCardProps) {
       >
         <TagBadge tag={entry.tag} />
         <span class="list-card-title rv-card__title">{entry.title || "(untitled)"}</span>
-        <span class="list-card-fact rv-card__time">{timeOfDay(entry.timestamp)}</span>
+        <span class="list-card-fact rv-card__time">{clockTime(entry.timestamp)}</span>
       </button>
       {open && form === null && (
         <div class="rv-card__body">
@@ -74,7 +75,10 @@ export function EntryCard(props: EntryCardProps) {
               onClick={props.onDelete}
             >
               <Trash size={14} />
-              {props.deleteArmed ? "Confirm delete?" : "Delete"}
+              <StableLabel
+                shown={props.deleteArmed ? "Confirm delete?" : "Delete"}
+                other={props.deleteArmed ? "Delete" : "Confirm delete?"}
+              />
             </button>
             <span role="status">{error !== null && <span class="rv-error">{error}</span>}</span>
           </div>

@@ -1,5 +1,9 @@
+import { StableLabel } from "../../components/StableLabel";
 import { BrushCleaning, FileText, ListChecks, Search } from "lucide-preact";
 import "./ReviewToolbar.css";
+
+/** Why curate and compile cannot open while the day shown has no entries. */
+const kNoRowsTip = "Pick a day with entries first";
 
 const kFlushTip = "Delete every empty session/date folder — entries with content are never touched";
 
@@ -37,7 +41,7 @@ export function ReviewToolbar(props: ReviewToolbarProps) {
         type="button"
         class="btn btn-quiet btn-compact"
         disabled={!canOpenSession}
-        title={all ? "Pick a single project to curate" : undefined}
+        title={all ? "Pick a single project to curate" : canOpenSession ? undefined : kNoRowsTip}
         onClick={() => props.onOpenSession("curate")}
       >
         <ListChecks size={15} />
@@ -47,7 +51,7 @@ export function ReviewToolbar(props: ReviewToolbarProps) {
         type="button"
         class="btn btn-quiet btn-compact"
         disabled={!canOpenSession}
-        title={all ? "Pick a single project to compile" : undefined}
+        title={all ? "Pick a single project to compile" : canOpenSession ? undefined : kNoRowsTip}
         onClick={() => props.onOpenSession("compile")}
       >
         <FileText size={15} />
@@ -61,7 +65,10 @@ export function ReviewToolbar(props: ReviewToolbarProps) {
         onClick={props.onFlush}
       >
         <BrushCleaning size={15} />
-        {flushArmed ? "Confirm flush?" : "Flush empty"}
+        <StableLabel
+          shown={flushArmed ? "Confirm flush?" : "Flush empty"}
+          other={flushArmed ? "Flush empty" : "Confirm flush?"}
+        />
       </button>
     </div>
   );

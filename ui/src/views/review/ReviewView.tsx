@@ -21,7 +21,12 @@ import "./ReviewView.css";
  * The archive: the days of the scope on the left, the chosen day's entries (or the search
  * results) on the right, with editing, deleting, flushing and the way into curate and compile.
  */
-export function ReviewView({ folders, initialProject, onOpenSession }: ReviewViewProps) {
+export function ReviewView({
+  folders,
+  initialProject,
+  onOpenSession,
+  notice = null,
+}: ReviewViewProps) {
   const [scope, setScope] = useState(initialProject);
   const [lightbox, setLightbox] = useState<string | null>(null);
   // The scope and the watched projects' names: what the day list, rows and search depend on.
@@ -65,7 +70,7 @@ export function ReviewView({ folders, initialProject, onOpenSession }: ReviewVie
     onOpenSession({ kind, project: first.project, date: selected, sessionId: first.sessionId });
   };
 
-  const statuses = [flush.text, flush.error, search.error, dayRows.error];
+  const statuses = [notice, flush.text, flush.error, search.error, dayRows.error];
   let content = null;
   if (search.trimmed !== "") {
     content = (
@@ -127,6 +132,7 @@ export function ReviewView({ folders, initialProject, onOpenSession }: ReviewVie
           class={`rv-status${statuses.some((t) => t !== null) ? "" : " rv-status--empty"}`}
           role="status"
         >
+          {notice !== null && <span class="rv-status__note">{notice}</span>}
           {flush.text !== null && <span class="rv-status__note">{flush.text}</span>}
           {flush.error !== null && <span class="rv-error">{flush.error}</span>}
           {search.error !== null && <span class="rv-error">{search.error}</span>}

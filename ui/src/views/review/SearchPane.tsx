@@ -33,6 +33,7 @@ export function SearchPane({ query, searching, hits, showProject, onOpen }: Sear
           key={hit.entry.markdownPath}
           hit={hit}
           showProject={showProject}
+          query={query}
           onOpen={() => onOpen(hit)}
         />
       ))}

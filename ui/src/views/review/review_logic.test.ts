@@ -139,18 +139,32 @@ describe("rows", () => {
 });
 
 describe("search", () => {
-  it("searches each project with the trimmed query, joined in scope order", async () => {
-    const hit = (id: string) => ({
-      date: "2026-07-01",
+  it("searches each project with the trimmed query, the hits of all newest first", async () => {
+    const hit = (id: string, date: string, time: string) => ({
+      date,
       sessionId: "session-01",
-      entry: entry(id, ""),
+      entry: entry(id, `${date}T${time}+02:00`),
     });
     const { invoke, calls } = fakeCore({
-      'search_entries {"project":"a","query":"Crash"}': [hit("a1"), hit("a2")],
-      'search_entries {"project":"b","query":"Crash"}': [hit("b1")],
+      'search_entries {"project":"a","query":"Crash"}': [
+        hit("a1", "2026-07-01", "09:00:00"),
+        hit("a2", "2026-06-20", "23:00:00"),
+        hit("a3", "2026-07-02", "08:00:00"),
+      ],
+      'search_entries {"project":"b","query":"Crash"}': [
+        hit("b1", "2026-07-01", "12:00:00"),
+        hit("b2", "2026-07-01", "09:00:00"),
+      ],
     });
     const hits = await searchAll(invoke, ["a", "b"], "  Crash \n");
-    expect(hits.map((h) => `${h.project}:${h.entry.id}`)).toEqual(["a:a1", "a:a2", "b:b1"]);
+    expect(hits.map((h) => `${h.project}:${h.entry.id}`)).toEqual([
+      "a:a3",
+      "b:b1",
+      // The same minute: scope order.
+      "a:a1",
+      "b:b2",
+      "a:a2",
+    ]);
     expect(calls).toHaveLength(2);
   });
 

@@ -1,6 +1,7 @@
 // The review view's data: which projects are in scope, the merged day list, the rows of a day in
 // their order, the search over every project in scope, and the flush.
 import type { SearchHit, SessionEntry, WatchedProject } from "../../commands";
+import { newestFirst } from "../../lib/entry_order";
 import { errorText } from "../../lib/errors";
 import type { Invoke } from "../../lib/invoke";
 
@@ -107,7 +108,10 @@ export async function loadRows(
   return sortRows(perProject.flat(), projects);
 }
 
-/** Searches every project in scope for the trimmed `query`; the hits joined in scope order. */
+/**
+ * Searches every project in scope for the trimmed `query`; the hits of all of them newest first,
+ * as every list of entries is (equal times in scope order).
+ */
 export async function searchAll(
   invoke: Invoke,
   projects: readonly string[],
@@ -121,7 +125,7 @@ export async function searchAll(
       return hits.map((h) => ({ ...h, project }));
     }),
   );
-  return perProject.flat();
+  return newestFirst(perProject.flat(), (h) => h.entry.timestamp);
 }
 
 /** The outcome of a flush: the text to show, and the first failure if one project failed. */

@@ -9,6 +9,8 @@ export interface SessionFrameProps {
   project: string;
   date: string;
   sessionId: string;
+  /** What the title names after the verb; the date and the session id when not given. */
+  heading?: string;
   onBack(): void;
   /** The sub-view's controls, at the right of the head. */
   controls: ComponentChildren;
@@ -28,12 +30,12 @@ export function SessionFrame(props: SessionFrameProps) {
   return (
     <div class="rv-sub" id={props.id}>
       <header class="rv-sub__head">
-        <button type="button" class="rv-back" onClick={props.onBack}>
+        <button type="button" class="rv-back" onClick={() => props.onBack()}>
           ← session
         </button>
         <h1 class="rv-sub__title">
           <span class="rv-sub__verb">{verb}: </span>
-          {date} / {sessionId}
+          {props.heading ?? `${date} / ${sessionId}`}
         </h1>
         <div class="rv-sub__controls">{props.controls}</div>
       </header>

@@ -3,9 +3,11 @@ import { useState } from "preact/hooks";
 import { invoke } from "../../bridge";
 import type { AiConfig, FoundServer, ModelCheck } from "../../commands";
 import { errorText } from "../../lib/errors";
+import { kControlNames, kSectionNames } from "../../names";
 import { Section } from "./Section";
-import { checkLine, serverChoices } from "./settings";
-import { useAiConfig } from "./useAiConfig";
+import { checkLine, serverChoices, trimAiConfig } from "./settings";
+import { savedLine, kUnsavedLine } from "./ai_status";
+import { unsaved, useAiConfig } from "./useAiConfig";
 import type { SettingsActions } from "./useSettingsActions";
 
 export interface AiSectionProps {
@@ -13,7 +15,9 @@ export interface AiSectionProps {
 }
 
 export function AiSection({ actions }: AiSectionProps) {
-  const { config, edit: onChange, save: onSave, saved } = useAiConfig(actions);
+  const { config, edit, save, saveAs, stored } = useAiConfig(actions);
+  // What the last save stored; cleared by the next edit.
+  const [saved, setSaved] = useState<AiConfig | null>(null);
   const [found, setFound] = useState<FoundServer[] | null>(null);
   const [finding, setFinding] = useState(false);
   const [check, setCheck] = useState<ModelCheck | string | null>(null);
@@ -49,7 +53,26 @@ export function AiSection({ actions }: AiSectionProps) {
     );
   };
 
+  const onChange = (next: AiConfig) => {
+    setSaved(null);
+    edit(next);
+  };
+  const onSave = () =>
+    void save().then((ok) => {
+      if (ok) setSaved(trimAiConfig(config));
+    });
+  // A server picked from those found is stored at once: picking it is the choice.
+  const pickServer = (endpoint: string, model: string) => {
+    const next = { ...config, endpoint, model };
+    setCheck(null);
+    void saveAs(next).then((ok) => {
+      if (ok) setSaved(trimAiConfig(next));
+      else edit(next);
+    });
+  };
+
   const choices = found === null ? [] : serverChoices(found);
+  const dirty = unsaved(config, stored);
   const field = (key: keyof AiConfig, placeholder: string, label: string, mono: boolean) => (
     <input
       type="text"
@@ -65,7 +88,7 @@ export function AiSection({ actions }: AiSectionProps) {
   );
 
   return (
-    <Section title="AI provider">
+    <Section title={kSectionNames.ai}>
       <div class="panel settings-panel settings-ai">
         <p class="settings-ai-text">
           Quietpad summarizes captures with a model you point it at — nothing is sent anywhere until
@@ -86,41 +109,8 @@ export function AiSection({ actions }: AiSectionProps) {
           {field("visionEndpoint", "http://127.0.0.1:8081", "Vision endpoint", true)}
           {field("visionModel", "model label (optional)", "Vision model", false)}
         </div>
-        {config.endpoint.trim() !== "" && config.model.trim() === "" && (
-          <p class="settings-ai-text settings-ai-note">
-            No model is named: each request uses the first model the server lists.
-          </p>
-        )}
-        {found !== null && choices.length === 0 && (
-          <p class="settings-ai-text settings-ai-note">
-            No model server answered on this machine&apos;s usual ports.
-          </p>
-        )}
-        {choices.length > 0 && (
-          <ul class="settings-ai-found" aria-label="Servers found">
-            {choices.map((c) => (
-              <li key={`${c.endpoint} ${c.model}`}>
-                <button
-                  type="button"
-                  class="btn btn-quiet btn-sm"
-                  onClick={() => onChange({ ...config, endpoint: c.endpoint, model: c.model })}
-                >
-                  {c.label}
-                </button>
-              </li>
-            ))}
-          </ul>
-        )}
-        {check !== null && (
-          <p
-            class={`settings-ai-text settings-ai-check${
-              typeof check !== "string" && check.verdict === "works" ? " settings-ai-check--ok" : ""
-            }`}
-            role="status"
-          >
-            {typeof check === "string" ? check : checkLine(check)}
-          </p>
-        )}
+        {/* The buttons come first and everything they report below them, so that no line
+            appearing moves a button under the pointer. */}
         <div class="settings-ai-actions">
           <button
             type="button"
@@ -128,7 +118,7 @@ export function AiSection({ actions }: AiSectionProps) {
             disabled={finding}
             onClick={find}
           >
-            Find running servers
+            {kControlNames.findServers}
           </button>
           <button
             type="button"
@@ -138,14 +128,62 @@ export function AiSection({ actions }: AiSectionProps) {
           >
             Test
           </button>
-          <button
-            type="button"
-            class={`btn btn-primary btn-sm settings-save${saved ? " settings-save--done" : ""}`}
-            onClick={onSave}
-          >
-            {saved ? "Saved" : "Save"}
+          <button type="button" class="btn btn-primary btn-sm settings-save" onClick={onSave}>
+            Save
           </button>
         </div>
+        <div role="status" class="settings-ai-status">
+          {saved !== null && !dirty && (
+            <p class="settings-ai-text settings-ai-saved">{savedLine(saved)}</p>
+          )}
+          {dirty && <p class="settings-ai-text settings-ai-unsaved">{kUnsavedLine}</p>}
+          {check !== null && (
+            <p
+              class={`settings-ai-text settings-ai-check${
+                typeof check !== "string" && check.verdict === "works"
+                  ? " settings-ai-check--ok"
+                  : ""
+              }`}
+            >
+              {typeof check === "string" ? check : checkLine(check)}
+            </p>
+          )}
+        </div>
+        {found !== null && choices.length === 0 && (
+          <p class="settings-ai-text settings-ai-note">
+            No model server answered on this machine&apos;s usual ports.
+          </p>
+        )}
+        {choices.length > 0 && (
+          <>
+            <p class="settings-ai-text settings-ai-note">
+              Servers found on this machine: pick one to use it (it is saved at once).
+            </p>
+            <ul class="settings-ai-found" aria-label="Servers found">
+              {choices.map((c) => (
+                <li key={`${c.endpoint} ${c.model}`}>
+                  <button
+                    type="button"
+                    class={`btn btn-quiet btn-sm${
+                      stored?.endpoint === c.endpoint && stored.model === c.model
+                        ? " settings-ai-found--chosen"
+                        : ""
+                    }`}
+                    aria-pressed={stored?.endpoint === c.endpoint && stored.model === c.model}
+                    onClick={() => pickServer(c.endpoint, c.model)}
+                  >
+                    {c.label}
+                  </button>
+                </li>
+              ))}
+            </ul>
+          </>
+        )}
+        {config.endpoint.trim() !== "" && config.model.trim() === "" && (
+          <p class="settings-ai-text settings-ai-note">
+            No model is named: each request uses the first model the server lists.
+          </p>
+        )}
       </div>
     </Section>
   );

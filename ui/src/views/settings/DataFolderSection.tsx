@@ -1,4 +1,5 @@
 // "Capture data folder": where the log is kept, and moving it.
+import { kSectionNames } from "../../names";
 import { Section } from "./Section";
 import { useFolderSetting } from "./useFolderSetting";
 import type { SettingsActions } from "./useSettingsActions";
@@ -10,7 +11,7 @@ export interface DataFolderSectionProps {
 export function DataFolderSection({ actions }: DataFolderSectionProps) {
   const { folder, change } = useFolderSetting("dataRoot", actions);
   return (
-    <Section title="Capture data folder">
+    <Section title={kSectionNames.dataFolder}>
       <div class="panel settings-panel settings-folder" data-row="data-root">
         <span class={`settings-path${folder === null ? " settings-path--unset" : ""}`}>
           {folder ?? "Loading…"}

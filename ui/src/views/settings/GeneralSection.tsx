@@ -1,6 +1,7 @@
 // "General": the theme (kept by the page), launching at login, running in the background and the
 // version.
 import { otherTheme, type Theme } from "../../lib/theme";
+import { kSectionNames } from "../../names";
 import { Row, Section, Switch } from "./Section";
 import { themeRow } from "./settings";
 import { useGeneral } from "./useGeneral";
@@ -16,7 +17,7 @@ export function GeneralSection({ theme, onThemeChange, actions }: GeneralSection
   const g = useGeneral(actions);
   const themeTexts = themeRow(theme);
   return (
-    <Section title="General">
+    <Section title={kSectionNames.general}>
       <div class="panel settings-panel">
         <Row name="theme" title="Theme" description={themeTexts.description}>
           <button

@@ -1,4 +1,5 @@
 // "Output folder": where exported documents go.
+import { kSectionNames } from "../../names";
 import { Section } from "./Section";
 import { outputFolderRow } from "./settings";
 import { useFolderSetting } from "./useFolderSetting";
@@ -12,7 +13,7 @@ export function OutputFolderSection({ actions }: OutputFolderSectionProps) {
   const { folder, change } = useFolderSetting("outputFolder", actions);
   const row = outputFolderRow(folder);
   return (
-    <Section title="Output folder">
+    <Section title={kSectionNames.outputFolder}>
       <div class="panel settings-panel settings-folder" data-row="output-folder">
         <span class={`settings-path${folder === null ? " settings-path--unset" : ""}`}>
           {row.text}

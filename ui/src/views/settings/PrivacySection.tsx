@@ -1,6 +1,7 @@
 // "Privacy": secrets are replaced before anything is written, sent to the model or handed to an
 // agent. The switch, the user's own patterns and allow list, today's count, and a pass over the
 // log written before.
+import { kSectionNames } from "../../names";
 import { Row, Section, Switch } from "./Section";
 import { countsByKind } from "./privacy";
 import { usePrivacy } from "./usePrivacy";
@@ -15,7 +16,7 @@ export function PrivacySection() {
   const canSave = p.dirty && p.problems.size === 0 && !p.busy;
 
   return (
-    <Section title="Privacy">
+    <Section title={kSectionNames.privacy}>
       <div class="panel settings-panel settings-privacy">
         <Row
           name="redaction"

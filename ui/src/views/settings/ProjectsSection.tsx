@@ -1,6 +1,7 @@
 // "Watched projects": the list with a Remove button per project, and "Add project…".
 import { FolderPlus } from "lucide-preact";
 import type { WatchedProject } from "../../commands";
+import { kControlNames, kSectionNames } from "../../names";
 import { Section } from "./Section";
 import { useProjects } from "./useProjects";
 import type { SettingsActions } from "./useSettingsActions";
@@ -16,7 +17,7 @@ export interface ProjectsSectionProps {
 export function ProjectsSection({ folders, onFoldersChanged, actions }: ProjectsSectionProps) {
   const { shown, add: onAdd, remove: onRemove } = useProjects(folders, onFoldersChanged, actions);
   return (
-    <Section title="Watched projects">
+    <Section title={kSectionNames.projects}>
       <div class="panel settings-panel settings-projects">
         {shown.length > 0 && (
           <ul class="settings-project-list">
@@ -40,7 +41,7 @@ export function ProjectsSection({ folders, onFoldersChanged, actions }: Projects
         <div class="settings-projects-add">
           <button type="button" class="btn btn-quiet btn-sm" onClick={onAdd}>
             <FolderPlus size={14} strokeWidth={2} aria-hidden="true" />
-            <span>Add project…</span>
+            <span>{kControlNames.addProject}</span>
           </button>
         </div>
       </div>

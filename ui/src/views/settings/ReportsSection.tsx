@@ -3,6 +3,7 @@
 import { useEffect, useState } from "preact/hooks";
 import { invoke } from "../../bridge";
 import type { ReportSettings } from "../../commands";
+import { kSectionNames } from "../../names";
 import "../reports/reports.css";
 import { Row, Section } from "./Section";
 import type { SettingsActions } from "./useSettingsActions";
@@ -52,7 +53,7 @@ export function ReportsSection({ actions }: ReportsSectionProps) {
   );
 
   return (
-    <Section title="Reports">
+    <Section title={kSectionNames.reports}>
       <div class="panel settings-panel">
         <Row
           name="report-gap"

@@ -3,25 +3,8 @@ import { render } from "preact";
 import { act } from "preact/test-utils";
 import { afterEach, describe, expect, it } from "vitest";
 import { fakeWindowCore, settle, type Answer } from "../../lib/fake_window";
+import { kOpening } from "./opening_fixture";
 import { SettingsView } from "./SettingsView";
-
-/** What the view's queries answer when it opens: a fresh settings file. */
-const kOpening: Record<string, Answer> = {
-  is_git_hook_enabled: () => false,
-  is_shell_hook_installed: () => false,
-  get_agent_capture_source: () => "none",
-  get_run_in_background: () => true,
-  get_manual_trigger: () => true,
-  get_data_root: () => "/home/me/Desktop/Quietpad Data",
-  shell_is_login_item_enabled: () => false,
-  get_extension_status: () => ({ connection: "disconnected", browsers: [] }),
-  is_native_host_installed: () => false,
-  shell_get_version: () => "1.1.0",
-  get_ai_config: () => ({ endpoint: "", model: "", visionEndpoint: "", visionModel: "" }),
-  get_output_folder: () => null,
-  get_executable_path: () => "/usr/bin/quietpad",
-  get_privacy: () => ({ redaction: true, patterns: [], allowed: [], today: {} }),
-};
 
 describe("SettingsView: the manual trigger", () => {
   const root = document.createElement("div");

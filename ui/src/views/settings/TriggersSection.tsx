@@ -22,10 +22,10 @@ export function TriggersSection({ actions }: TriggersSectionProps) {
         </Row>
         <Row
           name="git-trigger"
-          title="Git commit trigger"
+          title="Commits in watched repositories"
           description="Capture automatically on every commit in this project"
         >
-          <Switch on={t.gitHook} label="Git commit trigger" onToggle={t.setGitHook} />
+          <Switch on={t.gitHook} label="Commits in watched repositories" onToggle={t.setGitHook} />
         </Row>
         <Row
           name="shell-trigger"
@@ -36,12 +36,12 @@ export function TriggersSection({ actions }: TriggersSectionProps) {
         </Row>
         <Row
           name="agent-trigger"
-          title="Terminal AI-tool trigger (experimental)"
+          title="Coding-agent prompts"
           description="Reads your chosen tool's own local session log for this project and logs your typed prompts as notes — reverse-engineered from an undocumented format, so it can break silently if that tool changes it. Pick the one you actually use."
         >
           <select
             class="settings-select"
-            aria-label="Terminal AI-tool trigger"
+            aria-label="Coding-agent prompts"
             value={t.agentSource}
             onChange={(e) => t.chooseAgent((e.currentTarget as HTMLSelectElement).value)}
           >

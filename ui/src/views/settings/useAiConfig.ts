@@ -1,31 +1,60 @@
-// The model servers' fields as typed, and saving them trimmed.
+// The model servers' fields as typed, what is stored, and saving them trimmed.
+import { useEffect, useState } from "preact/hooks";
 import { invoke } from "../../bridge";
 import type { AiConfig } from "../../commands";
 import { trimAiConfig } from "./settings";
-import { useFlash } from "./useFlash";
-import { useLoaded, type SettingsActions } from "./useSettingsActions";
+import { useMounted, type SettingsActions } from "./useSettingsActions";
 
 const kNoAi: AiConfig = { endpoint: "", model: "", visionEndpoint: "", visionModel: "" };
 
 export interface AiConfigState {
   config: AiConfig;
   edit(config: AiConfig): void;
-  save(): void;
-  /** Shows "Saved" on the button for a moment after a save. */
-  saved: boolean;
+  /** Saves the fields; answers whether it worked. */
+  save(): Promise<boolean>;
+  /** Stores `config` at once and shows it in the fields (a server picked from those found). */
+  saveAs(config: AiConfig): Promise<boolean>;
+  /** The settings as stored, null until loaded: the fields differ from them while unsaved. */
+  stored: AiConfig | null;
 }
 
-export function useAiConfig({ act, announce }: SettingsActions): AiConfigState {
-  const [config, setConfig] = useLoaded("get_ai_config", kNoAi);
-  const [saved, flashSaved] = useFlash<true>();
+function same(a: AiConfig, b: AiConfig): boolean {
+  return (
+    a.endpoint === b.endpoint &&
+    a.model === b.model &&
+    a.visionEndpoint === b.visionEndpoint &&
+    a.visionModel === b.visionModel
+  );
+}
 
-  const save = async () => {
-    const trimmed = trimAiConfig(config);
-    if (!(await act(() => invoke("set_ai_config", trimmed)))) return;
+/** Whether the fields, trimmed, hold something other than what is stored. */
+export function unsaved(config: AiConfig, stored: AiConfig | null): boolean {
+  return stored !== null && !same(trimAiConfig(config), stored);
+}
+
+export function useAiConfig({ act }: SettingsActions): AiConfigState {
+  const [config, setConfig] = useState<AiConfig>(kNoAi);
+  const [stored, setStored] = useState<AiConfig | null>(null);
+  const mounted = useMounted();
+  useEffect(() => {
+    invoke("get_ai_config", {}).then(
+      (loaded) => {
+        if (!mounted.current) return;
+        setConfig(loaded);
+        setStored(trimAiConfig(loaded));
+      },
+      () => {},
+    );
+  }, [mounted]);
+
+  const saveAs = async (next: AiConfig) => {
+    const trimmed = trimAiConfig(next);
+    if (!(await act(() => invoke("set_ai_config", trimmed)))) return false;
     setConfig(trimmed);
-    flashSaved(true);
-    announce("Saved");
+    setStored(trimmed);
+    // The section's own status line says it, once.
+    return true;
   };
 
-  return { config, edit: setConfig, save: () => void save(), saved: saved === true };
+  return { config, edit: setConfig, save: () => saveAs(config), saveAs, stored };
 }
