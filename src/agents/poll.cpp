@@ -1,0 +1,82 @@
+#include "agents/poll.h"
+
+#include "agents/log_files.h"
+#include "agents/read_state.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#include <chrono>
+#include <cstdlib>
+
+namespace quietpad::agents {
+
+namespace {
+
+std::int64_t now_ms() {
+    return now_ns() / 1'000'000;
+}
+
+} // namespace
+
+std::optional<AgentHome> agent_home() {
+    auto const home = platform::home_dir();
+    if (!home)
+        return std::nullopt;
+    AgentHome where{*home, *home / ".local/share"};
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+        where.data_home = data;
+    return where;
+}
+
+std::string entry_text(const Prompt& prompt) {
+    if (!prompt.image)
+        return prompt.text;
+    return prompt.text.empty() ? std::string("[image attached]")
+                               : prompt.text + "\n\n[image attached]";
+}
+
+Result<std::vector<FoundPrompt>> poll_agents(const std::vector<std::string>& agent_ids,
+                                             const fs::path& folder) {
+    std::vector<FoundPrompt> found;
+    auto const home = agent_home();
+    if (!home || agent_ids.empty())
+        return found;
+    fs::path const file = TRY(reads_file(folder));
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    // Two polls of one project wait for each other: the second reads what the first stored.
+    auto const lock = TRY(platform::FileLock::acquire(file.native() + ".lock"));
+    auto const text = platform::read_file(file);
+    ProjectReads reads = text ? parse_reads(*text) : ProjectReads{};
+    std::string const before = text ? *text : std::string();
+
+    for (auto const& id : agent_ids) {
+        const Agent* agent = agent_by_id(id);
+        if (agent == nullptr)
+            continue;
+        AgentState& state = reads.agents[id];
+        std::int64_t const look = now_ns();
+        bool const first = !state.started;
+        agent->find_sessions(*home, folder, state);
+        for (auto& [key, log] : state.logs) {
+            // A name that is not UTF-8 would not survive the read file; such a log is left.
+            if (platform::display(fs::path(key)) != key)
+                continue;
+            if (first)
+                agent->skip_before(*home, key, log, look - kHistoryNs);
+            for (auto& prompt : agent->read_log(*home, key, log))
+                found.push_back({id, std::move(prompt)});
+        }
+        state.scanned_at = look;
+        state.started = true;
+    }
+    for (auto const& prompt : found)
+        reads.last_prompt[prompt.agent] = now_ms();
+
+    std::string const after = dump_reads(folder, reads);
+    if (after != before)
+        TRY(platform::write_file_atomic(file, after));
+    return found;
+}
+
+} // namespace quietpad::agents
