@@ -56,12 +56,16 @@ void find_slug_sessions(const fs::path& root, const fs::path& inner, const fs::p
         }
     }
 
-    // A session log is the project's when it names a working folder inside it. Logs that name
-    // none yet ("?:" + path) are asked again; those of another folder of the same slug are
-    // remembered ("x:" + path).
+    // A session log is the project's when it names a working folder inside it, or names none
+    // and lies in the folder of the project's own slug. Logs elsewhere that name none yet
+    // ("?:" + path) are asked again; those of another folder of the same slug are remembered
+    // ("x:" + path).
     auto place = [&](const fs::path& log) {
         auto const cwd = session_cwd(log);
-        if (!cwd)
+        bool const exact = log.parent_path() == (inner.empty() ? root / slug : root / slug / inner);
+        if (!cwd && exact)
+            state.logs.try_emplace(log.native()); // the agent's own folder for the project
+        else if (!cwd)
             state.folders["?:" + log.native()] = 0;
         else if (platform::is_within(fs::path(*cwd), folder))
             state.logs.try_emplace(log.native());
@@ -86,7 +90,8 @@ void find_slug_sessions(const fs::path& root, const fs::path& inner, const fs::p
     for (auto& [key, time] : state.folders) {
         if (!key.starts_with("s:"))
             continue;
-        fs::path const sessions = root / key.substr(2) / inner;
+        fs::path const sessions =
+            inner.empty() ? root / key.substr(2) : root / key.substr(2) / inner;
         auto const stamp = stamp_of(sessions);
         if (!stamp || stamp->mtime == time)
             continue;

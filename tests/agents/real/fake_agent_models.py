@@ -101,7 +101,7 @@ class Handler(BaseHTTPRequestHandler):
         elif ":streamGenerateContent" in path:
             self.gemini(stream=True)
         elif ":generateContent" in path:
-            self.gemini(stream=False)
+            self.gemini(stream=False, request=request)
         elif path.endswith("/embeddings"):
             self.send_json({"object": "list", "data": [
                 {"object": "embedding", "index": 0, "embedding": [0.0] * 8}]})
@@ -182,8 +182,14 @@ class Handler(BaseHTTPRequestHandler):
         chunk({}, "stop", with_usage=True)
         self.event(None, "[DONE]")
 
-    def gemini(self, stream):
+    def gemini(self, stream, request=None):
         _, text = answer_text()
+        config = (request or {}).get("generationConfig") or {}
+        if config.get("responseMimeType") == "application/json":
+            # The CLI's own questions (which model to route to, who speaks next) want JSON.
+            text = json.dumps({"reasoning": "fake", "model_choice": "flash",
+                               "complexity_reasoning": "fake", "complexity_score": 10,
+                               "next_speaker": "user"})
         value = {"candidates": [{"content": {"role": "model", "parts": [{"text": text}]},
                                  "finishReason": "STOP", "index": 0}],
                  "usageMetadata": {"promptTokenCount": 10, "candidatesTokenCount": 8,
