@@ -29,6 +29,8 @@ struct LogState {
     std::uint64_t users = 0;      ///< records that look written by the user
     std::uint64_t prompts = 0;    ///< prompts found
     std::string version;          ///< the agent's version the log names
+
+    bool operator==(const LogState&) const = default;
 };
 
 /// What one agent's reading of one project remembers between polls.
@@ -38,6 +40,8 @@ struct AgentState {
     std::map<std::string, LogState> logs;        ///< session log key → its reading
     std::string day;                             ///< the newest dated folder looked at
     bool started = false;                        ///< a first look has been made
+
+    bool operator==(const AgentState&) const = default;
 };
 
 /// Where the reading of the agents' logs looks: the home folder and the data folder of the

@@ -4,6 +4,7 @@
 #include "agents/read_state.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -46,36 +47,42 @@ Result<std::vector<FoundPrompt>> poll_agents(const std::vector<std::string>& age
     fs::create_directories(file.parent_path(), ec);
     // Two polls of one project wait for each other: the second reads what the first stored.
     auto const lock = TRY(platform::FileLock::acquire(file.native() + ".lock"));
-    auto const text = platform::read_file(file);
-    ProjectReads reads = text ? parse_reads(*text) : ProjectReads{};
-    std::string const before = text ? *text : std::string();
+    ProjectReads reads = load_reads(file);
+    bool const stored = fs::exists(file, ec);
+    ProjectReads const before = reads;
 
+    std::int64_t const look = now_ns();
+    std::map<std::string, std::int64_t> looked_before;
     for (auto const& id : agent_ids) {
         const Agent* agent = agent_by_id(id);
         if (agent == nullptr)
             continue;
         AgentState& state = reads.agents[id];
-        std::int64_t const look = now_ns();
         bool const first = !state.started;
         agent->find_sessions(*home, folder, state);
         for (auto& [key, log] : state.logs) {
             // A name that is not UTF-8 would not survive the read file; such a log is left.
-            if (platform::display(fs::path(key)) != key)
+            if (!platform::is_ascii(key) && platform::display(fs::path(key)) != key)
                 continue;
             if (first)
                 agent->skip_before(*home, key, log, look - kHistoryNs);
             for (auto& prompt : agent->read_log(*home, key, log))
                 found.push_back({id, std::move(prompt)});
         }
-        state.scanned_at = look;
+        looked_before[id] = state.scanned_at;
         state.started = true;
     }
     for (auto const& prompt : found)
         reads.last_prompt[prompt.agent] = now_ms();
 
-    std::string const after = dump_reads(folder, reads);
-    if (after != before)
-        TRY(platform::write_file_atomic(file, after));
+    // Nothing changed, nothing written: a poll comes every 20 seconds per project. The time of
+    // the look is kept only with a change; an older one makes the next look take more entries
+    // for new, which it then finds known.
+    if (stored && reads == before)
+        return found;
+    for (auto const& [id, _] : looked_before)
+        reads.agents[id].scanned_at = look;
+    TRY(store_reads(file, folder, reads));
     return found;
 }
 

@@ -5,6 +5,8 @@
 #include "storage/config.h"
 
 #include <cstdio>
+#include <mutex>
+#include <sys/stat.h>
 
 namespace quietpad::agents {
 
@@ -124,6 +126,64 @@ std::string dump_reads(const fs::path& folder, const ProjectReads& reads) {
         agents[id] = std::move(value);
     }
     return Json{{"folder", folder.native()}, {"agents", std::move(agents)}}.dump();
+}
+
+namespace {
+
+struct FileIdentity {
+    std::int64_t size = -1, mtime = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identity_of(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<std::int64_t>(st.st_size),
+                        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 +
+                            st.st_mtim.tv_nsec,
+                        static_cast<std::uint64_t>(st.st_ino)};
+}
+
+struct Kept {
+    FileIdentity identity;
+    ProjectReads reads;
+};
+
+std::mutex g_kept_lock;
+std::map<std::string, Kept> g_kept;
+
+} // namespace
+
+ProjectReads load_reads(const fs::path& file) {
+    auto const identity = identity_of(file);
+    if (!identity)
+        return {};
+    {
+        std::lock_guard const lock(g_kept_lock);
+        if (auto it = g_kept.find(file.native());
+            it != g_kept.end() && it->second.identity == *identity)
+            return it->second.reads;
+    }
+    auto const text = platform::read_file(file);
+    ProjectReads reads = text ? parse_reads(*text) : ProjectReads{};
+    // Kept only when the file did not change while it was read.
+    if (text && identity_of(file) == identity) {
+        std::lock_guard const lock(g_kept_lock);
+        g_kept[file.native()] = Kept{*identity, reads};
+    }
+    return reads;
+}
+
+Result<void> store_reads(const fs::path& file, const fs::path& folder, const ProjectReads& reads) {
+    TRY(platform::write_file_atomic(file, dump_reads(folder, reads)));
+    std::lock_guard const lock(g_kept_lock);
+    if (auto const identity = identity_of(file))
+        g_kept[file.native()] = Kept{*identity, reads};
+    else
+        g_kept.erase(file.native());
+    return {};
 }
 
 std::vector<ProjectReads> all_reads() {

@@ -135,6 +135,21 @@ TEST_F(SessionsTest, AYearOfSessionsDoesNotHideTheNewestPrompt) {
     EXPECT_THAT(poll_texts("claude-code"), ElementsAre("the newest claude prompt"));
 }
 
+TEST_F(SessionsTest, TheReadPositionsAreWhatTheFileOnDiskHolds) {
+    claude_log(project, "a", claude_line("1", "once"));
+    EXPECT_THAT(poll_texts("claude-code"), ElementsAre("once"));
+    fs::path const reads = agents::reads_file(project).value();
+    std::string const kept = read(reads);
+    // Another process removes the positions: the session is new again.
+    fs::remove(reads);
+    EXPECT_THAT(poll_texts("claude-code"), ElementsAre("once"));
+    // ... or puts older ones back: read from there.
+    auto const log = claude_log(project, "a", claude_line("1", "once") + claude_line("2", "twice"));
+    write(reads, kept);
+    EXPECT_THAT(poll_texts("claude-code"), ElementsAre("twice"));
+    (void)log;
+}
+
 TEST_F(SessionsTest, ALineCompletedAfterAPollIsReadOnceWhole) {
     std::string const line = testing::with_folder(claude_line("1", "half then whole"), project);
     auto const log = claude_log(project, "h", line.substr(0, 20));
