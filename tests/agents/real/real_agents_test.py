@@ -7,14 +7,19 @@ Installs each CLI from npm at its pinned version (--latest: its newest) into
 $XDG_CACHE_HOME/quietpad/agents/<name>-<version> with a Node 22 from npm's "node" package, then,
 in a network namespace holding only loopback, runs each non-interactively in a scratch home
 against a fake model server on 127.0.0.1 (fake_agent_models.py): prompts in two projects, one in
-a sub-folder, a resumed session, and for Claude Code and Codex two sessions at once. Polls with
+a sub-folder, a resumed session, and for Claude Code and Codex two sessions at once (Claude Code
+also an interactive session on a pseudo-terminal with a claude -p beside it). Polls with
 the real poll between runs and checks each project's entries.
 """
 
 import argparse
 import json
 import os
+import pty
+import re
+import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -129,6 +134,70 @@ class Scratch:
               flush=True)
 
 
+class ClaudeTerminal:
+    """An interactive Claude Code session on a pseudo-terminal."""
+
+    ANSI = re.compile(rb"\x1b\[[0-9;?<>]*[a-zA-Z]|\x1b\][^\x07]*\x07|\x1b[()][0-9A-B]")
+
+    def __init__(self, scratch, folder):
+        key = scratch.env["ANTHROPIC_API_KEY"]
+        # What the first start asks (theme, trust of the folder, the API key) answered already.
+        state = scratch.home / ".claude.json"
+        known = json.loads(state.read_text()) if state.exists() else {}
+        known.update({"hasCompletedOnboarding": True, "theme": "dark",
+                      "customApiKeyResponses": {"approved": [key[-20:]], "rejected": []}})
+        known.setdefault("projects", {})[str(folder)] = {
+            "hasTrustDialogAccepted": True, "hasCompletedProjectOnboarding": True}
+        state.write_text(json.dumps(known))
+        env = dict(scratch.env, TERM="xterm-256color", PWD=str(folder))
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.chdir(folder)
+            binary = scratch.binary("claude-code")
+            os.execve(binary, [binary], env)
+        self.seen = b""
+        self.wait_for(rb"for shortcuts|\xe2\x9d\xaf", "the prompt line")
+
+    def wait_for(self, pattern, what, seconds=60):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.fd], [], [], 0.2)
+            if ready:
+                try:
+                    self.seen += os.read(self.fd, 65536)
+                except OSError:
+                    break
+            if re.search(pattern, self.ANSI.sub(b"", self.seen)):
+                return
+        raise AssertionError(f"Claude Code's terminal never showed {what}: "
+                             f"{self.ANSI.sub(b'', self.seen)[-800:]!r}")
+
+    def type(self, prompt):
+        self.seen = b""
+        for ch in prompt:
+            os.write(self.fd, ch.encode())
+            time.sleep(0.01)
+        time.sleep(0.3)
+        os.write(self.fd, b"\r")
+        self.wait_for(rb"Fake\s*answer", "an answer")
+        print(f"  claude-code  terminal    {prompt!r}", flush=True)
+
+    def close(self):
+        try:
+            os.write(self.fd, b"/exit")
+            time.sleep(0.3)
+            os.write(self.fd, b"\r")
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                if os.waitpid(self.pid, os.WNOHANG)[0] == self.pid:
+                    return
+                time.sleep(0.1)
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        finally:
+            os.close(self.fd)
+
+
 def git_repo(folder):
     folder.mkdir(parents=True)
     subprocess.run(["git", "init", "-q", str(folder)], check=True)
@@ -181,6 +250,18 @@ def inside(args):
             want[a.name] += [p + "first prompt in alpha", p + "resumed, second prompt\nover two lines",
                              p + "prompt from a sub-folder"]
             want[b.name] += [p + "prompt in beta with GITHUB_TOKEN=[redacted"]
+            if agent == "claude-code":
+                # A session open in a terminal while a claude -p runs beside it.
+                terminal = ClaudeTerminal(s, a)
+                try:
+                    terminal.type(p + "typed in the terminal")
+                    s.run(agent, a, p + "print mode beside the terminal")
+                    poll()
+                    terminal.type(p + "typed in the terminal again")
+                finally:
+                    terminal.close()
+                want[a.name] += [p + "typed in the terminal", p + "print mode beside the terminal",
+                                 p + "typed in the terminal again"]
             if agent in ("claude-code", "codex"):
                 # Two sessions at once in one project.
                 with ThreadPoolExecutor(2) as pool:
