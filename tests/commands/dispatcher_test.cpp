@@ -113,6 +113,8 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "redact_log",
                                         "get_agent_capture_source",
                                         "set_agent_capture_source",
+                                        "list_agents",
+                                        "set_agent_enabled",
                                         "get_ai_config",
                                         "set_ai_config",
                                         "get_data_root",
@@ -123,7 +125,7 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "set_run_in_background",
                                         "get_manual_trigger",
                                         "set_manual_trigger"};
-    ASSERT_EQ(kAll.size(), 57u);
+    ASSERT_EQ(kAll.size(), 59u);
     std::set<std::string> names;
     for (auto const& [name, command] : commands::command_table()) {
         names.insert(name);
