@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "storage/config.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +30,26 @@ std::optional<AgentHome> agent_home() {
     return where;
 }
 
+namespace {
+
+// The position an older version kept for the project's newest Claude Code or Codex log.
+void take_over_older_position(std::string_view id, std::string_view project, AgentState& state) {
+    std::string const label = id == "claude-code" ? "claudeCode" : id == "codex" ? "codex" : "";
+    if (label.empty() || project.empty())
+        return;
+    Json const config = storage::read_config();
+    auto const file = config.find(label + "File::" + std::string(project));
+    auto const cursor = config.find(label + "Cursor::" + std::string(project));
+    if (file == config.end() || !file->is_string() || cursor == config.end() ||
+        !cursor->is_number_unsigned())
+        return;
+    auto const log = state.logs.find(file->get<std::string>());
+    if (log != state.logs.end() && log->second.size < 0)
+        log->second.at = cursor->get<std::uint64_t>();
+}
+
+} // namespace
+
 std::string entry_text(const Prompt& prompt) {
     if (!prompt.image)
         return prompt.text;
@@ -37,7 +58,7 @@ std::string entry_text(const Prompt& prompt) {
 }
 
 Result<std::vector<FoundPrompt>> poll_agents(const std::vector<std::string>& agent_ids,
-                                             const fs::path& folder) {
+                                             const fs::path& folder, std::string_view project) {
     std::vector<FoundPrompt> found;
     auto const home = agent_home();
     if (!home || agent_ids.empty())
@@ -60,6 +81,8 @@ Result<std::vector<FoundPrompt>> poll_agents(const std::vector<std::string>& age
         AgentState& state = reads.agents[id];
         bool const first = !state.started;
         agent->find_sessions(*home, folder, state);
+        if (first)
+            take_over_older_position(id, project, state);
         for (auto& [key, log] : state.logs) {
             // A name that is not UTF-8 would not survive the read file; such a log is left.
             if (!platform::is_ascii(key) && platform::display(fs::path(key)) != key)

@@ -27,8 +27,12 @@ inline constexpr std::int64_t kHistoryNs = 24ll * 3600 * 1'000'000'000;
 /// its own position, so parallel and resumed sessions are each read once. The positions are
 /// stored before the answer: prompts whose entries then fail to be written are not offered
 /// again. Unknown ids are skipped. Fails with the text of a failed store of the positions.
+/// `project` names the project in the settings file's older read positions (one file per agent
+/// and project: label + "File::" + project, label + "Cursor::" + project), which the first look
+/// takes over, so an update logs nothing twice.
 [[nodiscard]] Result<std::vector<FoundPrompt>>
-poll_agents(const std::vector<std::string>& agent_ids, const fs::path& folder);
+poll_agents(const std::vector<std::string>& agent_ids, const fs::path& folder,
+            std::string_view project = {});
 
 /// The text an entry keeps of a prompt: its words, and a last line saying an image came with it.
 std::string entry_text(const Prompt& prompt);

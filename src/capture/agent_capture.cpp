@@ -13,7 +13,7 @@ Result<std::uint64_t> poll_agent_prompts(state::AppState& state, const std::stri
     auto const folder = TRY(state::repo_for_project(state, project));
     if (agents.empty())
         return 0;
-    auto const found = TRY(agents::poll_agents(agents, folder));
+    auto const found = TRY(agents::poll_agents(agents, folder, project));
 
     // A prompt is the developer's own words: it is logged as typed, without the model.
     for (auto const& one : found) {

@@ -68,6 +68,14 @@ TEST_F(SessionsTest, ParallelSessionsAreEachReadOnceFromTheirOwnPosition) {
     // A resumed session goes on in its first day's file.
     append(x, codex_line("x", "codex one resumed"));
     EXPECT_THAT(poll_texts("codex"), ElementsAre("codex one resumed"));
+    // A /review runs as a session of its own that Codex started: its prompt is Codex's.
+    codex_log(
+        project, "2027/01/01", "rollout-review.jsonl",
+        Json{{"type", "session_meta"},
+             {"payload", {{"id", "r"}, {"cwd", "@FOLDER@"}, {"source", {{"subagent", "review"}}}}}}
+                .dump() +
+            "\n" + codex_line("r", "Review the current code changes"));
+    EXPECT_THAT(poll_texts("codex"), ElementsAre());
     (void)b;
     (void)y;
 }

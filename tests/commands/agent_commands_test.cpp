@@ -200,5 +200,22 @@ TEST_F(AgentCommandsTest, EveryAgentsPromptsAreLoggedOnceWithSecretsRedacted) {
     EXPECT_EQ(capture::poll_agent_prompts(app, "my.web_app x"), 0u);
 }
 
+TEST_F(AgentCommandsTest, AnOlderVersionsPositionIsTakenOverSoNothingIsLoggedTwice) {
+    std::string const first = claude_user_line("logged by the older version") + "\n";
+    auto const log =
+        claude_log(project, "s", first + claude_user_line("new", {{"uuid", "7b"}}) + "\n");
+    std::size_t const read_before = testing::with_folder(first, project).size();
+    write_config_text(Json{
+        {"dataRoot", root.string()},
+        {"agentCaptureSource", "claude-code"},
+        {"claudeCodeFile::my.web_app x", log.string()},
+        {"claudeCodeCursor::my.web_app x",
+         read_before}}.dump());
+    EXPECT_EQ(capture::poll_agent_prompts(app, "my.web_app x"), 1u);
+    auto const list = entries(today());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].summary, "new");
+}
+
 } // namespace
 } // namespace quietpad
