@@ -26,7 +26,7 @@ struct LogState {
     std::int64_t mtime = 0;       ///< its modification time then, in nanoseconds
     std::string mark;             ///< the reader's own bookmark (a record id, a pending flag)
     std::vector<std::string> ids; ///< ids of the records read, for logs that repeat records
-    std::uint64_t users = 0;      ///< records that look written by the user
+    std::uint64_t users = 0;      ///< records that look typed by the user, prompts included
     std::uint64_t prompts = 0;    ///< prompts found
     std::string version;          ///< the agent's version the log names
 

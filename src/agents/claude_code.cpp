@@ -81,19 +81,21 @@ protected:
             if (storage::is_true_member(line, mark))
                 return user;
         }
-        if (auto const source = storage::string_member(line, "promptSource");
-            source && *source != "typed" && *source != "sdk")
+        auto const source = storage::string_member(line, "promptSource");
+        if (source && *source != "typed" && *source != "sdk")
             return user;
+        // Marked typed, but in a shape not read here: a later version's.
+        Record const unplaced{source ? RecordKind::unknown : RecordKind::user, {}, user.id};
         if (const Json* origin = storage::object_member(line, "origin");
             origin && storage::string_member(*origin, "kind").value_or("human") != "human")
             return user;
 
         const Json* message = storage::object_member(line, "message");
         if (message == nullptr)
-            return user;
+            return unplaced;
         auto const content = message->find("content");
         if (content == message->end())
-            return user;
+            return unplaced;
         std::string text;
         bool image = false;
         if (content->is_string()) {
@@ -108,12 +110,14 @@ protected:
                     text += storage::string_member(part, "text").value_or("");
                 } else if (type == "image") {
                     image = true;
+                } else if (type == "tool_result") {
+                    return user;
                 } else {
-                    return user; // tool results and the like
+                    return unplaced;
                 }
             }
         } else {
-            return user;
+            return unplaced;
         }
         std::string_view const trimmed = platform::trim(text);
         for (auto marker : kAgentMarkers) {

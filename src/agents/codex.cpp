@@ -145,7 +145,8 @@ protected:
             return {};
         }
         if (*type == "response_item") {
-            // The model's copy of what was said; counted to notice a prompt record not read.
+            // The model's copy of a prompt: not read (the event is), but counted, so that a log
+            // whose prompt events are of a shape not read here is noticed.
             if (kind != "message" || storage::string_member(*payload, "role") != "user")
                 return {};
             auto const content = payload->find("content");
@@ -155,7 +156,7 @@ protected:
             auto const text = storage::string_member(content->front(), "text").value_or("");
             if (text.starts_with("<"))
                 return {};
-            return {RecordKind::user, {}, {}};
+            return {RecordKind::unknown, {}, {}};
         }
         if (*type != "event_msg")
             return {};

@@ -105,7 +105,7 @@ protected:
             return {};
         Record user{RecordKind::user, {}, storage::string_member(line, "id").value_or("")};
         if (*type != "user.message")
-            return user;
+            return {RecordKind::unknown, {}, std::move(user.id)};
         auto const content = storage::string_member(*data, "content").value_or("");
         bool image = false;
         if (auto const attachments = data->find("attachments");
@@ -124,7 +124,7 @@ protected:
             return user;
         if (auto prompt = typed(content, image))
             return {RecordKind::prompt, std::move(*prompt), std::move(user.id)};
-        return user;
+        return {RecordKind::unknown, {}, std::move(user.id)};
     }
 };
 

@@ -69,7 +69,7 @@ protected:
                             : content != line.end()                      ? *content
                                                                          : Json::array();
         if (!parts.is_array())
-            return user;
+            return {RecordKind::unknown, {}, std::move(user.id)};
         bool image = false;
         for (auto const& part : parts) {
             if (!part.is_object())
@@ -85,7 +85,7 @@ protected:
             return user;
         if (auto prompt = typed(text, image))
             return {RecordKind::prompt, std::move(*prompt), std::move(user.id)};
-        return user;
+        return {RecordKind::unknown, {}, std::move(user.id)};
     }
 };
 

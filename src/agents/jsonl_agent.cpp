@@ -41,7 +41,8 @@ std::vector<Prompt> JsonlAgent::read_log(const AgentHome&, const std::string& ke
             if (log.ids.size() > kMaxRememberedIds)
                 log.ids.erase(log.ids.begin());
         }
-        ++log.users;
+        if (found.kind != RecordKind::user)
+            ++log.users;
         if (found.kind == RecordKind::prompt) {
             ++log.prompts;
             prompts.push_back(std::move(found.prompt));

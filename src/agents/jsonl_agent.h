@@ -8,9 +8,10 @@ namespace quietpad::agents {
 
 /// What one record of a log is.
 enum class RecordKind {
-    other,  ///< not written for the user (the agent's answers, tool calls, bookkeeping)
-    user,   ///< a user record that holds no typed prompt (tool results, the agent's own text)
-    prompt, ///< a prompt the developer typed
+    other,   ///< not written for the user (the agent's answers, tool calls, bookkeeping)
+    user,    ///< a user record the agent wrote itself (tool results, its own text)
+    unknown, ///< looks typed by the developer, but in a shape this version does not read
+    prompt,  ///< a prompt the developer typed
 };
 
 struct Record {

@@ -46,12 +46,13 @@ protected:
         if (auto const provenance = storage::string_member(line, "provenance");
             provenance && *provenance != "real_user")
             return user;
+        Record const unplaced{RecordKind::unknown, {}, user.id};
         const Json* message = storage::object_member(line, "message");
         if (message == nullptr)
-            return user;
+            return unplaced;
         auto const parts = message->find("parts");
         if (parts == message->end() || !parts->is_array())
-            return user;
+            return unplaced;
         bool image = false;
         for (auto const& part : *parts) {
             if (!part.is_object())
@@ -63,7 +64,7 @@ protected:
         }
         if (auto prompt = typed(parts_text(*parts), image))
             return {RecordKind::prompt, std::move(*prompt), std::move(user.id)};
-        return user;
+        return unplaced;
     }
 };
 

@@ -210,10 +210,29 @@ TEST_F(SessionsTest, ALogOfAFormatNotReadIsNamedOnceForTheDoctor) {
     EXPECT_THAT(agents::unread_agent_logs(),
                 ElementsAre("Codex 0.181.0 writes sessions this version does not read"));
 
-    // The fixtures of this version are placed.
+    // The logs the CLIs of this version wrote are placed, and so is a session of nothing but
+    // "!" commands.
     claude_log(project, "c", testing::agent_fixture("claude-code-2.1.358.jsonl"));
-    poll_texts("claude-code");
-    EXPECT_EQ(agents::unread_agent_logs().size(), 1u);
+    claude_log(
+        project, "bang",
+        Json{{"type", "user"},
+             {"cwd", "@FOLDER@"},
+             {"message", {{"role", "user"}, {"content", "<bash-input>ls</bash-input>"}}}}
+                .dump() +
+            "\n" +
+            Json{{"type", "user"},
+                 {"message", {{"role", "user"}, {"content", "<bash-stdout>a</bash-stdout>"}}}}
+                .dump() +
+            "\n");
+    gemini_log(project, "demo", "session-1",
+               testing::agent_fixture("gemini-cli-0.72.0-chat.jsonl"));
+    copilot_log(project, "p", testing::agent_fixture("copilot-1.0.102-events.jsonl"));
+    qwen_log(project, "q", testing::agent_fixture("qwen-code-0.24.4.jsonl"));
+    opencode_db(project, testing::agent_fixture("opencode-1.19.5.sql"));
+    for (const agents::Agent* agent : agents::all_agents())
+        poll_texts(std::string(agent->id()));
+    EXPECT_THAT(agents::unread_agent_logs(),
+                ElementsAre("Codex 0.181.0 writes sessions this version does not read"));
 }
 
 TEST_F(SessionsTest, TheSettingListsAgentsAndAnOldSingleValueIsAOneItemList) {

@@ -3,8 +3,9 @@
 //   qtpd_agent_poll FOLDER…
 //
 // polls each watched folder once ("poll_agent_prompts", the settings of $XDG_CONFIG_HOME) and
-// prints one JSON object: each project's name → the summaries of the entries today's session
-// holds.
+// prints one JSON object: "projects", each project's name → the summaries of the entries
+// today's session holds, and "unread", the doctor's lines on session logs it cannot place.
+#include "agents/agent_settings.h"
 #include "capture/agent_capture.h"
 #include "platform/json.h"
 #include "state/app_state.h"
@@ -36,6 +37,11 @@ int main(int argc, char** argv) {
         }
         out[name] = std::move(summaries);
     }
-    std::printf("%s\n", out.dump().c_str());
+    // And what the doctor would say of logs this version cannot place.
+    Json unread = Json::array();
+    for (auto const& line : agents::unread_agent_logs())
+        unread.push_back(line);
+    std::printf("%s\n",
+                Json{{"projects", std::move(out)}, {"unread", std::move(unread)}}.dump().c_str());
     return status;
 }

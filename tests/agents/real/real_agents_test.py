@@ -238,6 +238,9 @@ def inside(args):
                 raise AssertionError(f"the poll failed: {out.stderr}")
             return json.loads(out.stdout)
 
+        def logged():
+            return poll()["projects"]
+
         poll()  # watching has begun: what the CLIs write from now on is new
         want = {a.name: [], b.name: []}
         for agent in agents:
@@ -270,25 +273,28 @@ def inside(args):
                     for run in runs:
                         run.result()
                 want[a.name] += [p + "parallel session 1", p + "parallel session 2"]
-        got = poll()
-        again = poll()
+        result = poll()
+        got = result["projects"]
+        again = logged()
         failures = []
         for project, prompts in want.items():
-            logged = got.get(project, [])
+            entries = got.get(project, [])
             for prompt in prompts:
-                hits = [x for x in logged if x == prompt or (prompt.endswith("[redacted")
-                                                              and x.startswith(prompt))]
+                hits = [x for x in entries if x == prompt or (prompt.endswith("[redacted")
+                                                               and x.startswith(prompt))]
                 if len(hits) != 1:
                     failures.append(f"{project}: {prompt!r} logged {len(hits)} times")
-            if len(logged) != len(prompts):
-                failures.append(f"{project}: {len(logged)} entries for {len(prompts)} prompts: "
-                                f"{json.dumps(logged, indent=1)}")
-            if again.get(project) != logged:
+            if len(entries) != len(prompts):
+                failures.append(f"{project}: {len(entries)} entries for {len(prompts)} prompts: "
+                                f"{json.dumps(entries, indent=1)}")
+            if again.get(project) != entries:
                 failures.append(f"{project}: a poll with nothing new logged more")
-            if any("ghp_" in x for x in logged):
+            if any("ghp_" in x for x in entries):
                 failures.append(f"{project}: a secret was logged")
-        for project, logged in got.items():
-            print(f"{project}: {len(logged)} entries")
+        for unread in result["unread"]:
+            failures.append(f"the doctor says: {unread}")
+        for project, entries in got.items():
+            print(f"{project}: {len(entries)} entries")
         if failures:
             print("\n".join(failures))
             return 1
