@@ -61,7 +61,17 @@ public:
                           SQLITE_TRANSIENT);
     }
     void bind(int index, std::int64_t value) { sqlite3_bind_int64(m_stmt, index, value); }
-    bool step() { return m_stmt && sqlite3_step(m_stmt) == SQLITE_ROW; }
+    /// The next row; false at the end and on an error (then `failed` says so).
+    bool step() {
+        if (m_stmt == nullptr) {
+            m_failed = true;
+            return false;
+        }
+        int const status = sqlite3_step(m_stmt);
+        m_failed = status != SQLITE_ROW && status != SQLITE_DONE;
+        return status == SQLITE_ROW;
+    }
+    bool failed() const { return m_failed; }
     std::string text(int column) const {
         auto const* bytes = sqlite3_column_text(m_stmt, column);
         return bytes ? std::string(reinterpret_cast<const char*>(bytes),
@@ -72,6 +82,7 @@ public:
 
 private:
     sqlite3_stmt* m_stmt = nullptr;
+    bool m_failed = false;
 };
 
 fs::path database(const AgentHome& home) {
@@ -162,6 +173,8 @@ public:
         sessions.bind(1, std::string_view(folder.native()));
         while (sessions.step())
             state.logs.try_emplace(std::string(kKeyPrefix) + sessions.text(0));
+        if (sessions.failed())
+            return; // still busy: the next poll looks again
         time = stamp->mtime;
         size = stamp->size;
     }
@@ -207,7 +220,7 @@ public:
             }
             log.mark = std::to_string(messages.number(1)) + ":" + id;
         }
-        if (complete) {
+        if (complete && !messages.failed()) {
             log.size = stamp->size;
             log.mtime = stamp->mtime;
         }
