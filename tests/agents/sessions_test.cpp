@@ -158,6 +158,19 @@ TEST_F(SessionsTest, TheReadPositionsAreWhatTheFileOnDiskHolds) {
     (void)log;
 }
 
+TEST_F(SessionsTest, ADatabaseBusyPastTheWaitIsReadOnTheNextPoll) {
+    fs::path const db = opencode_db(project, testing::agent_fixture("opencode-1.19.5.sql"));
+    // OpenCode in the middle of a long write.
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_THAT(poll_texts("opencode"), ElementsAre());
+    ASSERT_EQ(sqlite3_exec(writer, "commit", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(writer);
+    EXPECT_EQ(poll_texts("opencode").size(), 6u);
+    EXPECT_THAT(poll_texts("opencode"), ElementsAre());
+}
+
 TEST_F(SessionsTest, ALineCompletedAfterAPollIsReadOnceWhole) {
     std::string const line = testing::with_folder(claude_line("1", "half then whole"), project);
     auto const log = claude_log(project, "h", line.substr(0, 20));
