@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Installs coding-agent CLIs from npm into the user's cache, one folder per package and version
 # ($XDG_CACHE_HOME/quietpad/agents/<name>-<version>), so that a second run installs nothing.
-# Arguments: npm package specs with an exact version ("@openai/codex@0.177.4", "node@22.12.0").
+# Arguments: npm packages, each with an exact version ("@openai/codex@0.177.4", "node@22.12.0").
 # Prints "<package> <folder>" for each, in order. A version "latest" is resolved first.
 set -euo pipefail
 
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/quietpad/agents"
 mkdir -p "$cache"
 
-for spec in "$@"; do
-    name="${spec%@*}"
-    version="${spec##*@}"
+for package in "$@"; do
+    name="${package%@*}"
+    version="${package##*@}"
     if [[ "$version" == latest ]]; then
         version="$(npm view "$name@latest" version)"
     fi

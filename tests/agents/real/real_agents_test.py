@@ -42,8 +42,8 @@ BINARIES = {"claude-code": "claude", "codex": "codex", "gemini": "gemini", "copi
 RUN_SECONDS = 120
 
 
-def install(specs):
-    out = subprocess.run([str(HERE / "install_agents.sh"), *specs], check=True,
+def install(packages):
+    out = subprocess.run([str(HERE / "install_agents.sh"), *packages], check=True,
                          capture_output=True, text=True)
     return dict(line.split(" ", 1) for line in out.stdout.splitlines())
 
@@ -322,9 +322,9 @@ def main():
     if args.inside:
         return inside(args)
     chosen = [a for a in PINNED if not args.only or a in args.only.split(",")]
-    specs = [NODE] + [(PINNED[a].rsplit("@", 1)[0] + "@latest") if args.latest else PINNED[a]
-                      for a in chosen]
-    installed = install(specs)
+    packages = [NODE] + [(PINNED[a].rsplit("@", 1)[0] + "@latest") if args.latest else PINNED[a]
+                         for a in chosen]
+    installed = install(packages)
     folders = {"node": installed["node"]}
     for agent in chosen:
         folders[agent] = installed[PINNED[agent].rsplit("@", 1)[0]]
