@@ -195,7 +195,7 @@ std::vector<DoctorLine> coding_agents() {
         lines.push_back(ok("coding agents", "none found; no prompts are logged"));
     else if (read.empty())
         lines.push_back(warn("coding agents", "found " + found + "; none is read",
-                             "switch them on in Settings > Capture"));
+                             "switch them on in Settings > Coding agents"));
     else
         lines.push_back(ok("coding agents", "found " + found + "; reads " + read +
                                                 (off.empty() ? "" : " (not " + off + ")")));
