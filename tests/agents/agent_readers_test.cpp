@@ -27,6 +27,10 @@ struct ReaderCase {
     std::vector<std::string> prompts;
 };
 
+void PrintTo(const ReaderCase& c, std::ostream* out) {
+    *out << c.agent << " " << c.fixture;
+}
+
 class AgentReadersTest : public testing::AgentLogTest,
                          public ::testing::WithParamInterface<ReaderCase> {
 protected:
