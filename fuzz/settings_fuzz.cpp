@@ -3,7 +3,6 @@
 // every reader's answer is checked against the file's JSON value, and one setting is written to
 // check that a change keeps every other member.
 
-#include "agents/read_position.h"
 #include "ai/config.h"
 #include "fuzz_support.h"
 #include "platform/paths.h"
@@ -152,12 +151,6 @@ void check_typed(const Json& settings) {
                bool_member(settings, "runInBackground").value_or(true));
     FUZZ_CHECK(storage::settings::git_hook_enabled() ==
                bool_member(settings, "gitHookEnabled").value_or(false));
-
-    auto const position = agents::read_position("codex", "app");
-    FUZZ_CHECK(position.file == text_member(settings, "codexFile::app").value_or(""));
-    const Json* cursor = member(settings, "codexCursor::app");
-    FUZZ_CHECK(position.cursor ==
-               (cursor && cursor->is_number_unsigned() ? cursor->get<std::uint64_t>() : 0u));
 }
 
 // The desktop folder is home/Desktop, a folder below home (a "$HOME/…" line), or a path that

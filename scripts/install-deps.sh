@@ -40,6 +40,8 @@ dev_packages=(
   librsvg2-bin lintian desktop-file-utils appstream man-db
   # the check of both commands in a fresh Debian root
   mmdebstrap
+  # the coding-agent CLIs' test: a network namespace holding only loopback
+  iproute2 util-linux
 )
 
 packages=("${app_packages[@]}")

@@ -1,29 +1,26 @@
 #include "capture/agent_capture.h"
 
-#include "agents/claude_code.h"
-#include "agents/codex.h"
+#include "agents/agent_settings.h"
+#include "agents/poll.h"
 #include "capture/pipeline.h"
-#include "storage/settings.h"
 
 #include <vector>
 
 namespace quietpad::capture {
 
 Result<std::uint64_t> poll_agent_prompts(state::AppState& state, const std::string& project) {
-    std::string const source = storage::settings::agent_capture_source();
+    auto const agents = agents::enabled_agents();
     auto const folder = TRY(state::repo_for_project(state, project));
-
-    std::vector<std::string> prompts;
-    if (source == "codex")
-        prompts = TRY(agents::poll_codex(project, folder));
-    else if (source == "claude-code")
-        prompts = TRY(agents::poll_claude_code(project, folder));
+    if (agents.empty())
+        return 0;
+    auto const found = TRY(agents::poll_agents(agents, folder, project));
 
     // A prompt is the developer's own words: it is logged as typed, without the model.
-    for (auto const& prompt : prompts) {
+    for (auto const& one : found) {
+        std::string const text = agents::entry_text(one.prompt);
         CaptureSpec spec;
         spec.locate = [&]() -> Result<fs::path> { return folder; };
-        spec.note = [&](const fs::path&) -> Result<std::string> { return prompt; };
+        spec.note = [&](const fs::path&) -> Result<std::string> { return text; };
         spec.diff = DiffSource::None;
         spec.drafting = Drafting::Verbatim;
         spec.session = [&](const std::string& name) { return state::session_for(state, name); };
@@ -31,7 +28,7 @@ Result<std::uint64_t> poll_agent_prompts(state::AppState& state, const std::stri
         if (!written)
             return fail(written.error());
     }
-    return prompts.size();
+    return found.size();
 }
 
 } // namespace quietpad::capture

@@ -8,13 +8,13 @@
 
 namespace quietpad::capture {
 
-/// Logs every prompt typed into the chosen coding agent ("agentCaptureSource" "codex" or
-/// "claude-code") for the watched project since the last poll, each as a "note" entry titled
-/// with its first 60 characters, in the project's active session (today's, created and
-/// remembered when there is none). Answers how many were logged: 0 for any other source or when
-/// nothing is new. Fails with the project lookup's text for a name that is not watched, or with
-/// the first settings or entry write error (later prompts are not written, and are not offered
-/// again). Blocking.
+/// Logs every prompt typed into the coding agents switched on ("agentCaptureSource", see
+/// agents::enabled_agents) in sessions held in the watched project's folder or below it since
+/// the last poll, each as a "note" entry titled with its first 60 characters, in the project's
+/// active session (today's, created and remembered when there is none). Answers how many were
+/// logged: 0 when no agent is on or nothing is new. Fails with the project lookup's text for a name
+/// that is not watched, or with the first settings or entry write error (later prompts are not
+/// written, and are not offered again). Blocking.
 [[nodiscard]] Result<std::uint64_t> poll_agent_prompts(state::AppState& state,
                                                        const std::string& project);
 

@@ -1,5 +1,6 @@
 #include "commands/capture_defaults.h"
 
+#include "agents/agent_settings.h"
 #include "platform/paths.h"
 
 #include <cstdlib>
@@ -13,6 +14,14 @@ OrderedJson to_json(const CaptureDefaults& defaults) {
     out["loginShell"] = defaults.login_shell ? OrderedJson(*defaults.login_shell) : nullptr;
     out["zshIsLoginShell"] = defaults.zsh_is_login_shell;
     out["agentSource"] = defaults.agent_source ? OrderedJson(*defaults.agent_source) : nullptr;
+    OrderedJson agents = OrderedJson::array();
+    for (auto const& [id, name] : defaults.agents) {
+        OrderedJson agent = OrderedJson::object();
+        agent["id"] = id;
+        agent["name"] = name;
+        agents.push_back(std::move(agent));
+    }
+    out["agents"] = std::move(agents);
     return out;
 }
 
@@ -53,6 +62,10 @@ CaptureDefaults get_capture_defaults() {
     defaults.zsh_is_login_shell = defaults.login_shell && is_zsh(*defaults.login_shell);
     if (auto home = platform::home_dir())
         defaults.agent_source = agent_source_in(*home);
+    for (auto const& agent : agents::list_agents()) {
+        if (agent.found)
+            defaults.agents.emplace_back(agent.id, agent.name);
+    }
     return defaults;
 }
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quietpad::commands {
 
@@ -21,9 +23,12 @@ struct CaptureDefaults {
     bool zsh_is_login_shell = false;
     /// The coding agent whose log folder exists ("claude-code" or "codex"); none when neither.
     std::optional<std::string> agent_source;
+    /// Every coding agent whose data folder exists: id and name, in the settings' order.
+    std::vector<std::pair<std::string, std::string>> agents;
 };
 
-/// {"loginShell": text or null, "zshIsLoginShell": bool, "agentSource": text or null}.
+/// {"loginShell": text or null, "zshIsLoginShell": bool, "agentSource": text or null,
+/// "agents": [{"id", "name"}]}.
 OrderedJson to_json(const CaptureDefaults& defaults);
 
 /// The user's login shell: $SHELL when set and not empty, else the shell of the password entry;

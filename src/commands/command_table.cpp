@@ -2,6 +2,7 @@
 // outcome into JSON.
 #include "ai/postmortem.h"
 #include "capture/agent_capture.h"
+#include "commands/agent_commands.h"
 #include "commands/ai_commands.h"
 #include "commands/capture_commands.h"
 #include "commands/capture_defaults.h"
@@ -198,6 +199,14 @@ void add_settings_commands(Table& t) {
         [](Application&, const Args& a) -> Result<OrderedJson> {
             auto source = TRY(a.text("source"));
             return done(set_agent_capture_source(source));
+        });
+    add(t, "list_agents", Runs::Inline,
+        [](Application&, const Args&) -> Result<OrderedJson> { return list_agents(); });
+    add(t, "set_agent_enabled", Runs::Inline,
+        [](Application&, const Args& a) -> Result<OrderedJson> {
+            auto agent = TRY(a.text("agent"));
+            auto enabled = TRY(a.boolean("enabled"));
+            return done(set_agent_enabled(agent, enabled));
         });
     add(t, "is_git_hook_enabled", Runs::Inline,
         [](Application&, const Args&) -> Result<OrderedJson> {

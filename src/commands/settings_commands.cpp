@@ -1,5 +1,6 @@
 #include "commands/settings_commands.h"
 
+#include "agents/agent_settings.h"
 #include "platform/paths.h"
 #include "storage/config.h"
 #include "storage/data_root.h"
@@ -66,7 +67,8 @@ Result<void> set_manual_trigger(bool enabled) {
 }
 
 std::string get_agent_capture_source() {
-    return storage::settings::agent_capture_source();
+    auto const enabled = agents::enabled_agents();
+    return enabled.empty() ? std::string("none") : enabled.front();
 }
 
 Result<void> set_agent_capture_source(const std::string& source) {

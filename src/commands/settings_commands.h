@@ -31,7 +31,8 @@ bool get_run_in_background();
 bool get_manual_trigger();
 [[nodiscard]] Result<void> set_manual_trigger(bool enabled);
 
-/// The agent whose prompt logs are polled; "none" when unset. Stored as given.
+/// The first agent whose prompt logs are polled, "none" when none is (see list_agents for them
+/// all). Setting one stores that one alone, as given ("none": none).
 std::string get_agent_capture_source();
 [[nodiscard]] Result<void> set_agent_capture_source(const std::string& source);
 

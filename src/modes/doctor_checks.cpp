@@ -1,3 +1,4 @@
+#include "agents/agent_settings.h"
 #include "ai/config.h"
 #include "ai/model_check.h"
 #include "ai/server_finder.h"
@@ -191,6 +192,36 @@ std::vector<DoctorLine> folders() {
     return lines;
 }
 
+/// Which coding agents are found (their data folder exists) and which of them are read; then
+/// one line for each agent that wrote sessions this version cannot place.
+std::vector<DoctorLine> coding_agents() {
+    std::string found, read, off;
+    auto add = [](std::string& list, const std::string& name) {
+        list += (list.empty() ? "" : ", ") + name;
+    };
+    for (auto const& agent : agents::list_agents()) {
+        if (agent.enabled && agent.found)
+            add(read, agent.name);
+        else if (agent.found)
+            add(off, agent.name);
+        if (agent.found)
+            add(found, agent.name);
+    }
+    std::vector<DoctorLine> lines;
+    if (found.empty())
+        lines.push_back(ok("coding agents", "none found; no prompts are logged"));
+    else if (read.empty())
+        lines.push_back(warn("coding agents", "found " + found + "; none is read",
+                             "switch them on in Settings > Coding agents"));
+    else
+        lines.push_back(ok("coding agents", "found " + found + "; reads " + read +
+                                                (off.empty() ? "" : " (not " + off + ")")));
+    for (auto const& unread : agents::unread_agent_logs())
+        lines.push_back(
+            warn("agent logs", unread, "update Quietpad; those prompts are not logged"));
+    return lines;
+}
+
 DoctorLine zsh_block() {
     auto const rc = capture::shell_rc_path();
     std::string const where = rc ? rc->string() : std::string("~/.zshrc");
@@ -332,6 +363,7 @@ std::vector<DoctorLine> doctor_checks() {
     append(servers_found(config));
     append(folders());
     lines.push_back(zsh_block());
+    append(coding_agents());
     append(browser_hosts());
     lines.push_back(data_root());
     append(desktop());

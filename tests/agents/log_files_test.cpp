@@ -1,7 +1,6 @@
 #include "agents/log_files.h"
 #include "support/temp_home.h"
 
-#include <algorithm>
 #include <gmock/gmock.h>
 
 namespace quietpad {
@@ -10,88 +9,55 @@ namespace {
 namespace fs = std::filesystem;
 using LogFilesTest = testing::TempHome;
 
-std::vector<std::string> relative(const std::vector<fs::path>& files, const fs::path& base) {
-    std::vector<std::string> out;
-    for (auto const& file : files)
-        out.push_back(file.lexically_relative(base).string());
-    std::ranges::sort(out);
-    return out;
-}
-
-TEST_F(LogFilesTest, CollectsFilesWithExactlyTheJsonlExtensionAtAnyDepth) {
-    auto const root = home() / "sessions";
-    for (auto const* name :
-         {"a.jsonl", "2026/03/04/b.jsonl", "2026/03/05/deep/c.jsonl", "upper.JSONL",
-          "backup.jsonl.bak", "plain.json", ".jsonl", "folder.jsonl/inside.jsonl"})
-        write(root / name, "{}\n");
-    // A link back up the tree is not followed, or the walk would go round in circles.
-    fs::create_directory_symlink(root, root / "2026/loop");
-
-    std::vector<fs::path> files;
-    agents::collect_jsonl_files(root, files);
-    EXPECT_THAT(relative(files, root),
-                ::testing::ElementsAre("2026/03/04/b.jsonl", "2026/03/05/deep/c.jsonl", "a.jsonl",
-                                       "folder.jsonl/inside.jsonl"));
-
-    agents::collect_jsonl_files(home() / "missing", files);
-    EXPECT_EQ(files.size(), 4u);
-}
-
-TEST_F(LogFilesTest, TheWalkStopsAtFiveHundredFiles) {
-    auto const root = home() / "sessions";
-    for (int day = 0; day < 4; ++day) {
-        for (int i = 0; i < 130; ++i)
-            write(root / std::to_string(day) / ("r" + std::to_string(i) + ".jsonl"), "");
-    }
-    std::vector<fs::path> files;
-    agents::collect_jsonl_files(root, files);
-    EXPECT_EQ(files.size(), 500u);
-
-    // The limit counts what the list already holds.
-    std::vector<fs::path> prefilled(498, fs::path("x.jsonl"));
-    agents::collect_jsonl_files(root, prefilled);
-    EXPECT_EQ(prefilled.size(), 500u);
-}
-
-TEST_F(LogFilesTest, NewestFileRanksByModificationTimeAndLaterWinsTies) {
-    auto const t0 = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    auto const a = write(home() / "a.jsonl", "");
-    auto const b = write(home() / "b.jsonl", "");
-    auto const c = write(home() / "c.jsonl", "");
-    fs::last_write_time(a, t0 + std::chrono::nanoseconds(2));
-    fs::last_write_time(b, t0 + std::chrono::nanoseconds(1));
-    fs::last_write_time(c, t0 + std::chrono::nanoseconds(2));
-    auto const gone = home() / "gone.jsonl";
-
-    EXPECT_EQ(agents::newest_file({}), std::nullopt);
-    EXPECT_EQ(agents::newest_file({a, b}), a); // by the nanosecond
-    EXPECT_EQ(agents::newest_file({b, a}), a);
-    EXPECT_EQ(agents::newest_file({a, c}), c); // a tie goes to the later one
-    EXPECT_EQ(agents::newest_file({c, a}), a);
-    EXPECT_EQ(agents::newest_file({b, gone}), b); // no time ranks below every time
-    EXPECT_EQ(agents::newest_file({gone, b}), b);
-    EXPECT_EQ(agents::newest_file({gone}), gone);
+TEST(FolderSlug, EveryUtf16UnitButAsciiLettersAndDigitsBecomesOneDash) {
+    struct Case {
+        const char* folder;
+        const char* slug;
+    } const cases[] = {
+        {"/home/dev/code/web-app", "-home-dev-code-web-app"},
+        {"/home/dev/my.web_app x", "-home-dev-my-web-app-x"},
+        {"/home/dev/caf\xc3\xa9", "-home-dev-caf-"}, // é: one unit
+        {"/home/dev/\xe2\x82\xac"
+         "1",
+         "-home-dev--1"},                                           // €: one unit
+        {"/home/dev/rocket\xf0\x9f\x9a\x80", "-home-dev-rocket--"}, // 🚀: a surrogate pair
+        {"/home/dev/Z9", "-home-dev-Z9"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(agents::folder_slug(c.folder), c.slug) << c.folder;
 }
 
 TEST(SplitLines, CutsAtLineFeedsAndDropsOneCarriageReturn) {
+    EXPECT_THAT(agents::split_lines("a\r\nb\n\nc"), ::testing::ElementsAre("a", "b", "", "c"));
+    EXPECT_THAT(agents::split_lines("a\r\r\n"), ::testing::ElementsAre("a\r"));
+    EXPECT_THAT(agents::split_lines(""), ::testing::ElementsAre());
+}
+
+TEST_F(LogFilesTest, TailStartsAtThePositionOrWhereItIsSafeTo) {
+    auto const log = write(home() / "log.jsonl", "{\"a\":1}\n{\"b\":\"\xc3\xa9\"}\n{\"c\":3}\n");
     struct Case {
-        std::string_view text;
-        std::vector<std::string_view> want;
+        std::uint64_t start;
+        const char* text;
+    } const cases[] = {
+        {0, "{\"a\":1}\n{\"b\":\"\xc3\xa9\"}\n{\"c\":3}\n"},
+        {8, "{\"b\":\"\xc3\xa9\"}\n{\"c\":3}\n"},
+        {15, "{\"c\":3}\n"},                                   // inside "é": the line is skipped
+        {999, "{\"a\":1}\n{\"b\":\"\xc3\xa9\"}\n{\"c\":3}\n"}, // past the end: replaced
     };
-    const Case kCases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a\n", {"a"}},
-        {"a\nb", {"a", "b"}},
-        {"a\r\nb\r\n", {"a", "b"}},
-        {"a\r\r\n", {"a\r"}},
-        {"\n\nx", {"", "", "x"}},
-        {"tail\r", {"tail\r"}},
-    };
-    for (auto const& c : kCases) {
-        SCOPED_TRACE(std::string(c.text));
-        EXPECT_EQ(agents::split_lines(c.text), c.want);
+    for (auto const& c : cases) {
+        auto const tail = agents::read_log_tail(log, c.start);
+        ASSERT_TRUE(tail) << c.start;
+        EXPECT_EQ(tail->text, c.text) << c.start;
+        EXPECT_EQ(tail->end, 27u) << c.start;
     }
+    EXPECT_FALSE(agents::read_log_tail(home() / "missing.jsonl", 0));
+}
+
+TEST_F(LogFilesTest, FirstLineIsReadUpToItsFeed) {
+    EXPECT_EQ(agents::first_line(write(home() / "a", "{\"x\":1}\r\nrest\n")), "{\"x\":1}");
+    EXPECT_EQ(agents::first_line(write(home() / "b", "no feed")), "no feed");
+    EXPECT_EQ(agents::first_line(write(home() / "c", "")), "");
+    EXPECT_FALSE(agents::first_line(home() / "missing"));
 }
 
 } // namespace

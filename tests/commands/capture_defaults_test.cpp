@@ -87,12 +87,14 @@ TEST_F(CaptureDefaultsTest, TheCommandAnswersTheShellAndTheAgentOfThisHome) {
     ::setenv("SHELL", "/usr/bin/zsh", 1);
     make_folder(".codex/sessions");
     EXPECT_EQ(commands::to_json(commands::get_capture_defaults()).dump(),
-              R"({"loginShell":"/usr/bin/zsh","zshIsLoginShell":true,"agentSource":"codex"})");
+              R"({"loginShell":"/usr/bin/zsh","zshIsLoginShell":true,"agentSource":"codex",)"
+              R"("agents":[{"id":"codex","name":"Codex"}]})");
 
     ::setenv("SHELL", "/bin/bash", 1);
     fs::remove_all(home() / ".codex");
-    EXPECT_EQ(commands::to_json(commands::get_capture_defaults()).dump(),
-              R"({"loginShell":"/bin/bash","zshIsLoginShell":false,"agentSource":null})");
+    EXPECT_EQ(
+        commands::to_json(commands::get_capture_defaults()).dump(),
+        R"({"loginShell":"/bin/bash","zshIsLoginShell":false,"agentSource":null,"agents":[]})");
 }
 
 TEST_F(CaptureDefaultsTest, WithoutShellVariableThePasswordEntryNamesTheShell) {

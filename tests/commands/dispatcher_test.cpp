@@ -117,6 +117,8 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "redact_log",
                                         "get_agent_capture_source",
                                         "set_agent_capture_source",
+                                        "list_agents",
+                                        "set_agent_enabled",
                                         "get_ai_config",
                                         "set_ai_config",
                                         "get_data_root",
@@ -130,7 +132,7 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "get_report",
                                         "get_report_settings",
                                         "set_report_settings"};
-    ASSERT_EQ(kAll.size(), 61u);
+    ASSERT_EQ(kAll.size(), 63u);
     std::set<std::string> names;
     for (auto const& [name, command] : commands::command_table()) {
         names.insert(name);

@@ -93,6 +93,30 @@ TEST_F(Doctor, AnEmptyHomeWarnsWithWhatToDoAndExitsZero) {
             << text;
 }
 
+TEST_F(Doctor, SaysWhichCodingAgentsItFindsAndReadsAndNamesLogsItCannotPlace) {
+    EXPECT_EQ(line(doctor(), "coding agents"),
+              "ok    coding agents: none found; no prompts are logged");
+    fs::create_directories(home() / ".claude");
+    fs::create_directories(home() / ".codex");
+    write_config_text(R"({"agentCaptureSource": []})");
+    EXPECT_TRUE(line(doctor(), "coding agents")
+                    .starts_with("warn  coding agents: found Claude Code, Codex; none is read"));
+    write_config_text(R"({"agentCaptureSource": ["codex"]})");
+    // A session of a later Codex: user records, not one prompt this version can read.
+    write(app_data() / "agent-reads" / "0123456789abcdef.json",
+          R"({"agents": {"codex": {"scannedAt": 1, "logs": {
+                "/a/rollout-1.jsonl": {"users": 4, "version": "0.181.0"},
+                "/a/rollout-2.jsonl": {"users": 4, "prompts": 2, "version": "0.177.4"}}}}})");
+    auto const run = doctor();
+    EXPECT_EQ(line(run, "coding agents"),
+              "ok    coding agents: found Claude Code, Codex; reads Codex (not Claude Code)")
+        << run.out;
+    EXPECT_TRUE(line(run, "agent logs")
+                    .starts_with("warn  agent logs: Codex 0.181.0 writes sessions this version "
+                                 "does not read \u2014 "))
+        << run.out;
+}
+
 TEST_F(Doctor, AWorkingSetupIsAllOk) {
     testing::FakeKindServer const model(testing::ServerKind::Ollama, {"qwen2.5:7b"},
                                         R"({"tag":"note","title":"t","summary":"s"})");

@@ -34,12 +34,6 @@ return Object.fromEntries([...document.querySelectorAll('.onboarding-source')].m
                                : select ? select.value : null];
 }));
 """
-SELECT = """
-const el = document.querySelector(arguments[0]);
-el.value = arguments[1];
-el.dispatchEvent(new Event('change', {bubbles: true}));
-return el.value;
-"""
 
 STEP = "const o = document.getElementById('onboarding'); return o && o.dataset.step"
 BARS = ("return [...document.querySelectorAll('.onboarding__bar')]"
@@ -127,7 +121,8 @@ def cases_for(app):
         # No model server runs (the scratch HOME points the finder at a closed port): nothing
         # is offered for summaries.
         check_eq(app.js(SOURCES),
-                 {"git": True, "shell": True, "agent": "claude-code", "model": None},
+                 {"git": True, "shell": True, "agent": None, "agent-claude-code": True,
+                  "model": None},
                  "the sources at first")
         check("this hook is for zsh" not in app.text(), "no shell note for a zsh login shell")
         # Nothing is switched before the step's button is pressed.
@@ -183,6 +178,7 @@ def cases_for(app):
         app.ok("set_git_hook_enabled", {"enabled": False})
         app.ok("set_agent_capture_source", {"source": "none"})
         app.ok("uninstall_shell_hook")
+        os.makedirs(os.path.join(app.home.home, ".codex"), exist_ok=True)
         repo = app.git_repo("hooked")
         hook = os.path.join(repo, ".git", "hooks", "post-commit")
         with open(hook, "w") as f:
@@ -193,7 +189,8 @@ def cases_for(app):
         wait_step("capture")
         wait_until("the defaults", lambda: app.property(
             app.find("#onboarding-capture-continue"), "disabled") is False)
-        app.js(SELECT, "#onboarding-agent", "codex")
+        # Both agents are found and on; Claude Code is switched off here.
+        app.click(app.find('[data-source="agent-claude-code"] [role="switch"]'))
         app.click_text("Continue")
         error = app.find("[data-capture-error]")
         check_eq(app.element_text(error),

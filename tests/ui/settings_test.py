@@ -30,12 +30,6 @@ SHELL_MARKER = "# qtpd-managed-shell-hook"
 # The accent's deeper shade, which text in the accent colour wears.
 ACCENT = "rgb(200, 15, 37)"
 
-SELECT = """
-const el = document.querySelector(arguments[0]);
-el.value = arguments[1];
-el.dispatchEvent(new Event('change', {bubbles: true}));
-return el.value;
-"""
 
 # The rows of the view: each row's title, description and control text, by its name.
 ROWS = """
@@ -134,10 +128,8 @@ def cases_for(app):
         check_eq(switch_on("manual-trigger"), True, "manual trigger")
         check_eq(switch_on("run-in-background"), True, "run in background")
         check_eq(switch_on("launch-at-login"), False, "launch at login")
-        check_eq(app.js("const s = document.querySelector('[data-row=\"agent-trigger\"] select');"
-                        "return [s.value, s.selectedOptions[0].textContent, "
-                        "[...s.options].map((o) => o.textContent)]"),
-                 ["none", "— None —", ["— None —", "Claude Code", "Codex"]], "agent source")
+        check_eq(text_of("[data-agents-none]"), "No coding agent found on this machine.",
+                 "the coding agents found")
         check_eq(text_of('[data-row="output-folder"] .settings-path'), NO_OUTPUT, "output folder")
         check_eq(app.element_text(button("output-folder")), "Choose…", "output folder button")
         check_eq(app.element_text(button("native-host")), "Install", "native host button")
@@ -260,11 +252,22 @@ def cases_for(app):
         finally:
             os.unlink(zshrc)
 
-    def agent_source_selector():
-        for source in ("codex", "claude-code", "none"):
-            app.js(SELECT, '[data-row="agent-trigger"] select', source)
-            wait_until(f"the source {source}",
-                       lambda: config().get("agentCaptureSource") == source)
+    def agent_switches():
+        # Two agents used in this home: each found, each on (nothing stored yet), each switched
+        # on its own.
+        os.makedirs(os.path.join(home.home, ".claude"), exist_ok=True)
+        os.makedirs(os.path.join(home.home, ".codex"), exist_ok=True)
+        app.reload()
+        open_settings()
+        wait_until("the agents found", lambda: app.find_all('[data-row="agent-codex"]'))
+        check_eq([switch_on("agent-claude-code"), switch_on("agent-codex")], [True, True],
+                 "the agents' switches")
+        check_eq(app.find_all('[data-row="agent-gemini"]'), [], "an agent not found has no switch")
+        flip("agent-codex", False)
+        wait_until("Codex off", lambda: config().get("agentCaptureSource") == ["claude-code"])
+        flip("agent-codex", True)
+        wait_until("Codex on",
+                   lambda: sorted(config().get("agentCaptureSource")) == ["claude-code", "codex"])
 
     def native_host():
         app.click(button("native-host"))
@@ -549,7 +552,7 @@ def cases_for(app):
         ("git commit trigger", git_commit_trigger),
         ("shell error trigger", shell_error_trigger),
         ("a failed hook install shows its error", a_failed_hook_install_shows_its_error),
-        ("agent source selector", agent_source_selector),
+        ("each coding agent found has its own switch", agent_switches),
         ("native messaging host", native_host),
         ("connection row", connection_row),
         ("AI provider saved trimmed", ai_provider_saved_trimmed),

@@ -131,8 +131,21 @@ export interface CaptureDefaults {
   /** The login shell's path; null when neither $SHELL nor the password entry names one. */
   loginShell: string | null;
   zshIsLoginShell: boolean;
-  /** The coding agent whose log folder exists; null when neither has one. */
-  agentSource: "claude-code" | "codex" | null;
+  /** The first coding agent whose data folder exists; null when none has one. */
+  agentSource: string | null;
+  /** Every coding agent whose data folder exists, in the order the settings list them. */
+  agents: { id: string; name: string }[];
+}
+
+/** A coding agent whose typed prompts can be logged, as "list_agents" answers. */
+export interface AgentListing {
+  id: string;
+  name: string;
+  /** Its data folder exists in this home. */
+  found: boolean;
+  enabled: boolean;
+  /** When its last prompt was logged (ms since the epoch); null before the first. */
+  lastPrompt: number | null;
 }
 
 type None = Record<string, never>;
@@ -246,6 +259,8 @@ export interface Commands {
   uninstall_native_host: Cmd<None, null>;
   get_agent_capture_source: Cmd<None, string>;
   set_agent_capture_source: Cmd<{ source: string }, null>;
+  list_agents: Cmd<None, AgentListing[]>;
+  set_agent_enabled: Cmd<{ agent: string; enabled: boolean }, null>;
   get_ai_config: Cmd<None, AiConfig>;
   set_ai_config: Cmd<AiConfig, null>;
   get_data_root: Cmd<None, string>;

@@ -47,8 +47,9 @@ describe("one name for each thing", () => {
     expect(texts(".settings-section-heading")).toEqual(Object.values(kSectionNames));
     const triggers = root.querySelector(`section[aria-label="${kSectionNames.triggers}"]`)!;
     const rows = [...triggers.querySelectorAll(".settings-row-title")].map((e) => e.textContent);
-    for (const name of [kCaptureNames.manual, kCaptureNames.commits, kCaptureNames.agentPrompts])
-      expect(rows).toContain(name);
+    for (const name of [kCaptureNames.manual, kCaptureNames.commits]) expect(rows).toContain(name);
+    // The agents have a section of their own, one switch an agent.
+    expect(root.querySelector(`section[aria-label="${kSectionNames.agents}"]`)).not.toBeNull();
     const buttons = texts("button");
     expect(buttons).toContain(kControlNames.addProject);
     expect(buttons).toContain(kControlNames.findServers);

@@ -7,7 +7,7 @@ import { invoke } from "../../bridge";
 import { errorText } from "../../lib/errors";
 import type { CaptureDefaults } from "../../commands";
 import { Switch } from "../settings/Section";
-import { kAgentSources, type ServerChoice } from "../settings/settings";
+import type { ServerChoice } from "../settings/settings";
 import "../settings/settings.css";
 import {
   applyCaptureChoices,
@@ -100,27 +100,27 @@ export function CaptureStep({ onContinue }: CaptureStepProps) {
         </div>
         <div class="onboarding-source" data-source="agent">
           <div class="onboarding-source__text">
-            <label class="onboarding-source__title" for="onboarding-agent">
-              Coding-agent prompts
-            </label>
+            <div class="onboarding-source__title">Coding-agent prompts</div>
             <div class="onboarding-source__note">
-              Logs the prompts you type into a coding agent, read from its own session log.
+              {(defaults?.agents ?? []).length > 0
+                ? "Logs the prompts you type into these coding agents, read from their own session logs."
+                : "No coding agent found on this machine. Settings lists each one once you use it."}
             </div>
           </div>
-          <select
-            id="onboarding-agent"
-            class="settings-select"
-            value={choices.agent}
-            disabled={busy}
-            onChange={(e) => choose({ agent: (e.currentTarget as HTMLSelectElement).value })}
-          >
-            {kAgentSources.map((o) => (
-              <option key={o.value} value={o.value}>
-                {o.label}
-              </option>
-            ))}
-          </select>
         </div>
+        {(defaults?.agents ?? []).map((a) => (
+          <div key={a.id} class="onboarding-source" data-source={`agent-${a.id}`}>
+            <div class="onboarding-source__text">
+              <div class="onboarding-source__title">{a.name}</div>
+            </div>
+            <Switch
+              on={choices.agents[a.id] ?? false}
+              label={`Log prompts typed into ${a.name}`}
+              disabled={busy}
+              onToggle={(on) => choose({ agents: { ...choices.agents, [a.id]: on } })}
+            />
+          </div>
+        ))}
         <ModelSource
           chosen={model}
           disabled={busy}

@@ -7,32 +7,47 @@ const zsh: CaptureDefaults = {
   loginShell: "/usr/bin/zsh",
   zshIsLoginShell: true,
   agentSource: "claude-code",
+  agents: [{ id: "claude-code", name: "Claude Code" }],
 };
 const bash: CaptureDefaults = {
   loginShell: "/bin/bash",
   zshIsLoginShell: false,
   agentSource: null,
+  agents: [],
 };
 
 describe("initialChoices and shellNote", () => {
   const cases: [string, CaptureDefaults | null, object, string | null][] = [
-    ["zsh with Claude Code's logs", zsh, { git: true, shell: true, agent: "claude-code" }, null],
+    [
+      "zsh with Claude Code's logs",
+      zsh,
+      { git: true, shell: true, agents: { "claude-code": true } },
+      null,
+    ],
     [
       "bash without agent logs",
       bash,
-      { git: true, shell: false, agent: "none" },
+      { git: true, shell: false, agents: {} },
       "Your login shell is bash; this hook is for zsh.",
     ],
     [
       "an unknown shell with Codex's logs",
-      { loginShell: null, zshIsLoginShell: false, agentSource: "codex" },
-      { git: true, shell: false, agent: "codex" },
+      {
+        loginShell: null,
+        zshIsLoginShell: false,
+        agentSource: "codex",
+        agents: [
+          { id: "codex", name: "Codex" },
+          { id: "opencode", name: "OpenCode" },
+        ],
+      },
+      { git: true, shell: false, agents: { codex: true, opencode: true } },
       "Quietpad could not tell your login shell; this hook is for zsh.",
     ],
     [
       "no defaults at all",
       null,
-      { git: true, shell: false, agent: "none" },
+      { git: true, shell: false, agents: {} },
       "Quietpad could not tell your login shell; this hook is for zsh.",
     ],
   ];
@@ -43,29 +58,30 @@ describe("initialChoices and shellNote", () => {
 });
 
 describe("applyCaptureChoices", () => {
-  it("runs one command per source", async () => {
+  it("runs one command per source and per agent found", async () => {
     const core = fakeCore({
       'set_git_hook_enabled {"enabled":true}': null,
       "install_shell_hook {}": null,
-      'set_agent_capture_source {"source":"codex"}': null,
+      'set_agent_enabled {"agent":"codex","enabled":true}': null,
+      'set_agent_enabled {"agent":"gemini","enabled":false}': null,
     });
     const errors = await applyCaptureChoices(core.invoke, {
       git: true,
       shell: true,
-      agent: "codex",
+      agents: { codex: true, gemini: false },
     });
     expect(errors).toEqual([]);
-    expect(core.calls).toHaveLength(3);
+    expect(core.calls).toHaveLength(4);
   });
 
   it("switches off what is off", async () => {
     const core = fakeCore({
       'set_git_hook_enabled {"enabled":false}': null,
       "uninstall_shell_hook {}": null,
-      'set_agent_capture_source {"source":"none"}': null,
     });
-    const choices = { git: false, shell: false, agent: "none" };
+    const choices = { git: false, shell: false, agents: {} };
     expect(await applyCaptureChoices(core.invoke, choices)).toEqual([]);
+    expect(core.calls).toHaveLength(2);
   });
 
   it("a repository's own hook fails the git trigger and leaves the others applied", async () => {
@@ -74,14 +90,14 @@ describe("applyCaptureChoices", () => {
     const core = fakeCore({
       'set_git_hook_enabled {"enabled":true}': new Error(refusal),
       "install_shell_hook {}": null,
-      'set_agent_capture_source {"source":"claude-code"}': null,
+      'set_agent_enabled {"agent":"claude-code","enabled":true}': null,
     });
     const errors = await applyCaptureChoices(core.invoke, initialChoices(zsh));
     expect(errors).toEqual([refusal]);
     expect(core.calls).toEqual([
       'set_git_hook_enabled {"enabled":true}',
       "install_shell_hook {}",
-      'set_agent_capture_source {"source":"claude-code"}',
+      'set_agent_enabled {"agent":"claude-code","enabled":true}',
     ]);
   });
 });

@@ -4,20 +4,22 @@ import type { CaptureDefaults } from "../../commands";
 import { errorText } from "../../lib/errors";
 import type { Invoke } from "../../lib/invoke";
 
-/** What the user chose to capture. `agent` is an agent source word, "none" for no agent. */
+/** What the user chose to capture. `agents`: each coding agent found, by id, and whether its
+ * typed prompts are logged. */
 export interface CaptureChoices {
   git: boolean;
   shell: boolean;
-  agent: string;
+  agents: Record<string, boolean>;
 }
 
-/** The choices the step starts with: commits on, the zsh hook on for a zsh login shell, and the
- * agent whose log folder exists. Without defaults (the query failed) only commits are on. */
+/** The choices the step starts with: commits on, the zsh hook on for a zsh login shell, and
+ * every coding agent whose data folder exists. Without defaults (the query failed) only commits
+ * are on. */
 export function initialChoices(defaults: CaptureDefaults | null): CaptureChoices {
   return {
     git: true,
     shell: defaults?.zshIsLoginShell ?? false,
-    agent: defaults?.agentSource ?? "none",
+    agents: Object.fromEntries((defaults?.agents ?? []).map((a) => [a.id, true])),
   };
 }
 
@@ -46,7 +48,11 @@ export async function applyCaptureChoices(
   const runs: (() => Promise<unknown>)[] = [
     () => invoke("set_git_hook_enabled", { enabled: choices.git }),
     () => invoke(choices.shell ? "install_shell_hook" : "uninstall_shell_hook", {}),
-    () => invoke("set_agent_capture_source", { source: choices.agent }),
+    ...Object.entries(choices.agents).map(
+      ([agent, enabled]) =>
+        () =>
+          invoke("set_agent_enabled", { agent, enabled }),
+    ),
   ];
   const errors: string[] = [];
   for (const run of runs) {

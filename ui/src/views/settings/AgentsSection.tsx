@@ -1,9 +1,11 @@
-// "Coding agents": how Claude Code and Codex reach the log through Quietpad's MCP server, with
-// each registration ready to copy.
+// "Coding agents": whose typed prompts are logged (every agent found, each with its own switch
+// and the time of its last prompt), and how Claude Code and Codex reach the log through
+// Quietpad's MCP server, with each registration ready to copy.
 import { Check, Copy } from "lucide-preact";
-import { Section } from "./Section";
+import type { AgentListing } from "../../commands";
+import { Row, Section, Switch } from "./Section";
 import { mcpRegistrations } from "./settings";
-import { useAgents } from "./useAgents";
+import { lastPromptText, useAgents } from "./useAgents";
 import type { SettingsActions } from "./useSettingsActions";
 
 export interface AgentsSectionProps {
@@ -38,11 +40,57 @@ function Snippet({ name, label, text, copied, onCopy }: SnippetProps) {
   );
 }
 
+interface PromptAgentsProps {
+  agents: AgentListing[] | null;
+  setEnabled(id: string, enabled: boolean): void;
+}
+
+function PromptAgents({ agents, setEnabled }: PromptAgentsProps) {
+  if (agents === null) return <p class="settings-ai-text">Loading…</p>;
+  const found = agents.filter((a) => a.found);
+  const missing = agents.filter((a) => !a.found).map((a) => a.name);
+  return (
+    <>
+      {found.length === 0 && (
+        <p class="settings-ai-text" data-agents-none>
+          No coding agent found on this machine.
+        </p>
+      )}
+      {found.map((a) => (
+        <Row
+          key={a.id}
+          name={`agent-${a.id}`}
+          title={a.name}
+          description={lastPromptText(a.lastPrompt)}
+        >
+          <Switch
+            on={a.enabled}
+            label={`Log prompts typed into ${a.name}`}
+            onToggle={(on) => setEnabled(a.id, on)}
+          />
+        </Row>
+      ))}
+      {missing.length > 0 && (
+        <p class="settings-ai-text settings-agent-or" data-agents-missing>
+          Not found here: {missing.join(", ")}.
+        </p>
+      )}
+    </>
+  );
+}
+
 export function AgentsSection({ actions }: AgentsSectionProps) {
-  const { executable, copied, copy: onCopy } = useAgents(actions);
+  const { agents, setEnabled, executable, copied, copy: onCopy } = useAgents(actions);
   const r = executable === null ? null : mcpRegistrations(executable);
   return (
     <Section title="Coding agents">
+      <div class="panel settings-panel settings-agent-prompts">
+        <p class="settings-ai-text">
+          The prompts you type into these coding agents are logged word for word as notes of the
+          project you typed them in, read from each agent's own session logs on this machine.
+        </p>
+        <PromptAgents agents={agents} setEnabled={setEnabled} />
+      </div>
       <div class="panel settings-panel settings-ai settings-agents">
         <p class="settings-ai-text">
           Coding agents such as Claude Code and Codex can read and write your log through Quietpad's

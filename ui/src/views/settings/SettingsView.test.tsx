@@ -73,3 +73,77 @@ describe("SettingsView: the manual trigger", () => {
     expect(error()).toBe("Cannot write settings: Permission denied");
   });
 });
+
+describe("SettingsView: the coding agents whose prompts are logged", () => {
+  const root = document.createElement("div");
+  afterEach(() => {
+    act(() => render(null, root));
+    delete window.webkit;
+  });
+  const listing = (
+    id: string,
+    name: string,
+    found: boolean,
+    enabled: boolean,
+    last: number | null,
+  ) => ({
+    id,
+    name,
+    found,
+    enabled,
+    lastPrompt: last,
+  });
+
+  const show = async (answers: Record<string, Answer>) => {
+    const calls = fakeWindowCore({ ...kOpening, ...answers });
+    act(() =>
+      render(
+        <SettingsView
+          folders={[]}
+          onFoldersChanged={() => {}}
+          theme="light"
+          onThemeChange={() => {}}
+        />,
+        root,
+      ),
+    );
+    await settle();
+    return calls;
+  };
+  const agentSwitch = (id: string) =>
+    root.querySelector<HTMLButtonElement>(`[data-row="agent-${id}"] [role="switch"]`);
+
+  it("lists the agents found, each with its own switch and its last prompt", async () => {
+    const calls = await show({
+      list_agents: () => [
+        listing("claude-code", "Claude Code", true, true, Date.now()),
+        listing("codex", "Codex", true, false, null),
+        listing("gemini", "Gemini CLI", false, true, null),
+      ],
+      set_agent_enabled: () => null,
+    });
+    expect(agentSwitch("claude-code")?.getAttribute("aria-checked")).toBe("true");
+    expect(agentSwitch("codex")?.getAttribute("aria-checked")).toBe("false");
+    expect(agentSwitch("gemini")).toBeNull();
+    const row = (id: string) => root.querySelector(`[data-row="agent-${id}"]`)?.textContent ?? "";
+    expect(row("claude-code")).toContain("Last prompt today at");
+    expect(row("codex")).toContain("No prompt logged yet");
+    expect(root.querySelector("[data-agents-missing]")?.textContent).toBe(
+      "Not found here: Gemini CLI.",
+    );
+
+    act(() => agentSwitch("codex")!.click());
+    await settle();
+    expect(agentSwitch("codex")?.getAttribute("aria-checked")).toBe("true");
+    expect(calls.filter((c) => c.cmd === "set_agent_enabled").map((c) => c.args)).toEqual([
+      { agent: "codex", enabled: true },
+    ]);
+  });
+
+  it("says so when no agent is found", async () => {
+    await show({ list_agents: () => [listing("codex", "Codex", false, false, null)] });
+    expect(root.querySelector("[data-agents-none]")?.textContent).toBe(
+      "No coding agent found on this machine.",
+    );
+  });
+});

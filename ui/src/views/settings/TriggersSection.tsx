@@ -1,6 +1,5 @@
 // "Triggers": what captures on its own, and whether the home view offers capturing by hand.
 import { Row, Section, Switch } from "./Section";
-import { agentSourceOptions } from "./settings";
 import type { SettingsActions } from "./useSettingsActions";
 import { useTriggers } from "./useTriggers";
 
@@ -33,24 +32,6 @@ export function TriggersSection({ actions }: TriggersSectionProps) {
           description="Capture automatically when a terminal command fails — works no matter who runs the command, you or an AI tool"
         >
           <Switch on={t.shellHook} label="Shell error trigger" onToggle={t.setShellHook} />
-        </Row>
-        <Row
-          name="agent-trigger"
-          title="Coding-agent prompts"
-          description="Reads your chosen tool's own local session log for this project and logs your typed prompts as notes — reverse-engineered from an undocumented format, so it can break silently if that tool changes it. Pick the one you actually use."
-        >
-          <select
-            class="settings-select"
-            aria-label="Coding-agent prompts"
-            value={t.agentSource}
-            onChange={(e) => t.chooseAgent((e.currentTarget as HTMLSelectElement).value)}
-          >
-            {agentSourceOptions(t.agentSource).map((o) => (
-              <option key={o.value} value={o.value}>
-                {o.label}
-              </option>
-            ))}
-          </select>
         </Row>
       </div>
     </Section>

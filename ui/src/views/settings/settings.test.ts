@@ -1,6 +1,5 @@
 import { describe, expect, it } from "vitest";
 import {
-  agentSourceOptions,
   checkLine,
   kNoOutputFolder,
   mcpRegistrations,
@@ -55,25 +54,6 @@ describe("themeRow", () => {
   it("offers the other theme", () => {
     expect(themeRow("dark")).toEqual({ description: "Dark", button: "Switch to light" });
     expect(themeRow("light")).toEqual({ description: "Light", button: "Switch to dark" });
-  });
-});
-
-describe("agentSourceOptions", () => {
-  it("lists the three sources for a known value", () => {
-    expect(agentSourceOptions("codex").map((o) => o.value)).toEqual([
-      "none",
-      "claude-code",
-      "codex",
-    ]);
-  });
-
-  it("adds a stored word that is none of them", () => {
-    expect(agentSourceOptions("cursor").map((o) => o.value)).toEqual([
-      "none",
-      "claude-code",
-      "codex",
-      "cursor",
-    ]);
   });
 });
 

@@ -2,13 +2,6 @@
 import type { AiConfig, FoundServer, ModelCheck } from "../../commands";
 import { otherTheme, type Theme } from "../../lib/theme";
 
-/** The coding agents whose logs can be read, as the selector offers them. */
-export const kAgentSources: readonly { value: string; label: string }[] = [
-  { value: "none", label: "— None —" },
-  { value: "claude-code", label: "Claude Code" },
-  { value: "codex", label: "Codex" },
-];
-
 /** The model settings as they are saved: every field without surrounding white space. */
 export function trimAiConfig(config: AiConfig): AiConfig {
   return {
@@ -68,15 +61,6 @@ export function themeRow(theme: Theme): { description: string; button: string } 
     description: theme === "dark" ? "Dark" : "Light",
     button: `Switch to ${otherTheme(theme)}`,
   };
-}
-
-/**
- * The agent sources the selector lists: the three offered, and a stored word that is none of
- * them (the settings file can hold any text) so the selector still shows what is set.
- */
-export function agentSourceOptions(current: string): { value: string; label: string }[] {
-  if (kAgentSources.some((s) => s.value === current)) return [...kAgentSources];
-  return [...kAgentSources, { value: current, label: current }];
 }
 
 /** A word as a POSIX shell reads it: as it stands when it is plain, else in single quotes. */
