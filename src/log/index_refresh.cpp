@@ -336,14 +336,21 @@ Result<bool> LogIndex::refresh_all(const std::string& project, const RefreshPace
     // Each listed day's stored row, if any; what is left unmatched has no folder any more.
     std::vector<const Stored*> matched(dates.size(), nullptr);
     std::vector<std::string> gone;
+    std::size_t found = 0;
     for (std::size_t d = 0, r = 0; r < stored.size();) {
-        if (d < dates.size() && dates[d] == stored[r].date)
+        if (d < dates.size() && dates[d] == stored[r].date) {
             matched[d++] = &stored[r++];
-        else if (d < dates.size() && dates[d] > stored[r].date)
+            ++found;
+        } else if (d < dates.size() && dates[d] > stored[r].date) {
             ++d;
-        else
+        } else {
             gone.push_back(stored[r++].date);
+        }
     }
+    // Days the index has never read, and days gone, are to be written whatever the folders say:
+    // past the limit, the folders need no check.
+    if (dates.size() - found + gone.size() > pace.most_days)
+        return false;
 
     auto const project_dir = TRY(storage::project_dir_in(m_root, project));
     platform::UniqueFd const at(::open(project_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
