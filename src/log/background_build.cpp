@@ -163,7 +163,8 @@ void BackgroundBuild::State::run() {
     {
         std::optional<LogIndex> index;
         for (auto const& project : projects_in(root)) {
-            if (stop.load())
+            // Opening may set the file up, which takes its lock: that too waits for its turn.
+            if (!wait_for_turn())
                 break;
             if (!index) {
                 // Opened only for a root that has projects, so an empty one gets no index file.
