@@ -63,9 +63,19 @@ build() {
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1" -j "$jobs"
 }
+# CTest starts the tests that took longest last time first, from the times it keeps in the build
+# folder; a fresh clone has none, so they are kept in the user's cache folder as well, and the
+# longest tests do not start last and hold up the end of the run.
+costs=${XDG_CACHE_HOME:-$HOME/.cache}/quietpad/ctest-costs
 run_tests() {
+  local data=build/$1/Testing/Temporary/CTestCostData.txt
+  mkdir -p "$(dirname "$data")" "$costs"
+  if [[ ! -f "$data" && -f "$costs/$1.txt" ]]; then
+    cp "$costs/$1.txt" "$data"
+  fi
   ctest --preset "$1" -j "$jobs" -LE window
   ctest --preset "$1" -j "$jobs" -L window
+  cp "$data" "$costs/$1.txt"
 }
 for preset in dev asan; do
   echo "== $preset =="
