@@ -8,8 +8,13 @@
 //                                              build's app/quietpad beside this program's folder)
 //   log_bench ... --watch 1                   (with the desktop's watch of the data root running
 //                                              in this process, as it does while the app runs)
+//   log_bench ... --lost 1                    (only the index lost and built again in the
+//                                              background by the desktop: the first searches,
+//                                              and whole MCP processes after a minute)
+//   log_bench ... --lost 1 --ran S            (the same after S seconds instead of a minute)
 //   log_bench --search QUERY                  (one search in a fresh process; used by the above)
 #include "bench_util.h"
+#include "log/background_build.h"
 #include "log/index.h"
 #include "log/scan.h"
 #include "log/search.h"
@@ -57,6 +62,113 @@ std::uintmax_t tree_size(const fs::path& dir) {
     return total;
 }
 
+/// The session a coding agent has with the MCP server for one search: initialize, then one
+/// search_log, then the end of its input.
+void write_mcp_session(const fs::path& path, const std::string& query) {
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    std::fprintf(out,
+                 "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":"
+                 "{\"protocolVersion\":\"2025-11-25\",\"capabilities\":{},"
+                 "\"clientInfo\":{\"name\":\"log_bench\",\"version\":\"1\"}}}\n"
+                 "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}\n"
+                 "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/call\",\"params\":"
+                 "{\"name\":\"search_log\",\"arguments\":{\"query\":\"%s\","
+                 "\"project\":\"bench\"}}}\n",
+                 query.c_str());
+    std::fclose(out);
+}
+
+/// The desktop's part in keeping the index: its watch of the data root, and the background build
+/// that starts once the watch listens.
+struct Desktop {
+    std::unique_ptr<quietpad::watcher::IndexWatch> watch;
+    std::unique_ptr<quietpad::log::BackgroundBuild> build;
+
+    Desktop(const fs::path& root, const fs::path& index) {
+        namespace qp = quietpad;
+        watch = qp::watcher::IndexWatch::start(root, qp::log::watch_socket_for(index));
+        qp::log::BackgroundBuild::Options options;
+        if (auto* const w = watch.get())
+            options.before = [w] { (void)w->wait_listening(); };
+        build = qp::log::BackgroundBuild::start(root, std::move(options));
+    }
+    ~Desktop() {
+        build.reset();
+        watch.reset();
+    }
+};
+
+/// The index lost (deleted, or never built on this machine) while the desktop starts: how long
+/// the first search takes while the desktop builds the index again in the background, in this
+/// process (as the window searches) and as a whole MCP process; then, once the desktop has run a
+/// minute, whole MCP processes and searches in this process.
+int lost_index_bench(const fs::path& root, const fs::path& index, const fs::path& home,
+                     const fs::path& quietpad, int runs, int ran_s) {
+    namespace qp = quietpad;
+    std::string const query = qp::bench::kMissWord;
+    fs::path const session = home / "session.jsonl";
+    write_mcp_session(session, query);
+    bool const mcp = fs::exists(quietpad);
+    (void)qp::log::scan_search("bench", query); // the files in the page cache, as after a boot
+
+    auto lost_then = [&](auto&& timed) {
+        return time_runs(runs, [&] {
+            qp::log::remove_index_file(index);
+            Desktop const desktop(root, index);
+            timed();
+        });
+    };
+    std::printf(
+        "(ms: median (min-max) of %d runs; query \"%s\", no match: every entry is read)\n\n", runs,
+        query.c_str());
+    std::printf("| %-52s | %-26s |\n", "case", "time");
+    std::printf("|---|---|\n");
+    // Only the search is timed: each run loses the index and starts the desktop first.
+    std::vector<double> first;
+    for (int r = 0; r < std::max(1, runs); ++r) {
+        qp::log::remove_index_file(index);
+        Desktop const desktop(root, index);
+        auto const start = Clock::now();
+        (void)qp::log::search("bench", query);
+        first.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(first.begin(), first.end());
+    Timing const in_process{first[first.size() / 2], first.front(), first.back()};
+    std::printf("| %-52s | %-26s |\n", "first search after start, in the desktop",
+                shown(in_process).c_str());
+    if (mcp) {
+        Timing const whole = lost_then([&] {
+            run_quietly({quietpad.string(), "--qtpd-mcp"}, session.c_str());
+        });
+        std::printf("| %-52s | %-26s |\n", "first search after start, whole MCP process",
+                    shown(whole).c_str());
+    }
+
+    // The desktop started once more on a lost index and left running a minute.
+    qp::log::remove_index_file(index);
+    auto const started = Clock::now();
+    Desktop const desktop(root, index);
+    bool const through = desktop.build && desktop.build->wait_done();
+    double const built_s = std::chrono::duration<double>(Clock::now() - started).count();
+    std::this_thread::sleep_until(started + std::chrono::seconds(ran_s));
+    std::printf("| %-52s | %-26s |\n", "background build from nothing (one run)",
+                through ? (std::to_string(static_cast<int>(built_s * 1000)) + " ms").c_str()
+                        : "gave up");
+    if (mcp) {
+        Timing const whole = time_runs(runs, [&] {
+            run_quietly({quietpad.string(), "--qtpd-mcp"}, session.c_str());
+        });
+        std::printf("| %-52s | %-26s |\n",
+                    ("after " + std::to_string(ran_s) + " s, whole MCP process").c_str(),
+                    shown(whole).c_str());
+    }
+    Timing const searched = time_runs(runs, [&] { (void)qp::log::search("bench", query); });
+    std::printf("| %-52s | %-26s |\n",
+                ("after " + std::to_string(ran_s) + " s, in the desktop").c_str(),
+                shown(searched).c_str());
+    return through ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -71,7 +183,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     int entries = 10000, runs = 15;
-    bool watched = false;
+    bool watched = false, lost = false;
+    int ran_s = 60;
     fs::path kept;
     fs::path quietpad =
         fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "quietpad";
@@ -86,6 +199,10 @@ int main(int argc, char** argv) {
             kept = fs::absolute(argv[i + 1]);
         else if (flag == "--watch")
             watched = value != 0;
+        else if (flag == "--lost")
+            lost = value != 0;
+        else if (flag == "--ran")
+            ran_s = std::max(0, value);
         else if (flag == "--quietpad")
             quietpad = fs::absolute(argv[i + 1]);
     }
@@ -111,6 +228,15 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     fs::path const project = root / "bench";
     fs::path const index = qp::log::index_file_for(root).value();
+
+    if (lost) {
+        std::printf("%d entries, %.1f MB of entry files\n", entries,
+                    static_cast<double>(tree_size(project)) / 1e6);
+        int const status = lost_index_bench(root, index, home, quietpad, runs, ran_s);
+        if (kept.empty())
+            fs::remove_all(home);
+        return status;
+    }
 
     std::unique_ptr<qp::watcher::IndexWatch> watch;
     if (watched) {
@@ -171,17 +297,7 @@ int main(int argc, char** argv) {
             // What a coding agent waits for: a whole MCP server process that starts, answers
             // initialize and one search_log, and ends with its input.
             fs::path const session = home / "session.jsonl";
-            std::FILE* out = std::fopen(session.c_str(), "w");
-            std::fprintf(out,
-                         "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":"
-                         "{\"protocolVersion\":\"2025-11-25\",\"capabilities\":{},"
-                         "\"clientInfo\":{\"name\":\"log_bench\",\"version\":\"1\"}}}\n"
-                         "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}\n"
-                         "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/call\",\"params\":"
-                         "{\"name\":\"search_log\",\"arguments\":{\"query\":\"%s\","
-                         "\"project\":\"bench\"}}}\n",
-                         q.text.c_str());
-            std::fclose(out);
+            write_mcp_session(session, q.text);
             Timing const mcp = time_runs(runs, [&] {
                 run_quietly({quietpad.string(), "--qtpd-mcp"}, session.c_str());
             });

@@ -8,13 +8,15 @@
 # A failure names the step, the missing package or program, and the log. Needs root (chroot and
 # bind mounts); run by another user, it asks sudo. The base root (an mmdebstrap tarball) and the
 # downloaded packages are cached in $XDG_CACHE_HOME/quietpad/fresh-root between runs; the
-# installs and the build happen afresh every time.
+# installs and the build happen afresh every time, the build through the user's compiler cache
+# (installed in the root once the application's packages are, and bound to the user's
+# $XDG_CACHE_HOME/quietpad/ccache), so that a second check compiles little.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 
 if ((EUID != 0)); then
-  exec sudo --preserve-env=XDG_CACHE_HOME,HOME,http_proxy,https_proxy,no_proxy \
+  exec sudo --preserve-env=XDG_CACHE_HOME,HOME,CCACHE_DIR,http_proxy,https_proxy,no_proxy \
     bash "$0" "$@"
 fi
 
@@ -29,7 +31,8 @@ started=$(date +%s)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/quietpad/fresh-root
 work=$source_dir/build/fresh-root
 root=$work/root
-mkdir -p "$cache/archives" "$work"
+ccache_dir=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quietpad/ccache}
+mkdir -p "$cache/archives" "$work" "$ccache_dir"
 
 # The apt sources this machine uses, as mmdebstrap's mirror arguments.
 sources=()
@@ -57,7 +60,14 @@ unmount_root() {
     fi
   done <<<"$mounted"
 }
-trap unmount_root EXIT
+# What root compiled into the user's compiler cache goes back to the user (run through sudo), so
+# that their own builds can still replace it.
+give_back_cache() {
+  if [[ -n "${SUDO_UID:-}" && -n "${SUDO_GID:-}" ]]; then
+    chown -R "$SUDO_UID:$SUDO_GID" "$ccache_dir" 2>/dev/null || true
+  fi
+}
+trap 'unmount_root; give_back_cache' EXIT
 
 # A root left by an earlier run goes first, never with anything still mounted in it.
 unmount_root
@@ -87,6 +97,8 @@ mount --make-rslave "$root/sys"
 mount --rbind /dev "$root/dev"
 mount --make-rslave "$root/dev"
 mount --bind "$cache/archives" "$root/var/cache/apt/archives"
+mkdir -p "$root/root/.cache/quietpad/ccache"
+mount --bind "$ccache_dir" "$root/root/.cache/quietpad/ccache"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 # The root is thrown away after the check: dpkg need not flush every file it unpacks.
 echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/quietpad-check-unsafe-io"
@@ -134,8 +146,11 @@ in_root() {
     HOME=/root LANG=C.UTF-8 TERM=dumb \
     ${http_proxy:+http_proxy=$http_proxy} ${https_proxy:+https_proxy=$https_proxy} \
     ${no_proxy:+no_proxy=$no_proxy} \
+    CCACHE_DIR=/root/.cache/quietpad/ccache CCACHE_BASEDIR=/src CCACHE_NOHASHDIR=true \
+    CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}" \
     bash -c "cd /src && $1"
 }
+
 
 # Runs one step in the root with its output in a log; on failure, says which step failed, what
 # was missing and where the whole output is.
@@ -160,6 +175,10 @@ run_step() {
 }
 
 run_step "install the application's packages" "bash scripts/install-deps.sh --app"
+# Only the compiler cache besides: CMake uses it when it is there, and the build needs nothing of
+# it, so the check of the --app list stands.
+run_step "install the compiler cache" \
+  "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ccache"
 run_step "build with run.sh and print --help" \
   "set -o pipefail && bash scripts/run.sh --help | tee /tmp/help.txt && grep -q '^Usage: quietpad' /tmp/help.txt"
 run_step "answer an MCP initialize" \

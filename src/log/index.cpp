@@ -143,6 +143,10 @@ Result<LogIndex> LogIndex::open(const fs::path& file, const fs::path& root) {
     if (ec)
         return fail("Log index: " + ec.message());
     auto db = open_current(file);
+    // A file another connection is writing (setting it up, say) is sound: it is not started
+    // over under that connection.
+    if (!db && is_lock_error(db.error()))
+        return fail(db.error());
     if (!db) {
         // Another version's file, a damaged one, or one that is no database: the index holds
         // nothing the files do not, so it starts over.

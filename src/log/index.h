@@ -5,9 +5,12 @@
 #include "platform/result.h"
 #include "storage/records.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +35,21 @@ inline constexpr int kIndexVersion = 6;
 /// day either as it was or as it is now.
 struct StaleDay;
 
+/// How many days a refresh reads in one transaction: few enough that another process waits
+/// little for the lock, many enough that a first build does not commit for every day.
+inline constexpr std::size_t kDaysPerBatch = 16;
+
+/// How far a refresh goes. Days are read in batches, each in one transaction; after each batch
+/// with more to come, `go_on` (when set) is asked whether to read on, and false stops the
+/// refresh there. A refresh that finds more than `most_days` days to read (or to drop) reads none.
+/// `stopped` (when set) ends even the check of the folders early. A refresh stopped by any of
+/// them answers false.
+struct RefreshPace {
+    std::function<bool()> go_on;
+    std::size_t most_days = std::numeric_limits<std::size_t>::max();
+    const std::atomic<bool>* stopped = nullptr;
+};
+
 class LogIndex {
 public:
     using Deadline = std::optional<std::chrono::steady_clock::time_point>;
@@ -46,6 +64,7 @@ public:
     /// passes it: false then, true when the project is up to date.
     [[nodiscard]] Result<bool> refresh(const std::string& project,
                                        Deadline deadline = std::nullopt);
+    [[nodiscard]] Result<bool> refresh(const std::string& project, const RefreshPace& pace);
 
     /// The entries whose folded text holds `needle` (folded already), newest first, at most
     /// `limit`. Trigram matching serves needles of three characters or more, a table of single
@@ -69,16 +88,17 @@ private:
         : m_db(std::move(db)), m_file(std::move(file)), m_root(std::move(root)) {}
     [[nodiscard]] Result<std::int64_t> project_id(const std::string& project, bool create);
     /// Checks every day's folders and reads again the days that changed.
-    [[nodiscard]] Result<bool> refresh_all(const std::string& project, Deadline deadline);
+    [[nodiscard]] Result<bool> refresh_all(const std::string& project, const RefreshPace& pace);
     /// Reads again the days the desktop's watch names (those gone from the folders leave the
     /// index), and stores how far the index has caught up with the watch.
     [[nodiscard]] Result<bool> refresh_changed(const std::string& project,
                                                const WatchQuestion& question,
-                                               const WatchAnswer& watch, Deadline deadline);
+                                               const WatchAnswer& watch, const RefreshPace& pace);
     [[nodiscard]] Result<void> store_watch(const std::string& project, std::uint64_t epoch,
                                            std::uint64_t seq);
     [[nodiscard]] Result<bool> write_days(const std::string& project, std::vector<StaleDay>& stale,
-                                          const std::vector<std::string>& gone, Deadline deadline);
+                                          const std::vector<std::string>& gone,
+                                          const RefreshPace& pace);
 
     Database m_db;
     fs::path m_file;

@@ -44,9 +44,7 @@ struct StaleDay {
 
 namespace {
 
-// Days are written in batches, each in one transaction: few enough that another process waits
-// little for the lock, many enough that a first build does not commit for every day.
-constexpr std::size_t kDaysPerTransaction = 16;
+constexpr std::size_t kDaysPerTransaction = kDaysPerBatch;
 
 // The newest days whose entry files are checked one by one (a stat each; about 700 files at
 // fifty entries a day): two weeks, where hand edits happen.
@@ -207,6 +205,17 @@ Checked check_day(int at, const std::string& date, const Stored* old, bool check
     return out;
 }
 
+bool stopped(const RefreshPace& pace) {
+    return pace.stopped && pace.stopped->load(std::memory_order_relaxed);
+}
+
+/// Whether to read the next batch of days.
+bool keep_going(const RefreshPace& pace) {
+    if (stopped(pace))
+        return false;
+    return !pace.go_on || pace.go_on();
+}
+
 /// Threads for checking `days` days: one per core, up to four, and one for a small log, where
 /// starting threads would cost more than they save.
 std::size_t check_threads(std::size_t days) {
@@ -218,6 +227,13 @@ std::size_t check_threads(std::size_t days) {
 } // namespace
 
 Result<bool> LogIndex::refresh(const std::string& project, Deadline deadline) {
+    RefreshPace pace;
+    if (deadline)
+        pace.go_on = [when = *deadline] { return std::chrono::steady_clock::now() < when; };
+    return refresh(project, pace);
+}
+
+Result<bool> LogIndex::refresh(const std::string& project, const RefreshPace& pace) {
     // What the desktop's watch says changed since the index last caught up with it, if a desktop
     // watches; a project the index does not know yet asks with no watch at all.
     WatchQuestion question{project, 0, 0};
@@ -236,17 +252,19 @@ Result<bool> LogIndex::refresh(const std::string& project, Deadline deadline) {
     // with it, every folder is checked; the days the watch names are read again after that all
     // the same, since an edit inside an entry file shows in no folder's time.
     if (!watch || !watch->since_question) {
-        if (!TRY(refresh_all(project, deadline)))
+        if (!TRY(refresh_all(project, pace)))
             return false;
         if (!watch)
             return true;
     }
-    return refresh_changed(project, question, *watch, deadline);
+    return refresh_changed(project, question, *watch, pace);
 }
 
 Result<bool> LogIndex::refresh_changed(const std::string& project, const WatchQuestion& question,
-                                       const WatchAnswer& watch, Deadline deadline) {
-    // Oldest change first, so that when the deadline cuts in, every change up to the last day
+                                       const WatchAnswer& watch, const RefreshPace& pace) {
+    if (watch.days.size() > pace.most_days)
+        return false;
+    // Oldest change first, so that when the refresh stops early, every change up to the last day
     // read is in the index, and the count stored says just that: the next search goes on from
     // there instead of starting over.
     std::vector<ChangedDay> days = watch.days;
@@ -277,8 +295,8 @@ Result<bool> LogIndex::refresh_changed(const std::string& project, const WatchQu
                 return fail(checked.error);
             stale.push_back(std::move(checked.next));
         }
-        TRY(write_days(project, stale, gone, std::nullopt));
-        if (deadline && end < days.size() && std::chrono::steady_clock::now() >= *deadline) {
+        TRY(write_days(project, stale, gone, RefreshPace{}));
+        if (end < days.size() && !keep_going(pace)) {
             TRY(store_watch(project, watch.epoch, days[end - 1].seq));
             return false;
         }
@@ -301,7 +319,7 @@ Result<void> LogIndex::store_watch(const std::string& project, std::uint64_t epo
     return tx.commit();
 }
 
-Result<bool> LogIndex::refresh_all(const std::string& project, Deadline deadline) {
+Result<bool> LogIndex::refresh_all(const std::string& project, const RefreshPace& pace) {
     auto const dates = TRY(storage::list_dates_in(m_root, project));
     std::int64_t const id = TRY(project_id(project, false));
 
@@ -318,14 +336,21 @@ Result<bool> LogIndex::refresh_all(const std::string& project, Deadline deadline
     // Each listed day's stored row, if any; what is left unmatched has no folder any more.
     std::vector<const Stored*> matched(dates.size(), nullptr);
     std::vector<std::string> gone;
+    std::size_t found = 0;
     for (std::size_t d = 0, r = 0; r < stored.size();) {
-        if (d < dates.size() && dates[d] == stored[r].date)
+        if (d < dates.size() && dates[d] == stored[r].date) {
             matched[d++] = &stored[r++];
-        else if (d < dates.size() && dates[d] > stored[r].date)
+            ++found;
+        } else if (d < dates.size() && dates[d] > stored[r].date) {
             ++d;
-        else
+        } else {
             gone.push_back(stored[r++].date);
+        }
     }
+    // Days the index has never read, and days gone, are to be written whatever the folders say:
+    // past the limit, the folders need no check.
+    if (dates.size() - found + gone.size() > pace.most_days)
+        return false;
 
     auto const project_dir = TRY(storage::project_dir_in(m_root, project));
     platform::UniqueFd const at(::open(project_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -339,7 +364,7 @@ Result<bool> LogIndex::refresh_all(const std::string& project, Deadline deadline
     // meanwhile.
     std::vector<Checked> checked(dates.size());
     auto const check_days = [&](std::size_t first, std::size_t step) {
-        for (std::size_t d = first; d < dates.size(); d += step)
+        for (std::size_t d = first; d < dates.size() && !stopped(pace); d += step)
             checked[d] = check_day(at.get(), dates[d], matched[d], d < kFileCheckedDays, racy_after,
                                    [&](const std::string& date) {
                                        return storage::list_session_ids_in(m_root, project, date);
@@ -361,6 +386,8 @@ Result<bool> LogIndex::refresh_all(const std::string& project, Deadline deadline
         for (std::size_t const t : left)
             check_days(t, threads);
     }
+    if (stopped(pace))
+        return false;
     std::vector<StaleDay> stale;
     for (auto& day : checked) {
         if (!day.error.empty())
@@ -368,13 +395,15 @@ Result<bool> LogIndex::refresh_all(const std::string& project, Deadline deadline
         if (!day.fresh)
             stale.push_back(std::move(day.next));
     }
-    return write_days(project, stale, gone, deadline);
+    return write_days(project, stale, gone, pace);
 }
 
 Result<bool> LogIndex::write_days(const std::string& project, std::vector<StaleDay>& stale,
-                                  const std::vector<std::string>& gone, Deadline deadline) {
+                                  const std::vector<std::string>& gone, const RefreshPace& pace) {
     if (stale.empty() && gone.empty())
         return true;
+    if (stale.size() + gone.size() > pace.most_days)
+        return false;
     std::int64_t id = TRY(project_id(project, false));
     if (id < 0) {
         auto tx = TRY(Transaction::begin(m_db));
@@ -482,7 +511,7 @@ Result<bool> LogIndex::write_days(const std::string& project, std::vector<StaleD
         for (std::size_t i = first; i < end; ++i)
             TRY(index_day(stale[i]));
         TRY(tx.commit());
-        if (deadline && end < stale.size() && std::chrono::steady_clock::now() >= *deadline)
+        if (end < stale.size() && !keep_going(pace))
             return false;
     }
     return true;

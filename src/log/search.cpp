@@ -1,5 +1,6 @@
 #include "log/search.h"
 
+#include "log/background_build.h"
 #include "log/index.h"
 #include "log/scan.h"
 #include "storage/data_root.h"
@@ -41,30 +42,30 @@ Result<LogIndex*> index_for(const fs::path& root) {
 }
 
 // How long one search may spend bringing the index up to date before it answers from the files
-// instead. A first build of years of log takes much longer: it goes on a batch of days with every
-// search, newest days first, while the scan answers, so no search waits for all of it.
+// instead, where no background build runs in this process (the tool modes but the MCP server). A
+// first build of years of log takes much longer: it goes on a batch of days with every search,
+// newest days first, while the scan answers, so no search waits for all of it.
 constexpr auto kRefreshBudget = std::chrono::milliseconds(250);
 
 using Hits = std::vector<storage::SearchHit>;
-using Deadline = std::optional<std::chrono::steady_clock::time_point>;
 
-/// The index's answer; none when the deadline came before the index was up to date.
+/// The index's answer; none when the refresh stopped before the index was up to date.
 Result<std::optional<Hits>> answer(LogIndex& index, const std::string& project,
-                                   const std::string& needle, Deadline deadline) {
-    if (!TRY(index.refresh(project, deadline)))
+                                   const std::string& needle, const RefreshPace& pace) {
+    if (!TRY(index.refresh(project, pace)))
         return std::optional<Hits>();
     return std::optional<Hits>(TRY(index.search(project, needle, kMaxSearchHits)));
 }
 
 Result<std::optional<Hits>> indexed(const std::string& project, const std::string& query,
-                                    Deadline deadline) {
+                                    const RefreshPace& pace) {
     auto const needle = TRY(fold_query(query));
     if (needle.empty())
         return std::optional<Hits>(Hits{});
     auto const root = TRY(storage::data_root());
     std::lock_guard lock(g_mutex);
     auto* index = TRY(index_for(root));
-    auto hits = answer(*index, project, needle, deadline);
+    auto hits = answer(*index, project, needle, pace);
     if (hits || !index->damaged())
         return hits;
     // Damage found while reading: start over from the files once.
@@ -72,21 +73,33 @@ Result<std::optional<Hits>> indexed(const std::string& project, const std::strin
     g_index.reset();
     remove_index_file(file);
     index = TRY(index_for(root));
-    return answer(*index, project, needle, deadline);
+    return answer(*index, project, needle, pace);
 }
 
 } // namespace
 
 Result<Hits> index_search(const std::string& project, const std::string& query) {
-    auto hits = TRY(indexed(project, query, std::nullopt));
-    // Without a deadline the index is always brought up to date first.
+    auto hits = TRY(indexed(project, query, RefreshPace{}));
+    // Without a limit the index is always brought up to date first.
     if (!hits.has_value())
         return fail("Log index: not up to date");
     return std::move(hits.value());
 }
 
 Result<Hits> search(const std::string& project, const std::string& query) {
-    auto hits = indexed(project, query, std::chrono::steady_clock::now() + kRefreshBudget);
+    // A background build of this process waits while the search runs.
+    BuildHold const turn;
+    RefreshPace pace;
+    if (background_build_running()) {
+        // The build reads the days; this search reads only as many as a search reads while the
+        // desktop runs (those changed since the last search), and the files answer otherwise.
+        pace.most_days = kDaysPerBatch;
+    } else {
+        pace.go_on = [until = std::chrono::steady_clock::now() + kRefreshBudget] {
+            return std::chrono::steady_clock::now() < until;
+        };
+    }
+    auto hits = indexed(project, query, pace);
     if (hits && *hits)
         return std::move(**hits);
     return scan_search(project, query);

@@ -14,7 +14,8 @@ namespace quietpad::log {
 /// last entry written; at most kMaxSearchHits. A blank query reads nothing. Answered from the
 /// index in the cache folder, checked against the folders first; from the files themselves, with
 /// the same answer, when the index cannot answer (it cannot be written, say) or is still being
-/// built (each search adds a quarter of a second's worth of days to it).
+/// built: by a background build of this process (see background_build.h), or else by the
+/// searches themselves, each adding a quarter of a second's worth of days to it.
 [[nodiscard]] Result<std::vector<storage::SearchHit>> search(const std::string& project,
                                                              const std::string& query);
 

@@ -151,6 +151,10 @@ Result<void> Transaction::commit() {
     return db->exec("COMMIT");
 }
 
+bool is_lock_error(const std::string& error) {
+    return error.ends_with(sqlite3_errstr(SQLITE_BUSY));
+}
+
 std::string fts5_phrase(std::string_view text) {
     std::string out = "\"";
     for (char const c : text) {

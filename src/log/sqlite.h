@@ -74,6 +74,10 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+/// True for the error of a lock that another connection held past the wait (SQLite's
+/// "database is locked"): the file is sound, only busy.
+bool is_lock_error(const std::string& error);
+
 /// `text` as one phrase of FTS5's query language: in double quotes, its own quotes doubled.
 std::string fts5_phrase(std::string_view text);
 

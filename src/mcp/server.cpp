@@ -1,9 +1,13 @@
 #include "mcp/server.h"
 
+#include "log/background_build.h"
 #include "mcp/jsonrpc_io.h"
 #include "mcp/protocol.h"
 #include "mcp/request_pool.h"
 #include "platform/files.h"
+#include "storage/data_root.h"
+
+#include <memory>
 
 namespace quietpad::mcp {
 
@@ -18,6 +22,10 @@ constexpr std::size_t kMaxWaiting = 64;
 } // namespace
 
 Result<void> serve(int in, int out) {
+    // The log's index is built or caught up while the server idles between requests.
+    std::unique_ptr<log::BackgroundBuild> build;
+    if (auto const root = storage::data_root())
+        build = log::BackgroundBuild::start(*root);
     LineReader reader(in);
     LineWriter writer(out);
     RequestPool pool(kWorkers, kMaxWaiting, [&writer](std::string answer) {
@@ -55,6 +63,7 @@ Result<void> serve(int in, int out) {
             bool const queued =
                 pool.submit(std::move(key), [id = incoming.id, params = std::move(incoming.params)](
                                                 const ai::CancelFlag& cancelled) {
+                    log::BuildHold const busy;
                     return answer_tool_call(id, params, cancelled);
                 });
             if (!queued)

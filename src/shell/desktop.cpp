@@ -167,12 +167,21 @@ void Desktop::announce_new_entries() {
 }
 
 void Desktop::watch_for_index() {
+    m_index_build.reset();
     m_index_watch.reset();
     auto const root = storage::data_root();
     if (!root)
         return;
-    if (auto const index = log::index_file_for(*root))
-        m_index_watch = watcher::IndexWatch::start(*root, log::watch_socket_for(*index));
+    auto const index = log::index_file_for(*root);
+    if (!index)
+        return;
+    m_index_watch = watcher::IndexWatch::start(*root, log::watch_socket_for(*index));
+    // The index is built or caught up in the background once the watch is in place, so that
+    // it also stores how far it caught up with the watch.
+    log::BackgroundBuild::Options options;
+    if (auto* const watch = m_index_watch.get())
+        options.before = [watch] { (void)watch->wait_listening(); };
+    m_index_build = log::BackgroundBuild::start(*root, std::move(options));
 }
 
 void Desktop::load_config() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/dispatcher.h"
+#include "log/background_build.h"
 #include "platform/gptr.h"
 #include "shell/bridge.h"
 #include "shell/core_agent_poll.h"
@@ -88,6 +89,8 @@ private:
     int m_status = 0;
     bool m_told_about_background = false;
     std::unique_ptr<watcher::IndexWatch> m_index_watch;
+    /// After the watch, so it stops first.
+    std::unique_ptr<log::BackgroundBuild> m_index_build;
     /// Last, so it stops first: its events reach the state and the view.
     watcher::EntryAnnouncer m_announcer{m_app};
 };

@@ -2,16 +2,20 @@
 process asks it, over the socket beside the index, which days changed since the index last caught
 up, and reads only those. Seen here from outside: the socket answers this user, names the day of
 an entry edited in place (which no folder's time shows), and the MCP server's search finds the
-edit. A new data root chosen in the window moves the watch to it. Under Xvfb on a private
-session bus; the window driven through WebKitWebDriver.
+edit. A new data root chosen in the window moves the watch to it. A lost index the desktop builds
+again by itself. Under Xvfb on a private session bus; the window driven through
+WebKitWebDriver.
 
 usage: index_watch_test.py QUIETPAD X11_HELPER WEBKIT_WEBDRIVER
 """
 
+import contextlib
 import glob
 import json
 import os
+import re
 import socket
+import sqlite3
 import subprocess
 import sys
 
@@ -132,6 +136,40 @@ def the_desktop_tells_searches_what_changed():
         home.remove()
 
 
+def indexed(home):
+    """(days the index holds, whether it stored how far it caught up with a watch); None while
+    there is no index to read."""
+    files = glob.glob(os.path.join(home.env["XDG_CACHE_HOME"], "quietpad", "log-index-*.sqlite3"))
+    if not files:
+        return None
+    try:
+        with contextlib.closing(sqlite3.connect(f"file:{files[0]}?mode=ro", uri=True)) as db:
+            days = db.execute("SELECT count(*) FROM days").fetchone()[0]
+            watched = db.execute("SELECT count(*) FROM projects WHERE watch_epoch != 0")
+            return days, watched.fetchone()[0] > 0
+    except sqlite3.Error:
+        return None
+
+
+def the_desktop_builds_a_lost_index_by_itself():
+    home = Home()
+    write_log(home.data_root)
+    app = Process([EXE], home.env, "app")
+    try:
+        wait_until("the window", lambda: window_state(X11, app.pid) == "viewable"
+                   or not app.alive())
+        check(app.alive(), f"the app ended at start: {app.stderr()}")
+        # Nobody searched: the desktop built the index of every day in the background, and
+        # stored how far it caught up with its watch, so that searches read only what changed.
+        wait_until("the whole log indexed", lambda: indexed(home) == (DAYS, True))
+        found = mcp_search(home, "needle 1")
+        check_eq(sorted(set(re.findall(r"needle \d\d", found))),
+                 [f"needle {day}" for day in range(10, 20)], "the MCP search's titles")
+    finally:
+        app.kill()
+        home.remove()
+
+
 def a_new_data_root_moves_the_watch():
     display = open_display()
     app = None
@@ -168,6 +206,7 @@ try:
          the_desktop_tells_searches_what_changed),
         ("a new data root chosen in the window moves the watch to it",
          a_new_data_root_moves_the_watch),
+        ("the desktop builds a lost index by itself", the_desktop_builds_a_lost_index_by_itself),
     ])
 except Failure as e:
     print(f"FAIL {e}")

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
+#include <cstdio>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
@@ -96,6 +98,13 @@ FakeModelServer::FakeModelServer() : m_server(std::make_unique<httplib::Server>(
             m_requests.push_back(std::move(recorded));
         }
         FakeReply reply = next_reply();
+        {
+            // What it was asked and how it answered, printed when the test fails.
+            std::lock_guard lock(m_mutex);
+            m_log += req.method + " " + req.path + " (" + std::to_string(req.body.size()) +
+                     " bytes): " + std::to_string(reply.status) + (reply.held ? ", held" : "") +
+                     (reply.drop_after_headers ? ", dropped after the headers" : "") + "\n";
+        }
         if ((reply.held && !hold()) || !pause(reply.delay_before)) {
             res.status = 503;
             return;
@@ -149,6 +158,9 @@ FakeModelServer::~FakeModelServer() {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
+        if (::testing::Test::HasFailure())
+            std::fprintf(stderr, "the fake model server on 127.0.0.1:%d was asked %zu times:\n%s",
+                         m_port, m_requests.size(), m_log.c_str());
     }
     m_stopping_cv.notify_all();
     m_server->stop();

@@ -62,6 +62,7 @@ struct FakeReply {
 /// A small OpenAI-compatible chat-completions server on 127.0.0.1, on a port the system picks,
 /// running on its own threads for the life of the object. It answers every request (any method,
 /// any path) with the next queued reply, else with the default reply, and records each request.
+/// Stopped at the end of a failed test, it prints each request it had and how it answered.
 class FakeModelServer {
 public:
     FakeModelServer();
@@ -106,6 +107,8 @@ private:
     FakeReply m_default;
     std::deque<FakeReply> m_queue;
     std::vector<RecordedRequest> m_requests;
+    /// One line per request: what was asked and what it was answered.
+    std::string m_log;
 };
 
 /// A listener on 127.0.0.1 that accepts each connection, reads what arrives for a moment and

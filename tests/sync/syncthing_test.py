@@ -1,13 +1,21 @@
 """Two machines, one log: two Syncthing instances on loopback share the data roots of two scratch
-homes. In each round the devices are paused, both sides write entries and change the board
-through the real executable's tool modes, the devices are resumed, and once both sides agree
-every entry is there under an id of its own, every card is in the column it was last moved to,
-a deleted card stays deleted, and no conflict copy is left.
+homes. In each round the shared folder is paused on both sides, both sides write entries and
+change the board through the real executable's tool modes, the folder is resumed, and once both
+sides agree every entry is there under an id of its own, every card is in the column it was last
+moved to, a deleted card stays deleted, and no conflict copy is left.
+
+The machines stay connected throughout: pausing the folder keeps each side's changes from the
+other as pausing the devices would, without waiting on Syncthing to dial again after each round.
+Only the laptop dials (the desktop knows no address of it), so the two never dial each other at
+once and drop the second connection. Each Syncthing picks its own ports (port 0), read back from
+its log and its status, so no port chosen free can be taken before it is bound. When the test
+fails, both Syncthings' logs and exit statuses are printed.
 
 Usage: syncthing_test.py QUIETPAD SYNCTHING [ROUNDS]"""
 
 import json
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -20,7 +28,7 @@ import xml.etree.ElementTree as ET
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 
 from quietpad_testkit.checks import check, check_eq  # noqa: E402
-from quietpad_testkit.processes import Process  # noqa: E402
+from quietpad_testkit.processes import Process, server_reports  # noqa: E402
 from quietpad_testkit.waits import Failure, wait_until  # noqa: E402
 
 PROJECT = "shop"
@@ -28,18 +36,26 @@ FOLDER_ID = "qtpd-data"
 API_KEY = "fake-test-api-key-0123456789"
 SETTLE_DEADLINE = 90.0
 CONFLICT_MARKS = (".sync-conflict-", "conflicted copy")
+GUI_LISTENING = re.compile(r"GUI and API listening on 127\.0\.0\.1:(\d+)")
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+class ClosedPort:
+    """A port on 127.0.0.1 bound for the test's life but never listening: connections to it are
+    refused, and no other process can take it meanwhile."""
+
+    def __init__(self):
+        self.socket = socket.socket()
+        self.socket.bind(("127.0.0.1", 0))
+        self.port = self.socket.getsockname()[1]
+
+    def close(self):
+        self.socket.close()
 
 
 class Machine:
     """A scratch home with Quietpad's settings, a watched project and a Syncthing instance."""
 
-    def __init__(self, name, base, quietpad, syncthing):
+    def __init__(self, name, base, quietpad, syncthing, model_port):
         self.name = name
         self.quietpad = quietpad
         self.home = os.path.join(base, name)
@@ -58,21 +74,51 @@ class Machine:
                 "dataRoot": self.data,
                 "watchedFolders": [self.project],
                 # A closed port: drafts fall back at once, and nothing leaves the machine.
-                "ai": {"endpoint": f"http://127.0.0.1:{free_port()}/v1/chat/completions",
+                "ai": {"endpoint": f"http://127.0.0.1:{model_port}/v1/chat/completions",
                        "model": ""},
             }, f)
         self.env = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                         XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
                         XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
                         STNOUPGRADE="1", STNODEFAULTFOLDER="1")
-        self.gui_port = free_port()
-        self.listen_port = free_port()
         self._configure_syncthing(syncthing)
+        self.log_path = os.path.join(self.home, "syncthing.log")
         self.process = Process([syncthing, "serve", f"--home={self.st_home}", "--no-browser",
-                                "--no-restart", "--no-upgrade",
-                                f"--gui-address=http://127.0.0.1:{self.gui_port}"],
-                               self.env, f"syncthing-{name}")
-        self.device_id = wait_until(f"{name}'s Syncthing to answer", self._my_id, SETTLE_DEADLINE)
+                                "--no-restart", "--no-upgrade", f"--logfile={self.log_path}"],
+                               self.env, f"syncthing-{name}", server=True,
+                               log_file=self.log_path)
+        self.gui_port = wait_until(f"{name}'s Syncthing to listen for its API", self._gui_port,
+                                   SETTLE_DEADLINE)
+        status = wait_until(f"{name}'s Syncthing to answer", self._status, SETTLE_DEADLINE)
+        self.device_id = status["myID"]
+        self.listen_address = wait_until(f"{name}'s Syncthing to listen for devices",
+                                         self._listen_address, SETTLE_DEADLINE)
+
+    def _running(self):
+        if not self.process.alive():
+            raise Failure(f"{self.name}'s Syncthing {self.process.status()}")
+
+    def _gui_port(self):
+        self._running()
+        found = GUI_LISTENING.search(self.process.log())
+        return int(found.group(1)) if found else None
+
+    def _status(self):
+        self._running()
+        try:
+            return self.rest("GET", "/rest/system/status")
+        except OSError:
+            return None
+
+    def _listen_address(self):
+        """The address its device listener took, once it listens without an error."""
+        status = self._status()
+        for listener in (status or {}).get("connectionServiceStatus", {}).values():
+            if listener.get("error") is None:
+                for address in listener.get("lanAddresses") or []:
+                    if address.startswith("tcp://127.0.0.1:") and not address.endswith(":0"):
+                        return address
+        return None
 
     def _configure_syncthing(self, syncthing):
         subprocess.run([syncthing, "generate", f"--home={self.st_home}", "--no-default-folder",
@@ -81,16 +127,16 @@ class Machine:
         tree = ET.parse(path)
         root = tree.getroot()
         gui = root.find("gui")
-        gui.find("address").text = f"127.0.0.1:{self.gui_port}"
+        gui.find("address").text = "127.0.0.1:0"
         gui.find("apikey").text = API_KEY
         options = root.find("options")
         settings = {
-            "listenAddress": f"tcp://127.0.0.1:{self.listen_port}",
+            "listenAddress": "tcp://127.0.0.1:0",
             "globalAnnounceEnabled": "false", "localAnnounceEnabled": "false",
             "relaysEnabled": "false", "natEnabled": "false", "urAccepted": "-1",
             "crashReportingEnabled": "false", "autoUpgradeIntervalH": "0",
             "startBrowser": "false",
-            # Resumed devices connect again at once rather than at the next minute's attempt.
+            # The first connection is made at once rather than at the next minute's attempt.
             "reconnectionIntervalS": "1",
         }
         for key, value in settings.items():
@@ -107,20 +153,23 @@ class Machine:
             text = reply.read()
         return json.loads(text) if text.strip() else None
 
-    def _my_id(self):
-        try:
-            return self.rest("GET", "/rest/system/status")["myID"]
-        except OSError:
-            return None
-
-    def share_with(self, peer):
+    def share_with(self, peer, dial):
+        """Shares the folder with `peer`; only with `dial` does this side know where to reach it
+        (without discovery, "dynamic" finds no address)."""
         self.rest("POST", "/rest/config/devices", {
             "deviceID": peer.device_id, "name": peer.name,
-            "addresses": [f"tcp://127.0.0.1:{peer.listen_port}"]})
+            "addresses": [peer.listen_address] if dial else ["dynamic"]})
         self.rest("POST", "/rest/config/folders", {
             "id": FOLDER_ID, "label": FOLDER_ID, "path": self.data, "type": "sendreceive",
             "fsWatcherEnabled": True, "fsWatcherDelayS": 1, "rescanIntervalS": 5,
             "devices": [{"deviceID": self.device_id}, {"deviceID": peer.device_id}]})
+
+    def set_paused(self, paused):
+        self.rest("PATCH", f"/rest/config/folders/{FOLDER_ID}", {"paused": paused})
+
+    def paused(self):
+        """True once the folder runs no more: Syncthing 1.19 gives a paused folder no state."""
+        return self.rest("GET", f"/rest/db/status?folder={FOLDER_ID}")["state"] == ""
 
     def connected(self, peer):
         connections = self.rest("GET", "/rest/system/connections")["connections"]
@@ -177,11 +226,12 @@ class Machine:
         return sorted(out)
 
     def stop(self):
-        try:
-            self.rest("POST", "/rest/system/shutdown")
-            self.process.wait_exit()
-        except (OSError, Failure):
-            pass
+        if self.process.alive():
+            try:
+                self.rest("POST", "/rest/system/shutdown")
+                self.process.wait_exit()
+            except (OSError, Failure):
+                pass
         self.process.kill()
 
 
@@ -200,23 +250,25 @@ def conflict_copies(machine):
 def run(quietpad, syncthing, rounds):
     base = tempfile.mkdtemp(prefix="qtpd-sync-")
     machines = []
+    # A closed port: drafts fall back at once, and nothing leaves the machine.
+    model_port = ClosedPort()
     started = time.monotonic()
     try:
-        a = Machine("laptop", base, quietpad, syncthing)
+        a = Machine("laptop", base, quietpad, syncthing, model_port.port)
         machines.append(a)
-        b = Machine("desktop", base, quietpad, syncthing)
+        b = Machine("desktop", base, quietpad, syncthing, model_port.port)
         machines.append(b)
-        a.share_with(b)
-        b.share_with(a)
+        a.share_with(b, dial=True)
+        b.share_with(a, dial=False)
         settle(a, b)
 
         expected = {}        # card id -> column it was moved to last
         deleted = set()
         titles = []          # every entry written, by the command it logged
         for number in range(1, rounds + 1):
-            for m, peer in ((a, b), (b, a)):
-                m.rest("POST", f"/rest/system/pause?device={peer.device_id}")
-            wait_until("the devices to part", lambda: not a.connected(b) and not b.connected(a))
+            for m in (a, b):
+                m.set_paused(True)
+            wait_until("the folder to pause on both sides", lambda: a.paused() and b.paused())
 
             # Both write the same day's session while apart, each its own entries and cards.
             for m in (a, b):
@@ -240,8 +292,8 @@ def run(quietpad, syncthing, rounds):
                 deleted.add(gone)
                 del expected[gone]
 
-            for m, peer in ((a, b), (b, a)):
-                m.rest("POST", f"/rest/system/resume?device={peer.device_id}")
+            for m in (a, b):
+                m.set_paused(False)
             settle(a, b)
             # Both changed the board while apart: the engine kept one side as a conflict copy.
             copies = conflict_copies(a)
@@ -272,6 +324,7 @@ def run(quietpad, syncthing, rounds):
     finally:
         for m in machines:
             m.stop()
+        model_port.close()
         shutil.rmtree(base, ignore_errors=True)
 
 
@@ -282,10 +335,11 @@ def main():
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 12
     try:
         run(os.path.abspath(sys.argv[1]), sys.argv[2], rounds)
-    except Failure as e:
-        print(f"FAIL {e}", flush=True)
+    except Exception as e:  # noqa: BLE001 - every failure is reported with the servers' logs
+        print(f"FAIL {e if isinstance(e, Failure) else repr(e)}", flush=True)
+        print(server_reports(), flush=True)
         sys.exit(1)
-    print(f"PASS {rounds} disconnected rounds", flush=True)
+    print(f"PASS {rounds} rounds apart", flush=True)
 
 
 if __name__ == "__main__":

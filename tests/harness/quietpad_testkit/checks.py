@@ -3,6 +3,7 @@
 import os
 import sys
 
+from .processes import server_reports
 from .waits import Failure
 
 
@@ -21,7 +22,8 @@ def check_eq(got, want, what):
 def run_cases(cases, diagnose=None):
     """Runs (name, function) pairs; prints each outcome; exits 1 when any failed. After a
     failure, `diagnose(name)` (when given) answers what to print with it: where the screenshot
-    of the failing window is, and the app's log."""
+    of the failing window is, and the app's log; then every server the script started says how
+    it stands, with the end of its output and log."""
     failed = 0
     for name, fn in cases:
         try:
@@ -35,6 +37,9 @@ def run_cases(cases, diagnose=None):
                     print(diagnose(name), flush=True)
                 except Exception as d:  # noqa: BLE001 - the failure above is what counts
                     print(f"(no diagnostics: {d})", flush=True)
+            reports = server_reports()
+            if reports:
+                print(reports, flush=True)
     if failed:
         sys.exit(1)
 

@@ -66,7 +66,7 @@ class Weston:
         self.process = Process(
             [exe, "--backend=headless-backend.so", f"--socket={self.name}", "--idle-time=0",
              "--no-config", f"--width={width}", f"--height={height}"],
-            env, "weston")
+            env, "weston", server=True)
         try:
             wait_until("the Wayland compositor's socket",
                        lambda: self._accepts() or not self.process.alive())

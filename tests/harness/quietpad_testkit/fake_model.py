@@ -18,7 +18,8 @@ class FakeModel:
         self.requests_file = os.path.join(folder, "model-requests.jsonl")
         with open(self.reply_file, "w") as f:
             f.write(reply)
-        self.process = Process([exe, self.reply_file, self.requests_file], env, "model")
+        self.process = Process([exe, self.reply_file, self.requests_file], env, "model",
+                               server=True)
         try:
             line = wait_until("the fake model's port", self._first_line)
             check(line.startswith("PORT "),

@@ -110,7 +110,7 @@ class DrivenApp:
 
     def __init__(self, driver, exe, env):
         port = free_port()
-        self.driver_process = Process([driver, f"--port={port}"], env, "webdriver")
+        self.driver_process = Process([driver, f"--port={port}"], env, "webdriver", server=True)
         self.wd = WebDriver(port)
         try:
             wait_until("the WebDriver", self.wd.ready)
