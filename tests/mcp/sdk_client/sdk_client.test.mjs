@@ -159,8 +159,9 @@ test("the SDK client lists the tools, searches the log and creates a card", asyn
   assert.equal(found.isError, false);
   const hits = textOf(found);
   assert.match(hits, /^1 entry in project shop matches "stripe SANDBOX"/);
-  assert.match(hits, /\[update\] Switched the checkout to the Stripe sandbox/);
-  assert.match(hits, /## \d{4}-\d{2}-\d{2} · session-01 · entry-001-[0-9a-z]{4,16}-update/);
+  // A note drafted without a model keeps the note's tag.
+  assert.match(hits, /\[note\] Switched the checkout to the Stripe sandbox/);
+  assert.match(hits, /## \d{4}-\d{2}-\d{2} · session-01 · entry-001-[0-9a-z]{4,16}-note/);
 
   const created = await client.callTool({
     name: "create_task",
