@@ -177,9 +177,21 @@ class App:
     def wait_no_text(self, text, deadline=DEADLINE):
         return wait_until(f"the text {text!r} to go", lambda: text not in self.text(), deadline)
 
+    def lookup(self, using, value):
+        """The elements found by one query. WebKitWebDriver answers "stale element reference"
+        when the page removes a node while the query makes its handles (a view drawing again as
+        its values arrive): the query is asked again until it meets a DOM that holds still."""
+        def query():
+            try:
+                return (self.wd.s("POST", "/elements", {"using": using, "value": value}),)
+            except Failure as e:
+                if "stale element reference" in str(e):
+                    return None
+                raise
+        return wait_until(f"a query for {value!r} the page does not redraw under", query)[0]
+
     def find_all(self, css):
-        found = self.wd.s("POST", "/elements", {"using": "css selector", "value": css})
-        return [e[ELEMENT_KEY] for e in found]
+        return [e[ELEMENT_KEY] for e in self.lookup("css selector", css)]
 
     def find(self, css):
         """The first element matching `css`, waiting for it to appear."""
@@ -190,8 +202,7 @@ class App:
         xpath = f"//{tag}[normalize-space(.)={xpath_literal(text)}]"
 
         def visible():
-            found = self.wd.s("POST", "/elements", {"using": "xpath", "value": xpath})
-            for e in found:
+            for e in self.lookup("xpath", xpath):
                 eid = e[ELEMENT_KEY]
                 if self.wd.s("GET", f"/element/{eid}/displayed"):
                     return eid
