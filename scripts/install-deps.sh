@@ -27,6 +27,8 @@ dev_packages=(
   googletest libgtest-dev libgmock-dev libcpp-httplib-dev zsh syncthing
   # benchmarks
   ripgrep taskwarrior hyperfine jq
+  # a loaded machine for the runs that prove the tests hold under load (stress-ng --cpu 2)
+  stress-ng
   # the window's end-to-end tests: a virtual display, a private session bus, the WebDriver
   xvfb xauth dbus webkit2gtk-driver python3 libx11-dev libxtst-dev
   # the same window under a Wayland compositor (headless)
