@@ -226,7 +226,12 @@ class App:
         self.wd.s("POST", f"/element/{element}/value", {"text": text})
 
     def clear(self, element):
+        """Empties a field as deleting its text would. The driver's clear fires no input event,
+        so a view that draws again before the next keys (an answer arriving) would put the old
+        text back into a field it controls; the event tells the view the field is empty."""
         self.wd.s("POST", f"/element/{element}/clear", {})
+        self.js("arguments[0].dispatchEvent(new Event('input', {bubbles: true}))",
+                {ELEMENT_KEY: element})
 
     def attribute(self, element, name):
         return self.wd.s("GET", f"/element/{element}/attribute/{name}")
