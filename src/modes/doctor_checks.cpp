@@ -174,13 +174,38 @@ std::vector<DoctorLine> folders() {
     return lines;
 }
 
-DoctorLine zsh_block() {
-    auto const rc = capture::shell_rc_path();
-    std::string const where = rc ? rc->string() : std::string("~/.zshrc");
-    if (capture::is_shell_hook_installed())
-        return ok("zsh block", "in " + where);
-    return warn("zsh block", "not in " + where + "; failing commands are not logged",
-                "switch on Failing commands in zsh in Settings > Capture");
+std::vector<DoctorLine> shell_hooks() {
+    std::vector<DoctorLine> lines;
+    auto const login = capture::login_shell();
+    if (login) {
+        std::string const name(capture::shell_name(*login));
+        auto const where = capture::shell_rc_display(*login);
+        if (capture::is_shell_hook_installed(*login))
+            lines.push_back(ok(name + " hook", "in " + where));
+        else
+            lines.push_back(
+                warn(name + " hook",
+                     "not in " + where + "; failing commands in " + name + " are not logged",
+                     "switch it on in Settings \u2192 Triggers"));
+    } else {
+        auto const path = capture::login_shell_path();
+        lines.push_back(warn("shell hook",
+                             "your login shell " +
+                                 (path ? fs::path(*path).filename().string() : "(unknown)") +
+                                 " is not bash, zsh or fish; its failing commands are not logged",
+                             "use one of those to have them logged"));
+    }
+    for (auto const shell : capture::kShells) {
+        if (shell == login)
+            continue;
+        std::string const name(capture::shell_name(shell));
+        if (capture::is_shell_hook_installed(shell))
+            lines.push_back(ok(name + " hook", "in " + capture::shell_rc_display(shell)));
+        else if (capture::shell_is_installed(shell))
+            lines.push_back(ok(name + " hook", "off; failing commands in " + name +
+                                                   " are not logged (not your login shell)"));
+    }
+    return lines;
 }
 
 std::vector<DoctorLine> host_manifests() {
@@ -278,7 +303,7 @@ std::vector<DoctorLine> doctor_checks() {
     lines.push_back(model_server(config));
     append(servers_found(config));
     append(folders());
-    lines.push_back(zsh_block());
+    append(shell_hooks());
     append(host_manifests());
     lines.push_back(data_root());
     append(desktop());

@@ -100,6 +100,7 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "is_shell_hook_installed",
                                         "install_shell_hook",
                                         "uninstall_shell_hook",
+                                        "list_shell_hooks",
                                         "get_extension_status",
                                         "get_extension_folder",
                                         "get_capture_defaults",
