@@ -103,17 +103,18 @@ add-zsh-hook precmd qtpd_precmd
 
 // fish gives fish_postexec the line as typed and its status, and fires nothing for an empty
 // Enter; each handler sees the command's own status. "exit" ends the shell with the last status
-// and is no failure of its own. "disown" takes the capture out of the job list, so fish never
-// reports it ended.
+// and is no failure of its own. A job started with "&" from an event handler stays in the
+// shell's process group, where a Ctrl-C at the prompt reaches it, and once disowned it is never
+// reaped; setsid starts the capture in a session of its own instead and returns at once, so the
+// shell only waits for the command line to be handed over.
 std::string fish_block(const std::string& program) {
     return R"(function __qtpd_postexec --on-event fish_postexec
     set -l exit_code $status
     contains -- $exit_code 0 130 148; and return
     string match -qr '^\s' -- $argv[1]; and return
     string match -qr '^(exit(\s|$)|$)' -- $argv[1]; and return
-    printf '%s' $argv[1] | )" +
-           program + R"( --qtpd-shell-error-stdin $exit_code >/dev/null 2>&1 &
-    disown
+    printf '%s' $argv[1] | command setsid -f )" +
+           program + R"( --qtpd-shell-error-stdin $exit_code >/dev/null 2>&1
 end
 )";
 }

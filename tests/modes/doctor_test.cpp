@@ -23,6 +23,7 @@ protected:
                        {"XDG_CONFIG_HOME", config_dir().string()},
                        {"XDG_DESKTOP_DIR", desktop().string()},
                        {"GIT_CONFIG_NOSYSTEM", "1"},
+                       {"SHELL", m_login_shell},
                        // Only this test's own ports are looked at, never the machine's usual ones.
                        {"QUIETPAD_MODEL_PORTS", "llama-server=" + std::to_string(m_finder_port)},
                        {"DISPLAY", ""},
@@ -61,6 +62,7 @@ protected:
     }
 
     int m_finder_port = testing::closed_port();
+    std::string m_login_shell = "/bin/bash";
 };
 
 TEST_F(Doctor, AnEmptyHomeWarnsWithWhatToDoAndExitsZero) {
@@ -73,7 +75,7 @@ TEST_F(Doctor, AnEmptyHomeWarnsWithWhatToDoAndExitsZero) {
         << run.out;
     EXPECT_TRUE(line(run, "watched folders").starts_with("warn  watched folders: none \u2014 "))
         << run.out;
-    EXPECT_TRUE(line(run, "zsh block").starts_with("warn  zsh block: not in ")) << run.out;
+    EXPECT_TRUE(line(run, "bash hook").starts_with("warn  bash hook: not in ")) << run.out;
     EXPECT_TRUE(line(run, "browser host").starts_with("warn  browser host: no manifest"))
         << run.out;
     EXPECT_TRUE(line(run, "data root")
@@ -97,8 +99,8 @@ TEST_F(Doctor, AWorkingSetupIsAllOk) {
     auto const api = repo("api");
     write(api / ".git" / "hooks" / "post-commit", "#!/bin/sh\n# qtpd-managed-hook\ntrue\n");
     fs::permissions(api / ".git" / "hooks" / "post-commit", fs::perms::owner_all);
-    write(home() / ".zshrc",
-          "# mine\n\n# qtpd-managed-shell-hook\nprecmd() { true; }\n# qtpd-managed-shell-hook\n");
+    write(home() / ".bashrc",
+          "# mine\n\n# qtpd-managed-shell-hook\ntrue\n# qtpd-managed-shell-hook\n");
     configure(model.base_url(), "", {api});
 
     auto const run = doctor();
@@ -112,6 +114,36 @@ TEST_F(Doctor, AWorkingSetupIsAllOk) {
               "ok    server found: Ollama at " + model.base_url() + " (qwen2.5:7b)");
     EXPECT_EQ(line(run, "folder " + api.string()),
               "ok    folder " + api.string() + ": git repository with Quietpad's post-commit hook");
+}
+
+// The login shell's hook is checked by name; the other shells installed are listed.
+TEST_F(Doctor, TheLoginShellsHookIsNamed) {
+    auto const run = doctor();
+    EXPECT_EQ(line(run, "bash hook"),
+              "warn  bash hook: not in ~/.bashrc; failing commands in bash are not logged \u2014 "
+              "switch it on in Settings \u2192 Triggers")
+        << run.out;
+    EXPECT_EQ(line(run, "zsh hook"),
+              "ok    zsh hook: off; failing commands in zsh are not logged (not your login shell)")
+        << run.out;
+
+    write(home() / ".bashrc",
+          "# mine\n\n# qtpd-managed-shell-hook\ntrue\n# qtpd-managed-shell-hook\n");
+    write(home() / ".config" / "fish" / "conf.d" / "quietpad.fish",
+          "# qtpd-managed-shell-hook\n# qtpd-managed-shell-hook\n");
+    auto const hooked = doctor();
+    EXPECT_EQ(line(hooked, "bash hook"), "ok    bash hook: in ~/.bashrc") << hooked.out;
+    EXPECT_EQ(line(hooked, "fish hook"), "ok    fish hook: in ~/.config/fish/conf.d/quietpad.fish")
+        << hooked.out;
+
+    m_login_shell = "/bin/sh";
+    auto const other = doctor();
+    EXPECT_EQ(
+        line(other, "shell hook"),
+        "warn  shell hook: your login shell sh is not bash, zsh or fish; its failing commands "
+        "are not logged \u2014 use one of those to have them logged")
+        << other.out;
+    EXPECT_EQ(line(other, "bash hook"), "ok    bash hook: in ~/.bashrc") << other.out;
 }
 
 // Failures make the status 1; a hook of the user's own is named and only warned about.
