@@ -39,7 +39,13 @@ struct ShellSetup {
     std::string vi_mode;    ///< the command that switches the line editor to vi keys
     bool bracketed_paste;   ///< a long line is pasted rather than typed
     std::string term;       ///< the terminal type
+    std::string drawn;      ///< the terminal shows this once the editor has drawn "echo half typed"
 };
+
+// Names the case in test names and messages.
+void PrintTo(const ShellSetup& setup, std::ostream* os) {
+    *os << setup.name;
+}
 
 std::string skel_bashrc() {
     std::ifstream in("/etc/skel/.bashrc", std::ios::binary);
@@ -50,23 +56,27 @@ std::vector<ShellSetup> setups() {
     return {
         {"bash_string_prompt_command", Shell::Bash,
          "PS1='qtpd-prompt-$((++qtpd_n))> '\nPROMPT_COMMAND='echo \"qtpd-user-hook:$?\"'\n",
-         "set -o vi", false, "dumb"},
+         "set -o vi", false, "dumb", "half typed"},
         {"bash_array_prompt_command", Shell::Bash,
          "PS1='qtpd-prompt-$((++qtpd_n))> '\nPROMPT_COMMAND=('echo \"qtpd-user-hook:$?\"' "
          "'true')\n",
-         "set -o vi", false, "dumb"},
+         "set -o vi", false, "dumb", "half typed"},
         {"zsh_precmd", Shell::Zsh,
          "setopt PROMPT_SUBST\nPS1='qtpd-prompt-$((++qtpd_n))> '\nsetopt HIST_IGNORE_SPACE "
          "HIST_IGNORE_DUPS\n"
          "precmd() { echo \"qtpd-user-hook:$?\" }\n",
-         "bindkey -v", true, "dumb"},
+         "bindkey -v", true, "dumb", "half typed"},
         {"fish_handler", Shell::Fish,
          "set -g qtpd_n 0\n"
          "function count_prompt --on-event fish_prompt; set -g qtpd_n (math $qtpd_n + 1); end\n"
          "function fish_prompt; echo -n \"qtpd-prompt-$qtpd_n> \"; end\n"
-         "function user_hook --on-event fish_postexec; echo \"qtpd-user-hook:$status\"; end\n",
-         // fish draws a long pasted line far faster on a terminal it knows.
-         "fish_vi_key_bindings", true, "xterm-256color"},
+         "function user_hook --on-event fish_postexec; echo \"qtpd-user-hook:$status\"; end\n"
+         "set -g fish_autosuggestion_enabled 0\nset -g fish_color_param cyan\n",
+         // fish draws a long pasted line far faster on a terminal it knows. It colours a line
+         // once its highlighting, done on another thread, is back: a Ctrl-C that comes while it
+         // takes that result in is lost until something else wakes it (fish 3.6), so the key
+         // waits for the coloured line, and no suggestion is looked for meanwhile.
+         "fish_vi_key_bindings", true, "xterm-256color", "\x1b[36mtyped"},
     };
 }
 
@@ -172,10 +182,16 @@ TEST_P(ShellTerminalTest, EachFailureIsLoggedOnceAsTyped) {
     };
     ASSERT_TRUE(wait_for_prompt(0)) << term.output();
 
+    // A line editor takes its time over a 200 KiB line (fish redraws it as it grows): the
+    // deadline only guards against a shell that hangs.
     auto line = [&](const std::string& keys) {
         auto const before = prompts();
         term.type(keys + "\r");
-        ASSERT_TRUE(wait_for_prompt(before)) << keys.substr(0, 80) << "\n" << term.output();
+        ASSERT_TRUE(term.wait_for([&](const std::string&) { return prompts() > before; },
+                                  std::chrono::minutes(2)))
+            << keys.substr(0, 80) << "\n"
+            << term.output().substr(term.output().size() -
+                                    std::min<std::size_t>(4000, term.output().size()));
     };
 
     std::vector<std::string> want;
@@ -200,7 +216,7 @@ TEST_P(ShellTerminalTest, EachFailureIsLoggedOnceAsTyped) {
                 // a new prompt, fish shows "^C" and draws its prompt again.
                 term.type("echo half typed");
                 ASSERT_TRUE(term.wait_for([&](const std::string& out) {
-                    auto const typed = out.rfind("typed");
+                    auto const typed = out.rfind(setup.drawn);
                     return typed != std::string::npos && typed > out.rfind(kPrompt);
                 })) << term.output();
                 auto const from = term.output().size();

@@ -110,9 +110,26 @@ export type WatchState = "watching" | "idle";
 export interface CaptureDefaults {
   /** The login shell's path; null when neither $SHELL nor the password entry names one. */
   loginShell: string | null;
-  zshIsLoginShell: boolean;
+  /** The login shell when Quietpad has a hook for it. */
+  hookShell: ShellName | null;
   /** The coding agent whose log folder exists; null when neither has one. */
   agentSource: "claude-code" | "codex" | null;
+}
+
+/** A shell Quietpad has a failing-command hook for. */
+export type ShellName = "bash" | "zsh" | "fish";
+
+/** One shell's hook as the settings list it. */
+export interface ShellHook {
+  shell: ShellName;
+  /** The user's login shell. */
+  login: boolean;
+  /** Installed, with a start-up file or configuration folder. */
+  setUp: boolean;
+  /** The hook is in place. */
+  installed: boolean;
+  /** Where the hook lives, as the user knows it ("~/.bashrc"). */
+  startupFile: string;
 }
 
 type None = Record<string, never>;
@@ -168,9 +185,13 @@ export interface Commands {
   sync_board_with_ai: Cmd<{ project: string }, number>;
   is_git_hook_enabled: Cmd<None, boolean>;
   set_git_hook_enabled: Cmd<{ enabled: boolean }, null>;
-  is_shell_hook_installed: Cmd<None, boolean>;
-  install_shell_hook: Cmd<None, null>;
-  uninstall_shell_hook: Cmd<None, null>;
+  /** Without a shell: the login shell's hook. */
+  is_shell_hook_installed: Cmd<{ shell?: ShellName }, boolean>;
+  /** Without a shell: the login shell and every other shell set up. */
+  install_shell_hook: Cmd<{ shell?: ShellName }, null>;
+  /** Without a shell: every shell. */
+  uninstall_shell_hook: Cmd<{ shell?: ShellName }, null>;
+  list_shell_hooks: Cmd<None, ShellHook[]>;
   get_extension_status: Cmd<None, ExtensionStatus>;
   get_extension_folder: Cmd<None, string>;
   get_capture_defaults: Cmd<None, CaptureDefaults>;

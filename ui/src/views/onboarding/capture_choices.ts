@@ -1,38 +1,49 @@
 // The onboarding's capture step without a window: what each source starts as, what the shell
-// row explains, and applying the choices through the core's commands.
-import type { CaptureDefaults } from "../../commands";
+// rows explain, and applying the choices through the core's commands.
+import type { CaptureDefaults, ShellHook, ShellName } from "../../commands";
 import { errorText } from "../../lib/errors";
 import type { Invoke } from "../../lib/invoke";
 
-/** What the user chose to capture. `agent` is an agent source word, "none" for no agent. */
+/** What the user chose to capture. `agent` is an agent source word, "none" for no agent;
+ * `shells` holds a switch for each shell offered. */
 export interface CaptureChoices {
   git: boolean;
-  shell: boolean;
+  shells: Partial<Record<ShellName, boolean>>;
   agent: string;
 }
 
-/** The choices the step starts with: commits on, the zsh hook on for a zsh login shell, and the
- * agent whose log folder exists. Without defaults (the query failed) only commits are on. */
-export function initialChoices(defaults: CaptureDefaults | null): CaptureChoices {
-  return {
-    git: true,
-    shell: defaults?.zshIsLoginShell ?? false,
-    agent: defaults?.agentSource ?? "none",
-  };
+/** The choices the step starts with: commits on, the hook on for the login shell and for every
+ * other shell set up on this computer, and the agent whose log folder exists. Without defaults
+ * (the query failed) only commits are on. */
+export function initialChoices(
+  defaults: CaptureDefaults | null,
+  shells: ShellHook[] = [],
+): CaptureChoices {
+  const on: Partial<Record<ShellName, boolean>> = {};
+  for (const s of shells) on[s.shell] = s.login || s.setUp;
+  return { git: true, shells: on, agent: defaults?.agentSource ?? "none" };
 }
 
-/** The last part of a path: "bash" for "/usr/bin/bash". */
+/** The last part of a path: "tcsh" for "/usr/bin/tcsh". */
 function baseName(path: string): string {
   const parts = path.split("/").filter((p) => p !== "");
   return parts[parts.length - 1] ?? path;
 }
 
-/** Why the zsh hook starts off, or null when the login shell is zsh. */
-export function shellNote(defaults: CaptureDefaults | null): string | null {
+/** What a shell's row says under its title. */
+export function shellNote(s: ShellHook): string {
+  const which = s.login
+    ? "Your login shell. Logs a terminal command that fails, whoever runs it — you or an AI tool."
+    : "Also on this computer.";
+  return `${which} Start a command with a space to keep it out of the log.`;
+}
+
+/** Why no row is the login shell's, or null when it has one. */
+export function loginShellNote(defaults: CaptureDefaults | null): string | null {
+  if (defaults !== null && defaults.hookShell !== null) return null;
   if (defaults === null || defaults.loginShell === null)
-    return "Quietpad could not tell your login shell; this hook is for zsh.";
-  if (defaults.zshIsLoginShell) return null;
-  return `Your login shell is ${baseName(defaults.loginShell)}; this hook is for zsh.`;
+    return "Quietpad could not tell your login shell; it logs failing commands in bash, zsh and fish.";
+  return `Your login shell is ${baseName(defaults.loginShell)}; Quietpad logs failing commands in bash, zsh and fish.`;
 }
 
 /**
@@ -45,7 +56,11 @@ export async function applyCaptureChoices(
 ): Promise<string[]> {
   const runs: (() => Promise<unknown>)[] = [
     () => invoke("set_git_hook_enabled", { enabled: choices.git }),
-    () => invoke(choices.shell ? "install_shell_hook" : "uninstall_shell_hook", {}),
+    ...(Object.entries(choices.shells) as [ShellName, boolean][]).map(
+      ([shell, on]) =>
+        () =>
+          invoke(on ? "install_shell_hook" : "uninstall_shell_hook", { shell }),
+    ),
     () => invoke("set_agent_capture_source", { source: choices.agent }),
   ];
   const errors: string[] = [];

@@ -1,23 +1,26 @@
 // The capture triggers: the manual one (whether the home view offers "Log now"), the git hook,
-// the shell hook and the coding agent whose prompts are logged.
+// the failing-command hook of each shell and the coding agent whose prompts are logged.
 import { invoke } from "../../bridge";
-import { useLoaded, type SettingsActions } from "./useSettingsActions";
+import type { ShellHook, ShellName } from "../../commands";
+import { useLoaded, useMounted, type SettingsActions } from "./useSettingsActions";
 
 export interface TriggersState {
   manual: boolean;
   gitHook: boolean;
-  shellHook: boolean;
+  /** Each shell found, the login shell first; a shell shows on only when its hook is there. */
+  shells: ShellHook[];
   agentSource: string;
   setManual(on: boolean): void;
   setGitHook(on: boolean): void;
-  setShellHook(on: boolean): void;
+  setShellHook(shell: ShellName, on: boolean): void;
   chooseAgent(source: string): void;
 }
 
 export function useTriggers({ act }: SettingsActions): TriggersState {
   const [manual, setManual] = useLoaded("get_manual_trigger", true);
   const [gitHook, setGitHook] = useLoaded("is_git_hook_enabled", false);
-  const [shellHook, setShellHook] = useLoaded("is_shell_hook_installed", false);
+  const [shells, setShells] = useLoaded("list_shell_hooks", [] as ShellHook[]);
+  const mounted = useMounted();
   const [agentSource, setAgentSource] = useLoaded("get_agent_capture_source", "none");
 
   const manualTo = async (enabled: boolean) => {
@@ -28,9 +31,12 @@ export function useTriggers({ act }: SettingsActions): TriggersState {
     if (await act(() => invoke("set_git_hook_enabled", { enabled }))) setGitHook(enabled);
   };
 
-  const shellTo = async (enabled: boolean) => {
-    const run = () => invoke(enabled ? "install_shell_hook" : "uninstall_shell_hook", {});
-    if (await act(run)) setShellHook(enabled);
+  // The switches show what the files hold: the list is read again after every change, whether
+  // it worked or not.
+  const shellTo = async (shell: ShellName, enabled: boolean) => {
+    await act(() => invoke(enabled ? "install_shell_hook" : "uninstall_shell_hook", { shell }));
+    const list = await invoke("list_shell_hooks", {}).catch(() => null);
+    if (list !== null && mounted.current) setShells(list);
   };
 
   const agentTo = async (source: string) => {
@@ -40,11 +46,11 @@ export function useTriggers({ act }: SettingsActions): TriggersState {
   return {
     manual,
     gitHook,
-    shellHook,
+    shells,
     agentSource,
     setManual: (on) => void manualTo(on),
     setGitHook: (on) => void gitTo(on),
-    setShellHook: (on) => void shellTo(on),
+    setShellHook: (shell, on) => void shellTo(shell, on),
     chooseAgent: (source) => void agentTo(source),
   };
 }
