@@ -260,6 +260,25 @@ TEST_P(ShellTerminalTest, EachFailureIsLoggedOnceAsTyped) {
         EXPECT_TRUE(got == want) << "got " << got.size() << ", want " << want.size();
     }
 
+    if (setup.shell == Shell::Bash) {
+        // Debian's HISTCONTROL=ignoreboth still holds for the history itself: the repeated
+        // command is kept once and the one with a leading space not at all.
+        auto const listing = home() / "history.txt";
+        line(" builtin history > " + listing.string());
+        auto const history = read(listing);
+        auto occurrences = [&](std::string_view text) {
+            std::size_t n = 0;
+            for (auto at = history.find(text); at != std::string::npos;
+                 at = history.find(text, at + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(occurrences("false twice"), 1u) << history;
+        EXPECT_EQ(occurrences("qtpd-space-dir"), 0u) << history;
+        EXPECT_EQ(occurrences("builtin history"), 0u) << history;
+        EXPECT_EQ(occurrences("false sentinel-1\n"), 1u) << history;
+    }
+
     // Nothing of the captures, nor any job line, ever showed in the terminal.
     auto const& out = term.output();
     EXPECT_FALSE(std::regex_search(out, std::regex(R"(\[[0-9]+\][ +-]*[0-9]+)"))) << out.size();
