@@ -124,7 +124,7 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "set_run_in_background",
                                         "get_manual_trigger",
                                         "set_manual_trigger"};
-    ASSERT_EQ(kAll.size(), 57u);
+    ASSERT_EQ(kAll.size(), 58u);
     std::set<std::string> names;
     for (auto const& [name, command] : commands::command_table()) {
         names.insert(name);
