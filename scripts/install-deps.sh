@@ -24,7 +24,7 @@ dev_packages=(
   # the compiler cache both test builds share, kept between runs and clones
   ccache
   # tests
-  googletest libgtest-dev libgmock-dev libcpp-httplib-dev zsh syncthing
+  googletest libgtest-dev libgmock-dev libcpp-httplib-dev zsh fish syncthing
   # benchmarks
   ripgrep taskwarrior hyperfine jq
   # a loaded machine for the runs that prove the tests hold under load (stress-ng --cpu 2)

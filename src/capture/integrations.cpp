@@ -19,10 +19,10 @@ std::vector<std::string> refresh_installed_integrations(const std::vector<fs::pa
     };
     if (storage::settings::git_hook_enabled())
         note(install_git_hooks(folders, executable));
-    // Installing again replaces a complete block that differs (another program path) in place,
-    // and writes nothing when it is current.
-    if (is_shell_hook_installed())
-        note(install_shell_hook(executable));
+    // Each shell's hook that is there is brought up to date in place (an earlier version's,
+    // another program path); nothing is written when it is current.
+    for (auto& problem : refresh_shell_hooks(executable))
+        problems.push_back(std::move(problem));
     note(refresh_native_host_manifests(executable));
     return problems;
 }

@@ -42,16 +42,55 @@ Result<void> set_git_hook_enabled(state::AppState& state, bool enabled,
     return switch_git_hooks(state, enabled, [&]() -> Result<fs::path> { return executable; });
 }
 
-bool is_shell_hook_installed() {
-    return capture::is_shell_hook_installed();
+Result<std::optional<capture::Shell>> shell_argument(const std::optional<std::string>& name) {
+    if (!name)
+        return std::optional<capture::Shell>();
+    auto const shell = capture::shell_named(*name);
+    if (!shell)
+        return fail("Unknown shell: " + *name + " (bash, zsh or fish)");
+    return shell;
 }
 
-Result<void> install_shell_hook() {
-    return capture::install_shell_hook();
+bool is_shell_hook_installed(std::optional<capture::Shell> shell) {
+    return shell ? capture::is_shell_hook_installed(*shell) : capture::is_shell_hook_installed();
 }
 
-Result<void> uninstall_shell_hook() {
-    return capture::uninstall_shell_hook();
+Result<void> install_shell_hook(std::optional<capture::Shell> shell) {
+    return shell ? capture::install_shell_hook(*shell) : capture::install_shell_hooks();
+}
+
+Result<void> uninstall_shell_hook(std::optional<capture::Shell> shell) {
+    return shell ? capture::uninstall_shell_hook(*shell) : capture::uninstall_shell_hooks();
+}
+
+std::vector<ShellHookState> list_shell_hooks() {
+    auto const login = capture::login_shell();
+    std::vector<ShellHookState> out;
+    auto add = [&](capture::Shell shell) {
+        out.push_back({shell, shell == login, capture::shell_is_set_up(shell),
+                       capture::is_shell_hook_installed(shell), capture::shell_rc_display(shell)});
+    };
+    if (login)
+        add(*login);
+    for (auto const shell : capture::kShells)
+        if (shell != login &&
+            (capture::shell_is_installed(shell) || capture::is_shell_hook_installed(shell)))
+            add(shell);
+    return out;
+}
+
+OrderedJson to_json(const std::vector<ShellHookState>& shells) {
+    OrderedJson out = OrderedJson::array();
+    for (auto const& s : shells) {
+        OrderedJson one = OrderedJson::object();
+        one["shell"] = std::string(capture::shell_name(s.shell));
+        one["login"] = s.login;
+        one["setUp"] = s.set_up;
+        one["installed"] = s.installed;
+        one["startupFile"] = s.startup_file;
+        out.push_back(std::move(one));
+    }
+    return out;
 }
 
 } // namespace quietpad::commands

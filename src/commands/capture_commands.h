@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ai/call_options.h"
+#include "capture/shell_kind.h"
+#include "platform/json.h"
 #include "platform/result.h"
 #include "state/app_state.h"
 #include "storage/records.h"
@@ -28,14 +30,35 @@ manual_capture(state::AppState& state, const state::EventSink& sink, const std::
 [[nodiscard]] Result<void> set_git_hook_enabled(state::AppState& state, bool enabled,
                                                 const std::filesystem::path& executable);
 
-/// "is_shell_hook_installed": whether the user's .zshrc holds the managed block.
-bool is_shell_hook_installed();
+/// The shell a command names in its "shell" argument: none when absent (all the shells), else
+/// bash, zsh or fish; any other word fails with "Unknown shell: <word> (bash, zsh or fish)".
+[[nodiscard]] Result<std::optional<capture::Shell>>
+shell_argument(const std::optional<std::string>& name);
 
-/// "install_shell_hook": appends the managed block to .zshrc; see `capture::install_shell_hook`.
-[[nodiscard]] Result<void> install_shell_hook();
+/// "is_shell_hook_installed": whether the given shell, else the login shell, has its hook.
+bool is_shell_hook_installed(std::optional<capture::Shell> shell = std::nullopt);
 
-/// "uninstall_shell_hook": removes the managed block from .zshrc; see
-/// `capture::uninstall_shell_hook`.
-[[nodiscard]] Result<void> uninstall_shell_hook();
+/// "install_shell_hook": installs the hook of the given shell, else of the login shell and of
+/// every other shell set up; see `capture::install_shell_hooks`.
+[[nodiscard]] Result<void> install_shell_hook(std::optional<capture::Shell> shell = std::nullopt);
+
+/// "uninstall_shell_hook": removes the hook of the given shell, else of every shell.
+[[nodiscard]] Result<void> uninstall_shell_hook(std::optional<capture::Shell> shell = std::nullopt);
+
+/// One shell as the settings list it.
+struct ShellHookState {
+    capture::Shell shell;
+    bool login = false;     ///< it is the user's login shell
+    bool set_up = false;    ///< installed, with a start-up file or configuration folder
+    bool installed = false; ///< its hook is there
+    std::string startup_file;
+};
+
+/// "list_shell_hooks": the login shell when supported, then every other supported shell that
+/// is on PATH or has a hook, each with its state.
+std::vector<ShellHookState> list_shell_hooks();
+
+/// [{"shell", "login", "setUp", "installed", "startupFile"}, ...].
+OrderedJson to_json(const std::vector<ShellHookState>& shells);
 
 } // namespace quietpad::commands

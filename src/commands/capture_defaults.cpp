@@ -1,18 +1,15 @@
 #include "commands/capture_defaults.h"
 
 #include "agents/agent_settings.h"
+#include "capture/shell_kind.h"
 #include "platform/paths.h"
-
-#include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace quietpad::commands {
 
 OrderedJson to_json(const CaptureDefaults& defaults) {
     OrderedJson out = OrderedJson::object();
     out["loginShell"] = defaults.login_shell ? OrderedJson(*defaults.login_shell) : nullptr;
-    out["zshIsLoginShell"] = defaults.zsh_is_login_shell;
+    out["hookShell"] = defaults.hook_shell ? OrderedJson(*defaults.hook_shell) : nullptr;
     out["agentSource"] = defaults.agent_source ? OrderedJson(*defaults.agent_source) : nullptr;
     OrderedJson agents = OrderedJson::array();
     for (auto const& [id, name] : defaults.agents) {
@@ -26,16 +23,7 @@ OrderedJson to_json(const CaptureDefaults& defaults) {
 }
 
 std::optional<std::string> login_shell() {
-    if (const char* shell = std::getenv("SHELL"); shell != nullptr && *shell != '\0')
-        return std::string(shell);
-    if (const passwd* pw = ::getpwuid(::getuid());
-        pw != nullptr && pw->pw_shell != nullptr && *pw->pw_shell != '\0')
-        return std::string(pw->pw_shell);
-    return std::nullopt;
-}
-
-bool is_zsh(std::string_view shell) {
-    return fs::path(shell).filename() == "zsh";
+    return capture::login_shell_path();
 }
 
 std::optional<std::string> agent_source_in(const fs::path& home) {
@@ -59,7 +47,8 @@ std::optional<std::string> agent_source_in(const fs::path& home) {
 CaptureDefaults get_capture_defaults() {
     CaptureDefaults defaults;
     defaults.login_shell = login_shell();
-    defaults.zsh_is_login_shell = defaults.login_shell && is_zsh(*defaults.login_shell);
+    if (auto const shell = capture::login_shell())
+        defaults.hook_shell = std::string(capture::shell_name(*shell));
     if (auto home = platform::home_dir())
         defaults.agent_source = agent_source_in(*home);
     for (auto const& agent : agents::list_agents()) {

@@ -19,15 +19,16 @@ struct CaptureDefaults {
     /// The user's login shell as a path; none when neither $SHELL nor the password entry names
     /// one.
     std::optional<std::string> login_shell;
-    /// Whether that shell is zsh, the only shell the failing-command hook is written for.
-    bool zsh_is_login_shell = false;
+    /// That shell's name when it is one the failing-command hook is written for ("bash",
+    /// "zsh", "fish"); none otherwise.
+    std::optional<std::string> hook_shell;
     /// The coding agent whose log folder exists ("claude-code" or "codex"); none when neither.
     std::optional<std::string> agent_source;
     /// Every coding agent whose data folder exists: id and name, in the settings' order.
     std::vector<std::pair<std::string, std::string>> agents;
 };
 
-/// {"loginShell": text or null, "zshIsLoginShell": bool, "agentSource": text or null,
+/// {"loginShell": text or null, "hookShell": text or null, "agentSource": text or null,
 /// "agents": [{"id", "name"}]}.
 OrderedJson to_json(const CaptureDefaults& defaults);
 
@@ -35,14 +36,11 @@ OrderedJson to_json(const CaptureDefaults& defaults);
 /// none when neither names one.
 std::optional<std::string> login_shell();
 
-/// True when the last component of `shell` is exactly "zsh" ("/usr/bin/zsh", "zsh").
-bool is_zsh(std::string_view shell);
-
 /// The coding agent whose log folder exists below `home`: "claude-code" for
 /// `.claude/projects`, else "codex" for `.codex/sessions`; none when neither is a folder.
 std::optional<std::string> agent_source_in(const fs::path& home);
 
-/// "get_capture_defaults": the login shell, whether it is zsh, and the agent found in the home
+/// "get_capture_defaults": the login shell, the hook shell it is, and the agent found in the home
 /// folder (none without a home folder).
 CaptureDefaults get_capture_defaults();
 

@@ -357,17 +357,26 @@ void add_capture_commands(Table& t) {
             return done(set_git_hook_enabled(app.state, enabled));
         });
     add(t, "is_shell_hook_installed", Runs::Inline,
-        [](Application&, const Args&) -> Result<OrderedJson> {
-            return OrderedJson(is_shell_hook_installed());
+        [](Application&, const Args& a) -> Result<OrderedJson> {
+            auto name = TRY(a.optional_text("shell"));
+            auto shell = TRY(shell_argument(name));
+            return OrderedJson(is_shell_hook_installed(shell));
         });
     add(t, "install_shell_hook", Runs::Inline,
-        [](Application&, const Args&) -> Result<OrderedJson> {
-            return done(install_shell_hook());
+        [](Application&, const Args& a) -> Result<OrderedJson> {
+            auto name = TRY(a.optional_text("shell"));
+            auto shell = TRY(shell_argument(name));
+            return done(install_shell_hook(shell));
         });
     add(t, "uninstall_shell_hook", Runs::Inline,
-        [](Application&, const Args&) -> Result<OrderedJson> {
-            return done(uninstall_shell_hook());
+        [](Application&, const Args& a) -> Result<OrderedJson> {
+            auto name = TRY(a.optional_text("shell"));
+            auto shell = TRY(shell_argument(name));
+            return done(uninstall_shell_hook(shell));
         });
+    add(t, "list_shell_hooks", Runs::Inline, [](Application&, const Args&) -> Result<OrderedJson> {
+        return to_json(list_shell_hooks());
+    });
     add(t, "is_native_host_installed", Runs::Inline,
         [](Application&, const Args&) -> Result<OrderedJson> {
             return OrderedJson(is_native_host_installed());

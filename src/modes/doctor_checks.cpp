@@ -43,12 +43,12 @@ DoctorLine failed(std::string subject, std::string found, std::string todo) {
     return {Health::fail, std::move(subject), std::move(found), std::move(todo)};
 }
 
-/// A place in the window's settings by the names the window shows: "Settings > AI provider",
+/// A place in the window's settings by the names the window shows: "Settings → AI provider",
 /// and after it the control there when one is named.
 std::string in_settings(std::string_view section, std::string_view control = {}) {
-    std::string place = std::string(names::kViewSettings) + " > " + std::string(section);
+    std::string place = std::string(names::kViewSettings) + " \u2192 " + std::string(section);
     if (!control.empty())
-        place += " > " + std::string(control);
+        place += " \u2192 " + std::string(control);
     return place;
 }
 
@@ -212,7 +212,7 @@ std::vector<DoctorLine> coding_agents() {
         lines.push_back(ok("coding agents", "none found; no prompts are logged"));
     else if (read.empty())
         lines.push_back(warn("coding agents", "found " + found + "; none is read",
-                             "switch them on in Settings > Coding agents"));
+                             "switch them on in " + in_settings(names::kSectionAgents)));
     else
         lines.push_back(ok("coding agents", "found " + found + "; reads " + read +
                                                 (off.empty() ? "" : " (not " + off + ")")));
@@ -222,13 +222,38 @@ std::vector<DoctorLine> coding_agents() {
     return lines;
 }
 
-DoctorLine zsh_block() {
-    auto const rc = capture::shell_rc_path();
-    std::string const where = rc ? rc->string() : std::string("~/.zshrc");
-    if (capture::is_shell_hook_installed())
-        return ok("zsh block", "in " + where);
-    return warn("zsh block", "not in " + where + "; failing commands are not logged",
-                "switch on Failing commands in zsh in " + in_settings(names::kSectionTriggers));
+std::vector<DoctorLine> shell_hooks() {
+    std::vector<DoctorLine> lines;
+    auto const login = capture::login_shell();
+    if (login) {
+        std::string const name(capture::shell_name(*login));
+        auto const where = capture::shell_rc_display(*login);
+        if (capture::is_shell_hook_installed(*login))
+            lines.push_back(ok(name + " hook", "in " + where));
+        else
+            lines.push_back(
+                warn(name + " hook",
+                     "not in " + where + "; failing commands in " + name + " are not logged",
+                     "switch it on in " + in_settings(names::kSectionTriggers)));
+    } else {
+        auto const path = capture::login_shell_path();
+        lines.push_back(warn("shell hook",
+                             "your login shell " +
+                                 (path ? fs::path(*path).filename().string() : "(unknown)") +
+                                 " is not bash, zsh or fish; its failing commands are not logged",
+                             "use one of those to have them logged"));
+    }
+    for (auto const shell : capture::kShells) {
+        if (shell == login)
+            continue;
+        std::string const name(capture::shell_name(shell));
+        if (capture::is_shell_hook_installed(shell))
+            lines.push_back(ok(name + " hook", "in " + capture::shell_rc_display(shell)));
+        else if (capture::shell_is_installed(shell))
+            lines.push_back(ok(name + " hook", "off; failing commands in " + name +
+                                                   " are not logged (not your login shell)"));
+    }
+    return lines;
 }
 
 /// What keeps a host manifest from serving its browser: it names no program that runs, or it does
@@ -258,7 +283,7 @@ std::vector<DoctorLine> browser_hosts() {
     auto const hosts = capture::browser_hosts();
     if (!hosts)
         return {failed("browsers", hosts.error(), "set HOME to your home folder")};
-    constexpr std::string_view kInstall = "install the host in Settings > Browser extension";
+    std::string const install = "install the host in " + in_settings(names::kSectionExtension);
     std::vector<DoctorLine> lines;
     for (auto const& host : *hosts) {
         std::string const subject = "browser " + std::string(host.browser.name);
@@ -273,7 +298,7 @@ std::vector<DoctorLine> browser_hosts() {
         if (!problem.empty())
             lines.push_back(failed(subject, host.manifest.string() + " " + problem,
                                    host.host == capture::HostPlace::user
-                                       ? "reinstall it in Settings > Browser extension"
+                                       ? "reinstall it in " + in_settings(names::kSectionExtension)
                                        : "reinstall the quietpad package"));
         else if (!host.found)
             continue;
@@ -281,7 +306,7 @@ std::vector<DoctorLine> browser_hosts() {
             lines.push_back(
                 warn(subject,
                      "no host in " + host.browser.user_dir.string() + "; its errors are not logged",
-                     std::string(kInstall)));
+                     install));
         else
             lines.push_back(ok(subject, "host " + host.manifest.string()));
     }
@@ -289,7 +314,7 @@ std::vector<DoctorLine> browser_hosts() {
         lines.push_back(warn("browsers",
                              "none of Firefox, Chrome, Chromium, Brave, Edge or Vivaldi has run "
                              "here; browser errors are not logged",
-                             "start your browser once, then " + std::string(kInstall)));
+                             "start your browser once, then " + install));
     return lines;
 }
 
@@ -362,7 +387,7 @@ std::vector<DoctorLine> doctor_checks() {
     lines.push_back(model_server(config));
     append(servers_found(config));
     append(folders());
-    lines.push_back(zsh_block());
+    append(shell_hooks());
     append(coding_agents());
     append(browser_hosts());
     lines.push_back(data_root());

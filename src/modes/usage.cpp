@@ -16,7 +16,7 @@ Without a mode, opens the Review window and the tray icon (needs a graphical ses
 Tool modes, each does one job and exits:
   --qtpd-git-commit [REPOSITORY]    log the last commit (run by the post-commit hook)
   --qtpd-shell-error-stdin STATUS   log a failed shell command read from standard input
-                                    (run by the zsh hook)
+                                    (run by the shell hooks)
   --qtpd-shell-error COMMAND STATUS the same, the command as an argument (older zsh hooks)
   --qtpd-native-host                talk to the browser extension over native messaging
   --qtpd-task SUBCOMMAND [ARG...]   read and change a project's task board

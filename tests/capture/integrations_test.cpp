@@ -75,10 +75,11 @@ TEST_F(IntegrationsTest, TheZshBlockFollowsTheProgramInPlace) {
     EXPECT_FALSE(fs::exists(rc));
 
     write(rc, "export A=1\n");
-    ASSERT_TRUE(capture::install_shell_hook(kOld));
+    ASSERT_TRUE(capture::install_shell_hook(capture::Shell::Zsh, kOld));
     write(rc, read(rc) + "alias g=git\n");
     EXPECT_TRUE(capture::refresh_installed_integrations({}, program).empty());
-    EXPECT_EQ(read(rc), "export A=1\n" + capture::shell_hook_block(program) + "alias g=git\n");
+    EXPECT_EQ(read(rc), "export A=1\n" + capture::shell_hook_block(capture::Shell::Zsh, program) +
+                            "alias g=git\n");
 
     // A real interactive zsh reading the file starts the program at its new path for a failed
     // command.
@@ -93,7 +94,7 @@ TEST_F(IntegrationsTest, TheZshBlockFollowsTheProgramInPlace) {
     EXPECT_EQ(read(out), "--qtpd-shell-error-stdin\n2\nls /qtpd-no-such-dir\n");
 
     // Removing it still gives back the file as it was.
-    ASSERT_TRUE(capture::uninstall_shell_hook());
+    ASSERT_TRUE(capture::uninstall_shell_hook(capture::Shell::Zsh));
     EXPECT_EQ(read(rc), "export A=1\nalias g=git\n");
 }
 

@@ -108,7 +108,7 @@ TEST_F(ShellCaptureTest, ACommandLongerThanAnArgumentCanBeIsLoggedWhole) {
     auto const web = make_repo("web");
     configure(server.base_url(), {web});
     server.set_reply(draft_reply("bugfix", "a long command failed", "s"));
-    ASSERT_TRUE(capture::install_shell_hook(testing::quietpad_exe()));
+    ASSERT_TRUE(capture::install_shell_hook(capture::Shell::Zsh, testing::quietpad_exe()));
 
     std::string command = "false";
     for (int i = 0; command.size() < 200 * 1024; ++i)
@@ -167,7 +167,7 @@ TEST_F(ShellCaptureTest, AFailingCommandInZshIsLogged) {
     auto const web = make_repo("web");
     fs::create_directories(web / "src");
     configure("", {api, web});
-    ASSERT_TRUE(capture::install_shell_hook(testing::quietpad_exe()));
+    ASSERT_TRUE(capture::install_shell_hook(capture::Shell::Zsh, testing::quietpad_exe()));
 
     testing::ProcessOptions options;
     options.env = home_env();
@@ -190,7 +190,7 @@ TEST_F(ShellCaptureTest, AFailingCommandInZshIsLogged) {
 TEST_F(ShellCaptureTest, ACaptureInATerminalPrintsNothing) {
     auto const web = make_repo("web");
     configure("", {web});
-    ASSERT_TRUE(capture::install_shell_hook(testing::quietpad_exe()));
+    ASSERT_TRUE(capture::install_shell_hook(capture::Shell::Zsh, testing::quietpad_exe()));
 
     testing::ProcessOptions options;
     options.env = home_env();

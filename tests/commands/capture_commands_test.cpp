@@ -178,14 +178,45 @@ TEST_F(CaptureCommandsTest, TheGitTriggerUsesTheRunningProgramAndChangesNoHookWh
 }
 
 TEST_F(CaptureCommandsTest, TheShellTriggerUsesTheRunningProgram) {
+    std::optional<std::string> const old_shell =
+        std::getenv("SHELL") ? std::optional<std::string>(std::getenv("SHELL")) : std::nullopt;
+    ::setenv("SHELL", "/bin/bash", 1);
+    auto const program = platform::executable_path().value();
+
     EXPECT_FALSE(commands::is_shell_hook_installed());
     ASSERT_TRUE(commands::install_shell_hook());
     EXPECT_TRUE(commands::is_shell_hook_installed());
-    EXPECT_EQ(read(home() / ".zshrc"),
-              capture::shell_hook_block(platform::executable_path().value()));
-    ASSERT_TRUE(commands::uninstall_shell_hook());
+    EXPECT_EQ(read(home() / ".bashrc"), capture::shell_hook_block(capture::Shell::Bash, program));
+    // Only the login shell was set up in this home.
+    EXPECT_FALSE(fs::exists(home() / ".zshrc"));
+
+    auto const zsh = commands::shell_argument("zsh").value();
+    ASSERT_TRUE(commands::install_shell_hook(zsh));
+    EXPECT_TRUE(commands::is_shell_hook_installed(zsh));
+    EXPECT_EQ(read(home() / ".zshrc"), capture::shell_hook_block(capture::Shell::Zsh, program));
+    auto const listed = commands::to_json(commands::list_shell_hooks());
+    ASSERT_GE(listed.size(), 2u);
+    EXPECT_EQ(listed[0].dump(), R"({"shell":"bash","login":true,"setUp":true,"installed":true,)"
+                                R"("startupFile":"~/.bashrc"})");
+    EXPECT_EQ(listed[1]["shell"], "zsh");
+    EXPECT_EQ(listed[1]["installed"], true);
+
+    ASSERT_TRUE(commands::uninstall_shell_hook(zsh));
     EXPECT_EQ(read(home() / ".zshrc"), "");
+    EXPECT_TRUE(commands::is_shell_hook_installed());
+    ASSERT_TRUE(commands::uninstall_shell_hook());
+    EXPECT_EQ(read(home() / ".bashrc"), "");
     EXPECT_FALSE(commands::is_shell_hook_installed());
+
+    auto const unknown = commands::shell_argument("tcsh");
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error(), "Unknown shell: tcsh (bash, zsh or fish)");
+    EXPECT_FALSE(commands::shell_argument(std::nullopt).value().has_value());
+
+    if (old_shell)
+        ::setenv("SHELL", old_shell->c_str(), 1);
+    else
+        ::unsetenv("SHELL");
 }
 
 } // namespace

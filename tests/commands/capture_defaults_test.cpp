@@ -1,4 +1,4 @@
-// What the first run offers to switch on: the zsh hook only for a zsh login shell, the agent whose
+// What the first run offers to switch on: the hook of the login shell, the agent whose
 // log folder exists, and the executable's own path for registering the MCP server.
 #include "commands/capture_defaults.h"
 #include "support/temp_home.h"
@@ -11,27 +11,6 @@ namespace quietpad {
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(IsZsh, Cases) {
-    struct Case {
-        std::string_view shell;
-        bool want;
-    };
-    constexpr Case kCases[] = {
-        {"/usr/bin/zsh", true},
-        {"/bin/zsh", true},
-        {"zsh", true},
-        {"/bin/bash", false},
-        {"/usr/bin/zsh5", false},
-        {"/opt/zsh/bin/fish", false},
-        {"/bin/zsh/", false},
-        {"", false},
-    };
-    for (auto const& c : kCases) {
-        SCOPED_TRACE(c.shell);
-        EXPECT_EQ(commands::is_zsh(c.shell), c.want);
-    }
-}
 
 // Sets $SHELL for one test and puts the caller's value back afterwards.
 class CaptureDefaultsTest : public testing::TempHome {
@@ -87,14 +66,14 @@ TEST_F(CaptureDefaultsTest, TheCommandAnswersTheShellAndTheAgentOfThisHome) {
     ::setenv("SHELL", "/usr/bin/zsh", 1);
     make_folder(".codex/sessions");
     EXPECT_EQ(commands::to_json(commands::get_capture_defaults()).dump(),
-              R"({"loginShell":"/usr/bin/zsh","zshIsLoginShell":true,"agentSource":"codex",)"
+              R"({"loginShell":"/usr/bin/zsh","hookShell":"zsh","agentSource":"codex",)"
               R"("agents":[{"id":"codex","name":"Codex"}]})");
 
     ::setenv("SHELL", "/bin/bash", 1);
     fs::remove_all(home() / ".codex");
     EXPECT_EQ(
         commands::to_json(commands::get_capture_defaults()).dump(),
-        R"({"loginShell":"/bin/bash","zshIsLoginShell":false,"agentSource":null,"agents":[]})");
+        R"({"loginShell":"/bin/bash","hookShell":"bash","agentSource":null,"agents":[]})");
 }
 
 TEST_F(CaptureDefaultsTest, WithoutShellVariableThePasswordEntryNamesTheShell) {
@@ -111,7 +90,9 @@ TEST_F(CaptureDefaultsTest, WithoutShellVariableThePasswordEntryNamesTheShell) {
             ::unsetenv("SHELL");
         EXPECT_EQ(commands::login_shell(), want);
         auto const defaults = commands::get_capture_defaults();
-        EXPECT_EQ(defaults.zsh_is_login_shell, want && commands::is_zsh(*want));
+        EXPECT_EQ(defaults.hook_shell.has_value(),
+                  want && (want->ends_with("/bash") || want->ends_with("/zsh") ||
+                           want->ends_with("/fish")));
     }
 }
 

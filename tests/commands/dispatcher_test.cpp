@@ -103,6 +103,7 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "is_shell_hook_installed",
                                         "install_shell_hook",
                                         "uninstall_shell_hook",
+                                        "list_shell_hooks",
                                         "get_extension_status",
                                         "get_extension_folder",
                                         "get_extension_package",
@@ -132,7 +133,7 @@ TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
                                         "get_report",
                                         "get_report_settings",
                                         "set_report_settings"};
-    ASSERT_EQ(kAll.size(), 63u);
+    ASSERT_EQ(kAll.size(), 64u);
     std::set<std::string> names;
     for (auto const& [name, command] : commands::command_table()) {
         names.insert(name);

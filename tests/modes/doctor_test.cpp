@@ -26,6 +26,7 @@ protected:
                        {"XDG_CONFIG_HOME", config_dir().string()},
                        {"XDG_DESKTOP_DIR", desktop().string()},
                        {"GIT_CONFIG_NOSYSTEM", "1"},
+                       {"SHELL", m_login_shell},
                        // Only this test's own ports are looked at, never the machine's usual ones.
                        {"QUIETPAD_MODEL_PORTS", "llama-server=" + std::to_string(m_finder_port)},
                        {"DISPLAY", ""},
@@ -64,6 +65,7 @@ protected:
     }
 
     int m_finder_port = testing::closed_port();
+    std::string m_login_shell = "/bin/bash";
 };
 
 TEST_F(Doctor, AnEmptyHomeWarnsWithWhatToDoAndExitsZero) {
@@ -76,7 +78,7 @@ TEST_F(Doctor, AnEmptyHomeWarnsWithWhatToDoAndExitsZero) {
         << run.out;
     EXPECT_TRUE(line(run, "watched folders").starts_with("warn  watched folders: none \u2014 "))
         << run.out;
-    EXPECT_TRUE(line(run, "zsh block").starts_with("warn  zsh block: not in ")) << run.out;
+    EXPECT_TRUE(line(run, "bash hook").starts_with("warn  bash hook: not in ")) << run.out;
     EXPECT_TRUE(line(run, "browsers").starts_with("warn  browsers: none of Firefox, Chrome"))
         << run.out;
     EXPECT_TRUE(line(run, "data root")
@@ -124,8 +126,8 @@ TEST_F(Doctor, AWorkingSetupIsAllOk) {
     auto const api = repo("api");
     write(api / ".git" / "hooks" / "post-commit", "#!/bin/sh\n# qtpd-managed-hook\ntrue\n");
     fs::permissions(api / ".git" / "hooks" / "post-commit", fs::perms::owner_all);
-    write(home() / ".zshrc",
-          "# mine\n\n# qtpd-managed-shell-hook\nprecmd() { true; }\n# qtpd-managed-shell-hook\n");
+    write(home() / ".bashrc",
+          "# mine\n\n# qtpd-managed-shell-hook\ntrue\n# qtpd-managed-shell-hook\n");
     configure(model.base_url(), "", {api});
 
     auto const run = doctor();
@@ -163,7 +165,7 @@ TEST_F(Doctor, EachBrowserFoundGetsALine) {
     EXPECT_EQ(line(run, "browser Firefox"),
               "fail  browser Firefox: " + firefox.string() +
                   " does not allow the add-on quietpad@quietpad.app \u2014 reinstall it in "
-                  "Settings > Browser extension");
+                  "Settings \u2192 Browser extension");
     EXPECT_EQ(line(run, "browser Brave"), "ok    browser Brave: host " + brave.string());
     EXPECT_TRUE(line(run, "browser Vivaldi")
                     .starts_with("fail  browser Vivaldi: " + vivaldi.string() +
@@ -175,12 +177,42 @@ TEST_F(Doctor, EachBrowserFoundGetsALine) {
     fs::remove(firefox);
     EXPECT_EQ(line(doctor(), "browser Firefox"),
               "warn  browser Firefox: no host in " + firefox.parent_path().string() +
-                  "; its errors are not logged \u2014 install the host in Settings > Browser "
+                  "; its errors are not logged \u2014 install the host in Settings \u2192 Browser "
                   "extension");
     // Browsers that never ran here get no line, and there is no summary line either.
     EXPECT_EQ(line(run, "browser Google Chrome"), "");
     EXPECT_EQ(line(run, "browser Microsoft Edge"), "");
     EXPECT_EQ(line(run, "browsers"), "");
+}
+
+// The login shell's hook is checked by name; the other shells installed are listed.
+TEST_F(Doctor, TheLoginShellsHookIsNamed) {
+    auto const run = doctor();
+    EXPECT_EQ(line(run, "bash hook"),
+              "warn  bash hook: not in ~/.bashrc; failing commands in bash are not logged \u2014 "
+              "switch it on in Settings \u2192 Triggers")
+        << run.out;
+    EXPECT_EQ(line(run, "zsh hook"),
+              "ok    zsh hook: off; failing commands in zsh are not logged (not your login shell)")
+        << run.out;
+
+    write(home() / ".bashrc",
+          "# mine\n\n# qtpd-managed-shell-hook\ntrue\n# qtpd-managed-shell-hook\n");
+    write(home() / ".config" / "fish" / "conf.d" / "quietpad.fish",
+          "# qtpd-managed-shell-hook\n# qtpd-managed-shell-hook\n");
+    auto const hooked = doctor();
+    EXPECT_EQ(line(hooked, "bash hook"), "ok    bash hook: in ~/.bashrc") << hooked.out;
+    EXPECT_EQ(line(hooked, "fish hook"), "ok    fish hook: in ~/.config/fish/conf.d/quietpad.fish")
+        << hooked.out;
+
+    m_login_shell = "/bin/sh";
+    auto const other = doctor();
+    EXPECT_EQ(
+        line(other, "shell hook"),
+        "warn  shell hook: your login shell sh is not bash, zsh or fish; its failing commands "
+        "are not logged \u2014 use one of those to have them logged")
+        << other.out;
+    EXPECT_EQ(line(other, "bash hook"), "ok    bash hook: in ~/.bashrc") << other.out;
 }
 
 // Failures make the status 1; a hook of the user's own is named and only warned about.
@@ -214,7 +246,7 @@ std::map<std::string, std::string> window_names(const char* group) {
     return out;
 }
 
-// Each "Settings > …" of the advice names a section of the settings view by the name the window
+// Each "Settings → …" of the advice names a section of the settings view by the name the window
 // shows, and a control after it by its label there; the advice on a missing hook names the
 // capture as the window does.
 TEST_F(Doctor, EveryPointerToTheSettingsNamesWhatTheWindowShows) {
@@ -241,7 +273,7 @@ TEST_F(Doctor, EveryPointerToTheSettingsNamesWhatTheWindowShows) {
         return std::string();
     };
     std::set<std::string> pointed;
-    constexpr std::string_view kPointer = "Settings > ";
+    constexpr std::string_view kPointer = "Settings \u2192 ";
     for (auto at = report.find(kPointer); at != std::string::npos;
          at = report.find(kPointer, at + 1)) {
         std::string_view rest = std::string_view(report).substr(at + kPointer.size());
@@ -249,8 +281,9 @@ TEST_F(Doctor, EveryPointerToTheSettingsNamesWhatTheWindowShows) {
         ASSERT_FALSE(section.empty()) << "no such section: " << rest.substr(0, rest.find('\n'));
         pointed.insert(section);
         rest.remove_prefix(section.size());
-        if (rest.starts_with(" > ")) {
-            rest.remove_prefix(3);
+        constexpr std::string_view kDeeper = " \u2192 ";
+        if (rest.starts_with(kDeeper)) {
+            rest.remove_prefix(kDeeper.size());
             EXPECT_FALSE(starting(controls, rest).empty())
                 << "no such control: " << rest.substr(0, rest.find('\n'));
         }
@@ -260,7 +293,7 @@ TEST_F(Doctor, EveryPointerToTheSettingsNamesWhatTheWindowShows) {
                                               sections.at("projects")}))
         << report;
     auto const hook_line = report.substr(report.find("folder " + no_hook.string() + ":"));
-    EXPECT_NE(hook_line.find("switch " + captures.at("commits") + " off and on in Settings > " +
+    EXPECT_NE(hook_line.find("switch " + captures.at("commits") + " off and on in Settings \u2192 " +
                              sections.at("triggers")),
               std::string::npos)
         << report;

@@ -217,7 +217,7 @@ def cases_for(app):
         app.click_text("Stop watching")
         wait_status(IDLE)
         app.ok("set_git_hook_enabled", {"enabled": True})
-        app.ok("install_shell_hook")
+        app.ok("install_shell_hook", {"shell": "zsh"})
         wait_card_text("beta", "1 entry today")
         repo = paths["beta"]
         with open(os.path.join(repo, "parser.c"), "w") as f:

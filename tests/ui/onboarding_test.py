@@ -121,10 +121,12 @@ def cases_for(app):
         # No model server runs (the scratch HOME points the finder at a closed port): nothing
         # is offered for summaries.
         check_eq(app.js(SOURCES),
-                 {"git": True, "shell": True, "agent": None, "agent-claude-code": True,
-                  "model": None},
-                 "the sources at first")
-        check("this hook is for zsh" not in app.text(), "no shell note for a zsh login shell")
+                 {"git": True, "shell-zsh": True, "shell-bash": False, "shell-fish": False,
+                  "agent": None, "agent-claude-code": True, "model": None},
+                 "the sources at first (bash and fish are installed, never set up)")
+        check("Failing commands in zsh" in app.text(), "the login shell's row")
+        check("Quietpad logs failing commands in bash, zsh and fish" not in app.text(),
+              "no shell note for a zsh login shell")
         # Nothing is switched before the step's button is pressed.
         check_eq(app.ok("is_git_hook_enabled"), False, "the git trigger before")
         check_eq(app.ok("is_shell_hook_installed"), False, "the shell hook before")

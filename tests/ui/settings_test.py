@@ -124,7 +124,7 @@ def cases_for(app):
         check(os.path.isdir(home.data_root), "the data root was created")
         check_eq(config().get("dataRoot"), home.data_root, "the stored data root")
         check_eq(switch_on("git-trigger"), False, "git commit trigger")
-        check_eq(switch_on("shell-trigger"), False, "shell error trigger")
+        check_eq(switch_on("shell-trigger-zsh"), False, "shell error trigger")
         check_eq(switch_on("manual-trigger"), True, "manual trigger")
         check_eq(switch_on("run-in-background"), True, "run in background")
         check_eq(switch_on("launch-at-login"), False, "launch at login")
@@ -235,10 +235,10 @@ def cases_for(app):
         before = "export EDITOR=vi\n"
         with open(zshrc, "w") as f:
             f.write(before)
-        flip("shell-trigger", True)
+        flip("shell-trigger-zsh", True)
         with open(zshrc) as f:
             check_eq(f.read().count(SHELL_MARKER), 2, "markers in .zshrc")
-        flip("shell-trigger", False)
+        flip("shell-trigger-zsh", False)
         with open(zshrc) as f:
             check_eq(f.read(), before, ".zshrc after uninstalling")
 
@@ -246,9 +246,9 @@ def cases_for(app):
         with open(zshrc, "wb") as f:
             f.write(b"export NAME=\xff\xfe\n")
         try:
-            app.click(switch("shell-trigger"))
+            app.click(switch("shell-trigger-zsh"))
             wait_until("the error", lambda: (error() or "").endswith("it is not valid UTF-8"))
-            check_eq(switch_on("shell-trigger"), False, "the switch after the failure")
+            check_eq(switch_on("shell-trigger-zsh"), False, "the switch after the failure")
         finally:
             os.unlink(zshrc)
 

@@ -130,7 +130,8 @@ export type WatchState = "watching" | "idle";
 export interface CaptureDefaults {
   /** The login shell's path; null when neither $SHELL nor the password entry names one. */
   loginShell: string | null;
-  zshIsLoginShell: boolean;
+  /** The login shell when Quietpad has a hook for it. */
+  hookShell: ShellName | null;
   /** The first coding agent whose data folder exists; null when none has one. */
   agentSource: string | null;
   /** Every coding agent whose data folder exists, in the order the settings list them. */
@@ -146,6 +147,22 @@ export interface AgentListing {
   enabled: boolean;
   /** When its last prompt was logged (ms since the epoch); null before the first. */
   lastPrompt: number | null;
+}
+
+/** A shell Quietpad has a failing-command hook for. */
+export type ShellName = "bash" | "zsh" | "fish";
+
+/** One shell's hook as the settings list it. */
+export interface ShellHook {
+  shell: ShellName;
+  /** The user's login shell. */
+  login: boolean;
+  /** Installed, with a start-up file or configuration folder. */
+  setUp: boolean;
+  /** The hook is in place. */
+  installed: boolean;
+  /** Where the hook lives, as the user knows it ("~/.bashrc"). */
+  startupFile: string;
 }
 
 type None = Record<string, never>;
@@ -246,9 +263,13 @@ export interface Commands {
   sync_board_with_ai: Cmd<{ project: string }, number>;
   is_git_hook_enabled: Cmd<None, boolean>;
   set_git_hook_enabled: Cmd<{ enabled: boolean }, null>;
-  is_shell_hook_installed: Cmd<None, boolean>;
-  install_shell_hook: Cmd<None, null>;
-  uninstall_shell_hook: Cmd<None, null>;
+  /** Without a shell: the login shell's hook. */
+  is_shell_hook_installed: Cmd<{ shell?: ShellName }, boolean>;
+  /** Without a shell: the login shell and every other shell set up. */
+  install_shell_hook: Cmd<{ shell?: ShellName }, null>;
+  /** Without a shell: every shell. */
+  uninstall_shell_hook: Cmd<{ shell?: ShellName }, null>;
+  list_shell_hooks: Cmd<None, ShellHook[]>;
   get_extension_status: Cmd<None, ExtensionStatus>;
   get_extension_folder: Cmd<None, string>;
   get_extension_package: Cmd<None, string>;

@@ -1,6 +1,6 @@
 // One name for each thing the user meets: the views, the settings' sections, what is captured,
 // and the controls other texts point to. The page shows these; the doctor's advice is built from
-// the same file (src/modes), so a pointer like "Settings > AI provider" always names a section
+// the same file (src/modes), so a pointer like "Settings → AI provider" always names a section
 // that exists.
 import names from "./names.json";
 

@@ -5,13 +5,14 @@ import { ArrowRight } from "lucide-preact";
 import { useEffect, useState } from "preact/hooks";
 import { invoke } from "../../bridge";
 import { errorText } from "../../lib/errors";
-import type { CaptureDefaults } from "../../commands";
+import type { CaptureDefaults, ShellHook } from "../../commands";
 import { Switch } from "../settings/Section";
 import type { ServerChoice } from "../settings/settings";
 import "../settings/settings.css";
 import {
   applyCaptureChoices,
   initialChoices,
+  loginShellNote,
   shellNote,
   type CaptureChoices,
 } from "./capture_choices";
@@ -23,6 +24,7 @@ export interface CaptureStepProps {
 
 export function CaptureStep({ onContinue }: CaptureStepProps) {
   const [defaults, setDefaults] = useState<CaptureDefaults | null>(null);
+  const [shells, setShells] = useState<ShellHook[]>([]);
   const [choices, setChoices] = useState<CaptureChoices>(() => initialChoices(null));
   const [loaded, setLoaded] = useState(false);
   const [busy, setBusy] = useState(false);
@@ -32,14 +34,23 @@ export function CaptureStep({ onContinue }: CaptureStepProps) {
 
   useEffect(() => {
     let live = true;
+    const found = invoke("list_shell_hooks", {}).catch(() => [] as ShellHook[]);
     invoke("get_capture_defaults", {}).then(
-      (d) => {
+      async (d) => {
+        const list = await found;
         if (!live) return;
         setDefaults(d);
-        setChoices(initialChoices(d));
+        setShells(list);
+        setChoices(initialChoices(d, list));
         setLoaded(true);
       },
-      () => live && setLoaded(true),
+      async () => {
+        const list = await found;
+        if (!live) return;
+        setShells(list);
+        setChoices(initialChoices(null, list));
+        setLoaded(true);
+      },
     );
     return () => void (live = false);
   }, []);
@@ -64,7 +75,7 @@ export function CaptureStep({ onContinue }: CaptureStepProps) {
     else setErrors(failed);
   };
 
-  const note = loaded ? shellNote(defaults) : null;
+  const note = loaded ? loginShellNote(defaults) : null;
   return (
     <div class="onboarding-step" data-step="capture">
       <h2 class="onboarding-step__title">What should Quietpad log?</h2>
@@ -84,20 +95,25 @@ export function CaptureStep({ onContinue }: CaptureStepProps) {
             onToggle={(git) => choose({ git })}
           />
         </div>
-        <div class="onboarding-source" data-source="shell">
-          <div class="onboarding-source__text">
-            <div class="onboarding-source__title">Failing commands in zsh</div>
-            <div class="onboarding-source__note" id="onboarding-shell-note">
-              {note ?? "Logs a terminal command that fails, whoever runs it — you or an AI tool."}
+        {note !== null && (
+          <p class="onboarding-source__note" id="onboarding-shell-note">
+            {note}
+          </p>
+        )}
+        {shells.map((s) => (
+          <div class="onboarding-source" data-source={`shell-${s.shell}`} key={s.shell}>
+            <div class="onboarding-source__text">
+              <div class="onboarding-source__title">Failing commands in {s.shell}</div>
+              <div class="onboarding-source__note">{shellNote(s)}</div>
             </div>
+            <Switch
+              on={choices.shells[s.shell] ?? false}
+              label={`Failing commands in ${s.shell}`}
+              disabled={busy}
+              onToggle={(on) => choose({ shells: { ...choices.shells, [s.shell]: on } })}
+            />
           </div>
-          <Switch
-            on={choices.shell}
-            label="Failing commands in zsh"
-            disabled={busy}
-            onToggle={(shell) => choose({ shell })}
-          />
-        </div>
+        ))}
         <div class="onboarding-source" data-source="agent">
           <div class="onboarding-source__text">
             <div class="onboarding-source__title">Coding-agent prompts</div>

@@ -147,3 +147,78 @@ describe("SettingsView: the coding agents whose prompts are logged", () => {
     );
   });
 });
+
+describe("SettingsView: a switch for each shell", () => {
+  const root = document.createElement("div");
+  afterEach(() => {
+    act(() => render(null, root));
+    delete window.webkit;
+  });
+
+  it("shows each shell's own state and never shows on a hook that is not there", async () => {
+    const installed = new Set<string>(["zsh"]);
+    const hooks = () =>
+      ["bash", "zsh"].map((shell) => ({
+        shell,
+        login: shell === "bash",
+        setUp: true,
+        installed: installed.has(shell),
+        startupFile: `~/.${shell}rc`,
+      }));
+    const calls = fakeWindowCore({
+      ...kOpening,
+      list_shell_hooks: hooks,
+      install_shell_hook: (args) => {
+        const { shell } = args as { shell: string };
+        if (shell === "bash")
+          return Promise.reject("Cannot write /home/me/.bashrc: Read-only file system");
+        installed.add(shell);
+        return null;
+      },
+      uninstall_shell_hook: (args) => {
+        installed.delete((args as { shell: string }).shell);
+        return null;
+      },
+    });
+    act(() =>
+      render(
+        <SettingsView
+          folders={[]}
+          onFoldersChanged={() => {}}
+          theme="light"
+          onThemeChange={() => {}}
+        />,
+        root,
+      ),
+    );
+    await settle();
+    const row = (shell: string) => root.querySelector(`[data-row="shell-trigger-${shell}"]`)!;
+    const on = (shell: string) =>
+      row(shell).querySelector('[role="switch"]')!.getAttribute("aria-checked");
+    const flip = async (shell: string) => {
+      act(() => row(shell).querySelector<HTMLButtonElement>('[role="switch"]')!.click());
+      await settle();
+    };
+
+    expect(row("bash").querySelector(".settings-row-title")!.textContent).toBe(
+      "Failing commands in bash",
+    );
+    expect(row("bash").textContent).toContain("Your login shell; the hook lives in ~/.bashrc.");
+    expect(row("bash").textContent).toContain(
+      "start a command with a space to keep it out of the log",
+    );
+    expect([on("bash"), on("zsh")]).toEqual(["false", "true"]);
+
+    await flip("bash");
+    expect(on("bash")).toBe("false");
+    expect(root.querySelector(".settings-error")?.textContent).toBe(
+      "Cannot write /home/me/.bashrc: Read-only file system",
+    );
+    await flip("zsh");
+    expect([on("bash"), on("zsh")]).toEqual(["false", "false"]);
+    expect(calls.filter((c) => c.cmd.endsWith("shell_hook")).map((c) => [c.cmd, c.args])).toEqual([
+      ["install_shell_hook", { shell: "bash" }],
+      ["uninstall_shell_hook", { shell: "zsh" }],
+    ]);
+  });
+});

@@ -5,6 +5,7 @@ import type { Answer } from "../../lib/fake_window";
 export const kOpening: Record<string, Answer> = {
   is_git_hook_enabled: () => false,
   is_shell_hook_installed: () => false,
+  list_shell_hooks: () => [],
   list_agents: () => [],
   get_run_in_background: () => true,
   get_manual_trigger: () => true,
