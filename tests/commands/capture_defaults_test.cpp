@@ -71,9 +71,8 @@ TEST_F(CaptureDefaultsTest, TheCommandAnswersTheShellAndTheAgentOfThisHome) {
 
     ::setenv("SHELL", "/bin/bash", 1);
     fs::remove_all(home() / ".codex");
-    EXPECT_EQ(
-        commands::to_json(commands::get_capture_defaults()).dump(),
-        R"({"loginShell":"/bin/bash","hookShell":"bash","agentSource":null,"agents":[]})");
+    EXPECT_EQ(commands::to_json(commands::get_capture_defaults()).dump(),
+              R"({"loginShell":"/bin/bash","hookShell":"bash","agentSource":null,"agents":[]})");
 }
 
 TEST_F(CaptureDefaultsTest, WithoutShellVariableThePasswordEntryNamesTheShell) {

@@ -293,8 +293,8 @@ TEST_F(Doctor, EveryPointerToTheSettingsNamesWhatTheWindowShows) {
                                               sections.at("projects")}))
         << report;
     auto const hook_line = report.substr(report.find("folder " + no_hook.string() + ":"));
-    EXPECT_NE(hook_line.find("switch " + captures.at("commits") + " off and on in Settings \u2192 " +
-                             sections.at("triggers")),
+    EXPECT_NE(hook_line.find("switch " + captures.at("commits") +
+                             " off and on in Settings \u2192 " + sections.at("triggers")),
               std::string::npos)
         << report;
 }
