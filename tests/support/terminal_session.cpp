@@ -21,6 +21,9 @@ TerminalSession::TerminalSession(const std::vector<std::string>& argv,
     if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
         throw std::runtime_error("cannot open a pseudo-terminal");
     std::string const slave_name = ::ptsname(m_master);
+    // The test's side never blocks: a long paste fills the terminal's input while the shell
+    // fills its output echoing it, and a blocking write would wait on a shell that waits on us.
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
 
     std::vector<std::string> env_strings;
     for (char** e = environ; *e; ++e) {
@@ -97,7 +100,7 @@ bool TerminalSession::read_some(std::chrono::milliseconds wait) {
         m_out.append(buf, static_cast<std::size_t>(n));
         return true;
     }
-    return n < 0 && errno == EINTR; // EIO: the other side has closed
+    return n < 0 && (errno == EINTR || errno == EAGAIN); // EIO: the other side has closed
 }
 
 void TerminalSession::type(std::string_view keys) {
