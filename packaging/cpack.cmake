@@ -15,10 +15,10 @@ llama-server) turns each capture into an entry; without one, plain drafts
 keep everything.
 
 The package holds the desktop application with its tray icon, the command
-line tools the git and zsh hooks run, a task board command, a Model Context
-Protocol server for coding agents, and the browser extension for Firefox and
-the Chromium family, with the host manifests Firefox ESR and Chromium read
-system-wide.")
+line tools the git hook and the shell hooks (bash, zsh, fish) run, a task
+board command, a Model Context Protocol server for coding agents, and the
+browser extension for Firefox and the Chromium family, with the host
+manifests Firefox ESR and Chromium read system-wide.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -29,12 +29,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# git runs the hooks' captures; zsh is the shell whose failed commands are logged, Firefox and
-# Chromium the browsers the extension runs in. libcurl is opened by the first model call instead
+# git runs the hooks' captures; bash (essential), zsh and fish are the shells whose failed commands
+# are logged, Firefox and Chromium the browsers the extension runs in. libcurl is opened by the first model call instead
 # of being linked, so dpkg-shlibdeps cannot see it; 7.85.0 brought the protocol list option the
 # model client sets.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "git, libcurl4 (>= 7.85.0)")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "zsh, firefox-esr | chromium")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "zsh, fish, firefox-esr | chromium")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The host manifest in /etc is configuration: dpkg keeps a user's changes to it.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/conffiles)
