@@ -122,7 +122,8 @@ def cases_for(app):
             wait_until("the narrative", lambda: headings("h3")[:1] == ["Done"])
             check(app.js("const d = document.querySelector('.rv-markdown');"
                          "return d.firstElementChild.tagName") == "H3", "the narrative first")
-            sent = model.requests()[0]["messages"][1]["content"]
+            # The fake model writes down what it received a moment after answering.
+            sent = wait_until("the model's request", model.requests)[0]["messages"][1]["content"]
             check(sent.startswith("# Standup: "), "the report is what the model reads")
         finally:
             model.stop()
