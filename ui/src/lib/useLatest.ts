@@ -1,7 +1,7 @@
 // Replies that may arrive out of order: of a component's calls on one channel only the newest may
 // deliver, so a slow answer to an old question never overwrites the answer to a newer one, and
 // nothing lands in a component that has gone.
-import { useEffect, useMemo, useRef } from "preact/hooks";
+import { useEffect, useMemo } from "preact/hooks";
 import { errorText } from "./errors";
 
 /** One channel of calls of which only the newest may deliver its reply. */
@@ -20,32 +20,30 @@ export interface Latest {
   cancel(): void;
 }
 
+/** A channel of calls outside any component (a store's): `cancel` drops what is on its way. */
+export function createLatest(): Latest {
+  let generation = 0;
+  return {
+    run(reply, onValue, onError) {
+      const mine = ++generation;
+      return reply.then(
+        (value) => {
+          if (mine === generation) onValue(value);
+        },
+        (e: unknown) => {
+          if (mine === generation) onError?.(errorText(e));
+        },
+      );
+    },
+    cancel() {
+      generation += 1;
+    },
+  };
+}
+
 /** A channel of calls for the lifetime of the component; the same object on every render. */
 export function useLatest(): Latest {
-  const generation = useRef(0);
-  useEffect(() => {
-    const current = generation;
-    return () => {
-      current.current += 1;
-    };
-  }, []);
-  return useMemo(
-    () => ({
-      run(reply, onValue, onError) {
-        const mine = ++generation.current;
-        return reply.then(
-          (value) => {
-            if (mine === generation.current) onValue(value);
-          },
-          (e: unknown) => {
-            if (mine === generation.current) onError?.(errorText(e));
-          },
-        );
-      },
-      cancel() {
-        generation.current += 1;
-      },
-    }),
-    [],
-  );
+  const latest = useMemo(createLatest, []);
+  useEffect(() => () => latest.cancel(), [latest]);
+  return latest;
 }

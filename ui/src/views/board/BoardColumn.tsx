@@ -2,9 +2,16 @@
 // Cards are dropped on the whole column.
 import { useState } from "preact/hooks";
 import type { TaskCard } from "../../commands";
-import { type BoardMode, type ColumnDef, type ColumnKey, countText, kCardDragType } from "./board";
+import {
+  type BoardMode,
+  type ColumnDef,
+  type ColumnKey,
+  countText,
+  type EditForm,
+  kCardDragType,
+} from "./board";
 import { BoardCard } from "./BoardCard";
-import { CardEditor, type EditForm } from "./CardEditor";
+import { CardEditor } from "./CardEditor";
 
 export interface BoardColumnProps {
   column: ColumnDef;

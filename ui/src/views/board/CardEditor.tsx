@@ -1,14 +1,6 @@
 // A card's edit form, shown in the card's place.
 import { useEffect, useRef } from "preact/hooks";
-import { type ColumnKey, isColumnKey, kColumns, kTags } from "./board";
-
-/** The card being edited and the form's values. */
-export interface EditForm {
-  id: string;
-  title: string;
-  description: string;
-  tag: string;
-}
+import { type ColumnKey, type EditForm, isColumnKey, kColumns, kTags } from "./board";
 
 export interface CardEditorProps {
   form: EditForm;

@@ -20,6 +20,19 @@ export const kTags: readonly string[] = ["task", "bug", "chore", "feature"];
 
 export type BoardMode = "project" | "all";
 
+/** The card being edited and the form's values. */
+export interface EditForm {
+  id: string;
+  title: string;
+  description: string;
+  tag: string;
+}
+
+/** The edit form of `card` as it stands. */
+export function editFormOf(card: TaskCard): EditForm {
+  return { id: card.id, title: card.title, description: card.description, tag: card.tag };
+}
+
 /** The media type a dragged card carries its id as. */
 export const kCardDragType = "text/plain";
 

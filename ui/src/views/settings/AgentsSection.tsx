@@ -3,7 +3,7 @@
 // Quietpad's MCP server, with each registration ready to copy.
 import { Check, Copy } from "lucide-preact";
 import type { AgentListing } from "../../commands";
-import { Row, Section, Switch } from "./Section";
+import { Section, SwitchRow } from "./Section";
 import { mcpRegistrations } from "./settings";
 import { lastPromptText, useAgents } from "./useAgents";
 import type { SettingsActions } from "./useSettingsActions";
@@ -57,18 +57,15 @@ function PromptAgents({ agents, setEnabled }: PromptAgentsProps) {
         </p>
       )}
       {found.map((a) => (
-        <Row
+        <SwitchRow
           key={a.id}
           name={`agent-${a.id}`}
           title={a.name}
           description={lastPromptText(a.lastPrompt)}
-        >
-          <Switch
-            on={a.enabled}
-            label={`Log prompts typed into ${a.name}`}
-            onToggle={(on) => setEnabled(a.id, on)}
-          />
-        </Row>
+          label={`Log prompts typed into ${a.name}`}
+          on={a.enabled}
+          onToggle={(on) => setEnabled(a.id, on)}
+        />
       ))}
       {missing.length > 0 && (
         <p class="settings-ai-text settings-agent-or" data-agents-missing>

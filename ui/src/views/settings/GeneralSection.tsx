@@ -2,7 +2,7 @@
 // version.
 import { otherTheme, type Theme } from "../../lib/theme";
 import { kSectionNames } from "../../names";
-import { Row, Section, Switch } from "./Section";
+import { Row, Section, SwitchRow } from "./Section";
 import { themeRow } from "./settings";
 import { useGeneral } from "./useGeneral";
 import type { SettingsActions } from "./useSettingsActions";
@@ -28,20 +28,19 @@ export function GeneralSection({ theme, onThemeChange, actions }: GeneralSection
             {themeTexts.button}
           </button>
         </Row>
-        <Row name="launch-at-login" title="Launch at login">
-          <Switch on={g.loginItem} label="Launch at login" onToggle={g.setLoginItem} />
-        </Row>
-        <Row
+        <SwitchRow
+          name="launch-at-login"
+          title="Launch at login"
+          on={g.loginItem}
+          onToggle={g.setLoginItem}
+        />
+        <SwitchRow
           name="run-in-background"
           title="Run in background"
           description="Closing the window keeps Quietpad watching in the tray instead of quitting — use the tray menu's Quit to actually exit"
-        >
-          <Switch
-            on={g.runInBackground}
-            label="Run in background"
-            onToggle={g.setRunInBackground}
-          />
-        </Row>
+          on={g.runInBackground}
+          onToggle={g.setRunInBackground}
+        />
         <Row name="version" title="Version">
           <span class="settings-version">{g.version}</span>
         </Row>

@@ -2,7 +2,7 @@
 // agent. The switch, the user's own patterns and allow list, today's count, and a pass over the
 // log written before.
 import { kSectionNames } from "../../names";
-import { Row, Section, Switch } from "./Section";
+import { Section, SwitchRow } from "./Section";
 import { countsByKind } from "./privacy";
 import { usePrivacy } from "./usePrivacy";
 
@@ -18,18 +18,14 @@ export function PrivacySection() {
   return (
     <Section title={kSectionNames.privacy}>
       <div class="panel settings-panel settings-privacy">
-        <Row
+        <SwitchRow
           name="redaction"
           title="Replace secrets"
           description="API keys, tokens, passwords and private keys become “[redacted: kind]” in the log, in what the model server is sent and in what coding agents read. The changes of files such as .env are left out."
-        >
-          <Switch
-            on={on}
-            label="Replace secrets"
-            disabled={privacy === null || p.busy}
-            onToggle={p.setRedaction}
-          />
-        </Row>
+          on={on}
+          disabled={privacy === null || p.busy}
+          onToggle={p.setRedaction}
+        />
         {!on && (
           <p class="settings-privacy-off" role="alert">
             Redaction is off. Secrets in failing commands, diffs (.env files included), prompts,

@@ -1,4 +1,5 @@
-// The pieces the settings view is made of: a headed section, a row, a switch.
+// The pieces the settings view is made of: a headed section, a row, a switch, and a row whose
+// control is a switch.
 import type { ComponentChildren } from "preact";
 
 export interface SectionProps {
@@ -59,5 +60,35 @@ export function Switch({ on, label, disabled = false, onToggle }: SwitchProps) {
     >
       <span class="settings-switch-knob" />
     </button>
+  );
+}
+
+export interface SwitchRowProps {
+  /** Marks the row for tests and styles. */
+  name: string;
+  title: string;
+  description?: ComponentChildren;
+  /** What the switch turns on and off, for assistive technology: the title unless given. */
+  label?: string;
+  on: boolean;
+  /** While true the switch does not answer (nothing to show yet, or a change on its way). */
+  disabled?: boolean;
+  onToggle(next: boolean): void;
+}
+
+/** A setting that is on or off: its title and description, and its switch at the right. */
+export function SwitchRow({
+  name,
+  title,
+  description,
+  label = title,
+  on,
+  disabled = false,
+  onToggle,
+}: SwitchRowProps) {
+  return (
+    <Row name={name} title={title} description={description}>
+      <Switch on={on} label={label} disabled={disabled} onToggle={onToggle} />
+    </Row>
   );
 }

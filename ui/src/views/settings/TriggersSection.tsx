@@ -1,6 +1,6 @@
 // "Triggers": what captures on its own, and whether the home view offers capturing by hand.
 import type { ShellHook } from "../../commands";
-import { Row, Section, Switch } from "./Section";
+import { Section, SwitchRow } from "./Section";
 import type { SettingsActions } from "./useSettingsActions";
 import { useTriggers } from "./useTriggers";
 
@@ -23,33 +23,29 @@ export function TriggersSection({ actions }: TriggersSectionProps) {
   return (
     <Section title="Triggers">
       <div class="panel settings-panel">
-        <Row
+        <SwitchRow
           name="manual-trigger"
           title="Manual trigger"
           description={'"Log this now" from the home view'}
-        >
-          <Switch on={t.manual} label="Manual trigger" onToggle={t.setManual} />
-        </Row>
-        <Row
+          on={t.manual}
+          onToggle={t.setManual}
+        />
+        <SwitchRow
           name="git-trigger"
           title="Commits in watched repositories"
           description="Capture automatically on every commit in this project"
-        >
-          <Switch on={t.gitHook} label="Commits in watched repositories" onToggle={t.setGitHook} />
-        </Row>
+          on={t.gitHook}
+          onToggle={t.setGitHook}
+        />
         {t.shells.map((s) => (
-          <Row
+          <SwitchRow
             key={s.shell}
             name={`shell-trigger-${s.shell}`}
             title={`Failing commands in ${s.shell}`}
             description={shellDescription(s)}
-          >
-            <Switch
-              on={s.installed}
-              label={`Failing commands in ${s.shell}`}
-              onToggle={(on) => t.setShellHook(s.shell, on)}
-            />
-          </Row>
+            on={s.installed}
+            onToggle={(on) => t.setShellHook(s.shell, on)}
+          />
         ))}
       </div>
     </Section>
