@@ -10,12 +10,12 @@
 #include "commands/extension_folder.h"
 #include "commands/folder_commands.h"
 #include "commands/host_commands.h"
-#include "commands/log_redaction.h"
 #include "commands/report_commands.h"
 #include "commands/session_commands.h"
 #include "commands/settings_commands.h"
 #include "commands/task_commands.h"
 #include "log/days.h"
+#include "log/log_redaction.h"
 #include "log/search.h"
 #include "redact/privacy.h"
 #include "tasks/task_json.h"
@@ -146,7 +146,7 @@ void add_privacy_commands(Table& t) {
         });
     add(t, "redact_log", Runs::Async, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto dry_run = TRY(a.boolean("dryRun"));
-        auto const pass = TRY(redact_log(dry_run));
+        auto const pass = TRY(log::redact_log(dry_run));
         OrderedJson found = OrderedJson::array();
         for (auto const& f : pass.found)
             found.push_back({{"file", f.file}, {"line", f.line}, {"kind", f.kind}});
