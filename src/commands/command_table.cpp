@@ -19,6 +19,7 @@
 #include "log/search.h"
 #include "redact/privacy.h"
 #include "tasks/task_json.h"
+#include "tasks/task_store.h"
 #include "watcher/project_watcher.h"
 
 namespace quietpad::commands {
@@ -278,7 +279,7 @@ void add_state_commands(Table& t) {
 void add_task_commands(Table& t) {
     add(t, "list_tasks", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto project = TRY(a.text("project"));
-        return list(list_tasks(project));
+        return list(tasks::list_tasks(project));
     });
     add(t, "list_all_tasks", Runs::Inline,
         [](Application&, const Args&) -> Result<OrderedJson> { return list(list_all_tasks()); });
@@ -288,14 +289,19 @@ void add_task_commands(Table& t) {
         auto description = TRY(a.text("description"));
         auto tag = TRY(a.text("tag"));
         auto column = TRY(a.text("column"));
-        auto card = TRY(create_task(project, title, description, tag, column));
+        // A card made in the window.
+        auto card = TRY(tasks::create_task(project, {.title = title,
+                                                     .description = description,
+                                                     .tag = tag,
+                                                     .column = column,
+                                                     .source = tasks::Source::Manual}));
         return tasks::to_json(card);
     });
     add(t, "move_task", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto project = TRY(a.text("project"));
         auto id = TRY(a.text("id"));
         auto column = TRY(a.text("column"));
-        return done(move_task(project, id, column));
+        return done(tasks::move_task(project, id, column, tasks::Source::Manual));
     });
     add(t, "update_task", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto project = TRY(a.text("project"));
@@ -303,12 +309,12 @@ void add_task_commands(Table& t) {
         auto title = TRY(a.text("title"));
         auto description = TRY(a.text("description"));
         auto tag = TRY(a.text("tag"));
-        return done(update_task(project, id, title, description, tag));
+        return done(tasks::update_task(project, id, title, description, tag));
     });
     add(t, "delete_task", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto project = TRY(a.text("project"));
         auto id = TRY(a.text("id"));
-        return done(delete_task(project, id));
+        return done(tasks::delete_task(project, id));
     });
     add(t, "sync_board_with_ai", Runs::Async,
         [](Application&, const Args& a) -> Result<OrderedJson> {

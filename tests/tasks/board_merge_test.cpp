@@ -58,7 +58,7 @@ TEST_F(BoardMerge, ConflictCopiesMergeByCardWithTheNewerChangeWinning) {
                                 card("task-3", "todo", "2026-07-04T09:10:00+00:00")});
 
         // The other machine's next move of its own card finds it.
-        ASSERT_TRUE(move_task("demo", "task-3", "doing", "cli"));
+        ASSERT_TRUE(move_task("demo", "task-3", "doing", tasks::Source::Cli));
         auto const cards = list_tasks("demo");
         ASSERT_TRUE(cards) << cards.error();
         EXPECT_EQ(columns(*cards),
@@ -88,7 +88,7 @@ TEST_F(BoardMerge, ACardDeletedHereDoesNotComeBackFromAnOlderCopy) {
               (std::map<std::string, std::string>{{"task-2", "done"}}));
     // The deletion is still remembered for the next copy, and a new card never takes its id.
     EXPECT_NE(read(dir() / "tasks.json").find("\"deletedAt\""), std::string::npos);
-    EXPECT_FALSE(move_task("demo", "task-1", "done", "cli"));
+    EXPECT_FALSE(move_task("demo", "task-1", "done", tasks::Source::Cli));
 }
 
 // Both machines merge the same versions to the same bytes, whichever they hold as the board,
@@ -126,7 +126,7 @@ TEST_F(BoardMerge, GitConflictMarkersAreMergedOrRefusedWithoutWriting) {
     std::string const split = "[\n<<<<<<< HEAD\n  {\"id\": \"task-1\"\n=======\n  {\"id\": "
                               "\"task-2\"\n>>>>>>> theirs\n]";
     write(dir() / "tasks.json", split);
-    auto const refused = move_task("demo", "task-1", "done", "cli");
+    auto const refused = move_task("demo", "task-1", "done", tasks::Source::Cli);
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error().find("git conflict markers that cannot be merged"), std::string::npos)
         << refused.error();
