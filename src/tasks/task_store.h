@@ -47,7 +47,7 @@ struct NewCard {
 /// millisecond when that id is taken already) and both times set to now, creating the project
 /// folder when missing. Answers the new card. A damaged board is left untouched and its error
 /// returned.
-[[nodiscard]] Result<TaskCard> create_task(std::string_view project, const NewCard& card);
+[[nodiscard]] Result<TaskCard> create_task(std::string_view project, const NewCard& fields);
 
 /// Sets the column (a column's name, or a column of the user's own) and source of the first card
 /// with exactly that id and refreshes its "updatedAt". Fails with "No task with id " and the id
