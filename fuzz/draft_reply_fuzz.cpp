@@ -5,6 +5,7 @@
 #include "ai/drafting.h"
 #include "fuzz_support.h"
 #include "platform/text.h"
+#include "storage/entry_tags.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void check_quoted(std::string_view text, std::string_view key) {
 void check_draft(std::string_view reply) {
     auto const draft = ai::parse_draft(reply);
     if (draft) {
-        FUZZ_CHECK(ai::is_entry_tag(draft->tag));
+        FUZZ_CHECK(storage::is_entry_tag(draft->tag));
         // Written-out breaks and tabs have all become real ones.
         FUZZ_CHECK(draft->summary.find("\\n") == std::string::npos);
         FUZZ_CHECK(draft->summary.find("\\t") == std::string::npos);

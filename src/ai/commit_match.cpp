@@ -13,22 +13,7 @@ namespace quietpad::ai {
 namespace {
 
 bool is_open(const tasks::TaskCard& card) {
-    return card.column != "done";
-}
-
-bool is_board_column(std::string_view column) {
-    return column == "todo" || column == "doing" || column == "done";
-}
-
-// Position on the board, or -1 for a column of the user's own that has no place in the order.
-int board_rank(std::string_view column) {
-    if (column == "todo")
-        return 0;
-    if (column == "doing")
-        return 1;
-    if (column == "done")
-        return 2;
-    return -1;
+    return !card.is_in(tasks::Column::Done);
 }
 
 std::vector<tasks::TaskCard> open_only(const std::vector<tasks::TaskCard>& cards) {
@@ -79,7 +64,8 @@ std::optional<TaskMatchResult> read_task_match(std::string_view reply,
         return std::nullopt;
     const auto& id = task_id->get_ref<const std::string&>();
     const auto& to = column->get_ref<const std::string&>();
-    if (id.empty() || !is_board_column(to))
+    auto const target = tasks::parse_column(to);
+    if (id.empty() || !target)
         return std::nullopt;
     auto const offered = std::find_if(open_cards.begin(), open_cards.end(), [&](const auto& card) {
         return is_open(card) && card.id == id;
@@ -89,10 +75,10 @@ std::optional<TaskMatchResult> read_task_match(std::string_view reply,
     // The prompt allows only forward moves; a reply that would move the card back, or "move" it
     // to the column it is already in, names no progress and moves nothing. A card in a column
     // of the user's own has no place in the order and may go to any board column.
-    int const from = board_rank(offered->column);
-    if (from >= 0 && board_rank(to) <= from)
+    auto const from = offered->board_column();
+    if (from && *target <= *from)
         return std::nullopt;
-    return TaskMatchResult{id, to};
+    return TaskMatchResult{id, *target};
 }
 
 std::optional<TaskMatchResult> match_commit_to_task(const std::vector<tasks::TaskCard>& open_cards,

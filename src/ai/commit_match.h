@@ -11,10 +11,10 @@
 namespace quietpad::ai {
 
 /// A card the model says a commit advances: the id of one of the open cards offered and the
-/// column "todo", "doing" or "done" to move it to.
+/// column to move it to.
 struct TaskMatchResult {
     std::string task_id;
-    std::string column;
+    tasks::Column column = tasks::Column::Todo;
 
     bool operator==(const TaskMatchResult&) const = default;
 };
@@ -29,11 +29,11 @@ struct TaskMatchResult {
 /// otherwise, and a sync must not count a card as moved when it stays where it was. A
 /// card in a column other than the three board columns may go to any of them.
 ///
-/// `open_cards` are offered in the order given; a card whose column is exactly "done" is not
+/// `open_cards` are offered in the order given; a card in the column "done" is not
 /// open and is left out of the offer even when a caller passes it. `diff` absent means "no diff"
 /// (an empty diff is still a diff and is sent in the fenced block).
 ///
-/// The move that follows a match is the caller's (`move_task` with the source "ai").
+/// The move that follows a match is the caller's (`move_task` with `tasks::Source::Ai`).
 std::optional<TaskMatchResult> match_commit_to_task(const std::vector<tasks::TaskCard>& open_cards,
                                                     std::string_view subject,
                                                     std::optional<std::string_view> diff,

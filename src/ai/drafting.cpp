@@ -7,8 +7,8 @@
 #include "platform/json.h"
 #include "platform/text.h"
 #include "platform/utf8.h"
+#include "storage/entry_tags.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace quietpad::ai {
@@ -24,7 +24,7 @@ std::string unescape_breaks(std::string_view text) {
 }
 
 std::string_view tag_or_update(std::string_view tag) {
-    return is_entry_tag(tag) ? tag : std::string_view("update");
+    return storage::is_entry_tag(tag) ? tag : storage::kFallbackTag;
 }
 
 std::optional<EntryDraft> strict_draft(const Json& value) {
@@ -41,7 +41,7 @@ std::optional<EntryDraft> strict_draft(const Json& value) {
 
 std::optional<EntryDraft> lenient_draft(std::string_view cleaned) {
     std::string tag = "update";
-    if (auto found = extract_quoted_value(cleaned, "tag"); found && is_entry_tag(*found))
+    if (auto found = extract_quoted_value(cleaned, "tag"); found && storage::is_entry_tag(*found))
         tag = *found;
 
     auto title = extract_quoted_value(cleaned, "title");
@@ -96,10 +96,6 @@ std::optional<EntryDraft> lenient_draft(std::string_view cleaned) {
 }
 
 } // namespace
-
-bool is_entry_tag(std::string_view tag) {
-    return std::find(kEntryTags.begin(), kEntryTags.end(), tag) != kEntryTags.end();
-}
 
 // Twelve lines joined by line feeds, no line feed after the last. Lines 5, 6 and 8 to 11 begin
 // with a double quote that has no partner; the lenient reading strips it again from summaries.

@@ -5,24 +5,14 @@
 #include "platform/json.h"
 #include "storage/records.h"
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace quietpad::ai {
 
-/// A drafted log entry (tag one of `kEntryTags`): what `storage::write_entry` stores.
+/// A drafted log entry (tag one of `storage::kEntryTags`): what `storage::write_entry` stores.
 using EntryDraft = storage::EntryDraft;
-
-/// The eleven entry tags, in the order the drafting prompt lists them.
-inline constexpr std::array<std::string_view, 11> kEntryTags = {
-    "bugfix",     "feature",  "refactor", "performance", "ui",     "configuration",
-    "experiment", "decision", "question", "note",        "update",
-};
-
-/// True when `tag` is exactly one of the entry tags (same letters, same case).
-bool is_entry_tag(std::string_view tag);
 
 /// The drafting system message: twelve lines joined by line feeds.
 extern const std::string_view kDraftingSystemPrompt;

@@ -16,7 +16,8 @@ void follow_commit_on_board(const Captured& commit, const ai::CallOptions& optio
     auto cards = tasks::list_tasks(commit.project);
     if (!cards)
         return;
-    std::erase_if(*cards, [](const tasks::TaskCard& card) { return card.column == "done"; });
+    std::erase_if(*cards,
+                  [](const tasks::TaskCard& card) { return card.is_in(tasks::Column::Done); });
     if (cards->empty())
         return;
     std::optional<std::string_view> diff;
@@ -24,7 +25,7 @@ void follow_commit_on_board(const Captured& commit, const ai::CallOptions& optio
         diff = *commit.diff;
     auto match = ai::match_commit_to_task(*cards, commit.note, diff, options);
     if (match)
-        (void)tasks::move_task(commit.project, match->task_id, match->column, "ai");
+        (void)tasks::move_task(commit.project, match->task_id, match->column, tasks::Source::Ai);
 }
 
 } // namespace

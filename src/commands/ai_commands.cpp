@@ -9,10 +9,6 @@
 
 namespace quietpad::commands {
 
-ai::AiConfig get_ai_config() {
-    return ai::load_ai_config();
-}
-
 Result<void> set_ai_config(const ai::AiConfig& config) {
     return storage::update_config([&](Json& settings) {
         settings[storage::settings::kAi] = Json{

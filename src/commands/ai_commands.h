@@ -9,10 +9,6 @@
 
 namespace quietpad::commands {
 
-/// "get_ai_config": the model settings by the reading rules of `ai::load_ai_config`; the page
-/// receives `ai::to_json` of it ({"endpoint","model","visionEndpoint","visionModel"}).
-ai::AiConfig get_ai_config();
-
 /// "set_ai_config": replaces the settings file's "ai" member by exactly these four values as
 /// received (no trimming, no check of the addresses) and keeps every other member. The change is
 /// a read-modify-write under the settings lock, so concurrent writers lose nothing. Fails only

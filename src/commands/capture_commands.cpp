@@ -1,7 +1,6 @@
 #include "commands/capture_commands.h"
 
 #include "capture/git_hook.h"
-#include "capture/manual_capture.h"
 #include "capture/shell_hook.h"
 #include "platform/paths.h"
 #include "storage/settings.h"
@@ -9,13 +8,6 @@
 namespace quietpad::commands {
 
 namespace fs = std::filesystem;
-
-Result<storage::SessionEntry> manual_capture(state::AppState& state, const state::EventSink& sink,
-                                             const std::string& project,
-                                             const std::optional<std::string>& note,
-                                             const ai::CallOptions& options) {
-    return capture::manual_capture(state, sink, project, note, options);
-}
 
 namespace {
 
@@ -49,18 +41,6 @@ Result<std::optional<capture::Shell>> shell_argument(const std::optional<std::st
     if (!shell)
         return fail("Unknown shell: " + *name + " (bash, zsh or fish)");
     return shell;
-}
-
-bool is_shell_hook_installed(std::optional<capture::Shell> shell) {
-    return shell ? capture::is_shell_hook_installed(*shell) : capture::is_shell_hook_installed();
-}
-
-Result<void> install_shell_hook(std::optional<capture::Shell> shell) {
-    return shell ? capture::install_shell_hook(*shell) : capture::install_shell_hooks();
-}
-
-Result<void> uninstall_shell_hook(std::optional<capture::Shell> shell) {
-    return shell ? capture::uninstall_shell_hook(*shell) : capture::uninstall_shell_hooks();
 }
 
 std::vector<ShellHookState> list_shell_hooks() {

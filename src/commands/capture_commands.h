@@ -1,23 +1,15 @@
 #pragma once
 
-#include "ai/call_options.h"
 #include "capture/shell_kind.h"
 #include "platform/json.h"
 #include "platform/result.h"
 #include "state/app_state.h"
-#include "storage/records.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
 namespace quietpad::commands {
-
-/// "manual_capture": see `capture::manual_capture`. Blocking: waits for the model; the
-/// dispatcher runs it on a worker thread.
-[[nodiscard]] Result<storage::SessionEntry>
-manual_capture(state::AppState& state, const state::EventSink& sink, const std::string& project,
-               const std::optional<std::string>& note, const ai::CallOptions& options = {});
 
 /// "set_git_hook_enabled": stores "gitHookEnabled", then installs the post-commit hook with the
 /// running executable in every watched folder (on) or removes the managed hooks (off). A failed
@@ -34,16 +26,6 @@ manual_capture(state::AppState& state, const state::EventSink& sink, const std::
 /// bash, zsh or fish; any other word fails with "Unknown shell: <word> (bash, zsh or fish)".
 [[nodiscard]] Result<std::optional<capture::Shell>>
 shell_argument(const std::optional<std::string>& name);
-
-/// "is_shell_hook_installed": whether the given shell, else the login shell, has its hook.
-bool is_shell_hook_installed(std::optional<capture::Shell> shell = std::nullopt);
-
-/// "install_shell_hook": installs the hook of the given shell, else of the login shell and of
-/// every other shell set up; see `capture::install_shell_hooks`.
-[[nodiscard]] Result<void> install_shell_hook(std::optional<capture::Shell> shell = std::nullopt);
-
-/// "uninstall_shell_hook": removes the hook of the given shell, else of every shell.
-[[nodiscard]] Result<void> uninstall_shell_hook(std::optional<capture::Shell> shell = std::nullopt);
 
 /// One shell as the settings list it.
 struct ShellHookState {

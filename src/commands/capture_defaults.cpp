@@ -22,10 +22,6 @@ OrderedJson to_json(const CaptureDefaults& defaults) {
     return out;
 }
 
-std::optional<std::string> login_shell() {
-    return capture::login_shell_path();
-}
-
 std::optional<std::string> agent_source_in(const fs::path& home) {
     // Claude Code comes first when both have left logs: it is the source the settings list first.
     struct Folder {
@@ -46,7 +42,7 @@ std::optional<std::string> agent_source_in(const fs::path& home) {
 
 CaptureDefaults get_capture_defaults() {
     CaptureDefaults defaults;
-    defaults.login_shell = login_shell();
+    defaults.login_shell = capture::login_shell_path();
     if (auto const shell = capture::login_shell())
         defaults.hook_shell = std::string(capture::shell_name(*shell));
     if (auto home = platform::home_dir())

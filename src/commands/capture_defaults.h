@@ -32,10 +32,6 @@ struct CaptureDefaults {
 /// "agents": [{"id", "name"}]}.
 OrderedJson to_json(const CaptureDefaults& defaults);
 
-/// The user's login shell: $SHELL when set and not empty, else the shell of the password entry;
-/// none when neither names one.
-std::optional<std::string> login_shell();
-
 /// The coding agent whose log folder exists below `home`: "claude-code" for
 /// `.claude/projects`, else "codex" for `.codex/sessions`; none when neither is a folder.
 std::optional<std::string> agent_source_in(const fs::path& home);

@@ -2,6 +2,9 @@
 // outcome into JSON.
 #include "ai/postmortem.h"
 #include "capture/agent_capture.h"
+#include "capture/host_manifest.h"
+#include "capture/manual_capture.h"
+#include "capture/shell_hook.h"
 #include "commands/agent_commands.h"
 #include "commands/ai_commands.h"
 #include "commands/capture_commands.h"
@@ -10,15 +13,17 @@
 #include "commands/extension_folder.h"
 #include "commands/folder_commands.h"
 #include "commands/host_commands.h"
-#include "commands/log_redaction.h"
 #include "commands/report_commands.h"
 #include "commands/session_commands.h"
 #include "commands/settings_commands.h"
 #include "commands/task_commands.h"
 #include "log/days.h"
+#include "log/log_redaction.h"
 #include "log/search.h"
 #include "redact/privacy.h"
+#include "storage/settings.h"
 #include "tasks/task_json.h"
+#include "tasks/task_store.h"
 #include "watcher/project_watcher.h"
 
 namespace quietpad::commands {
@@ -146,7 +151,7 @@ void add_privacy_commands(Table& t) {
         });
     add(t, "redact_log", Runs::Async, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto dry_run = TRY(a.boolean("dryRun"));
-        auto const pass = TRY(redact_log(dry_run));
+        auto const pass = TRY(log::redact_log(dry_run));
         OrderedJson found = OrderedJson::array();
         for (auto const& f : pass.found)
             found.push_back({{"file", f.file}, {"line", f.line}, {"kind", f.kind}});
@@ -175,21 +180,21 @@ void add_settings_commands(Table& t) {
         });
     add(t, "get_run_in_background", Runs::Inline,
         [](Application&, const Args&) -> Result<OrderedJson> {
-            return OrderedJson(get_run_in_background());
+            return OrderedJson(storage::settings::run_in_background());
         });
     add(t, "set_run_in_background", Runs::Inline,
         [](Application&, const Args& a) -> Result<OrderedJson> {
             auto enabled = TRY(a.boolean("enabled"));
-            return done(set_run_in_background(enabled));
+            return done(storage::settings::set_run_in_background(enabled));
         });
     add(t, "get_manual_trigger", Runs::Inline,
         [](Application&, const Args&) -> Result<OrderedJson> {
-            return OrderedJson(get_manual_trigger());
+            return OrderedJson(storage::settings::manual_trigger());
         });
     add(t, "set_manual_trigger", Runs::Inline,
         [](Application&, const Args& a) -> Result<OrderedJson> {
             auto enabled = TRY(a.boolean("enabled"));
-            return done(set_manual_trigger(enabled));
+            return done(storage::settings::set_manual_trigger(enabled));
         });
     add(t, "get_agent_capture_source", Runs::Inline,
         [](Application&, const Args&) -> Result<OrderedJson> {
@@ -198,7 +203,8 @@ void add_settings_commands(Table& t) {
     add(t, "set_agent_capture_source", Runs::Inline,
         [](Application&, const Args& a) -> Result<OrderedJson> {
             auto source = TRY(a.text("source"));
-            return done(set_agent_capture_source(source));
+            // That agent alone, as given ("none": none).
+            return done(storage::settings::set_agent_capture_source(source));
         });
     add(t, "list_agents", Runs::Inline,
         [](Application&, const Args&) -> Result<OrderedJson> { return list_agents(); });
@@ -210,10 +216,10 @@ void add_settings_commands(Table& t) {
         });
     add(t, "is_git_hook_enabled", Runs::Inline,
         [](Application&, const Args&) -> Result<OrderedJson> {
-            return OrderedJson(is_git_hook_enabled());
+            return OrderedJson(storage::settings::git_hook_enabled());
         });
     add(t, "get_ai_config", Runs::Inline, [](Application&, const Args&) -> Result<OrderedJson> {
-        return ai::to_json(get_ai_config());
+        return ai::to_json(ai::load_ai_config());
     });
     add(t, "set_ai_config", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
         ai::AiConfig config;
@@ -278,7 +284,7 @@ void add_state_commands(Table& t) {
 void add_task_commands(Table& t) {
     add(t, "list_tasks", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto project = TRY(a.text("project"));
-        return list(list_tasks(project));
+        return list(tasks::list_tasks(project));
     });
     add(t, "list_all_tasks", Runs::Inline,
         [](Application&, const Args&) -> Result<OrderedJson> { return list(list_all_tasks()); });
@@ -288,14 +294,19 @@ void add_task_commands(Table& t) {
         auto description = TRY(a.text("description"));
         auto tag = TRY(a.text("tag"));
         auto column = TRY(a.text("column"));
-        auto card = TRY(create_task(project, title, description, tag, column));
+        // A card made in the window.
+        auto card = TRY(tasks::create_task(project, {.title = title,
+                                                     .description = description,
+                                                     .tag = tag,
+                                                     .column = column,
+                                                     .source = tasks::Source::Manual}));
         return tasks::to_json(card);
     });
     add(t, "move_task", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto project = TRY(a.text("project"));
         auto id = TRY(a.text("id"));
         auto column = TRY(a.text("column"));
-        return done(move_task(project, id, column));
+        return done(tasks::move_task(project, id, column, tasks::Source::Manual));
     });
     add(t, "update_task", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto project = TRY(a.text("project"));
@@ -303,12 +314,12 @@ void add_task_commands(Table& t) {
         auto title = TRY(a.text("title"));
         auto description = TRY(a.text("description"));
         auto tag = TRY(a.text("tag"));
-        return done(update_task(project, id, title, description, tag));
+        return done(tasks::update_task(project, id, title, description, tag));
     });
     add(t, "delete_task", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto project = TRY(a.text("project"));
         auto id = TRY(a.text("id"));
-        return done(delete_task(project, id));
+        return done(tasks::delete_task(project, id));
     });
     add(t, "sync_board_with_ai", Runs::Async,
         [](Application&, const Args& a) -> Result<OrderedJson> {
@@ -348,7 +359,7 @@ void add_capture_commands(Table& t) {
         [](Application& app, const Args& a) -> Result<OrderedJson> {
             auto project = TRY(a.text("project"));
             auto note = TRY(a.optional_text("note"));
-            auto entry = TRY(manual_capture(app.state, app.emit, project, note));
+            auto entry = TRY(capture::manual_capture(app.state, app.emit, project, note));
             return storage::to_json(entry);
         });
     add(t, "set_git_hook_enabled", Runs::Inline,
@@ -360,34 +371,40 @@ void add_capture_commands(Table& t) {
         [](Application&, const Args& a) -> Result<OrderedJson> {
             auto name = TRY(a.optional_text("shell"));
             auto shell = TRY(shell_argument(name));
-            return OrderedJson(is_shell_hook_installed(shell));
+            // The given shell, else the login shell.
+            return OrderedJson(shell ? capture::is_shell_hook_installed(*shell)
+                                     : capture::is_shell_hook_installed());
         });
     add(t, "install_shell_hook", Runs::Inline,
         [](Application&, const Args& a) -> Result<OrderedJson> {
             auto name = TRY(a.optional_text("shell"));
             auto shell = TRY(shell_argument(name));
-            return done(install_shell_hook(shell));
+            // The given shell, else the login shell and every other shell set up.
+            return done(shell ? capture::install_shell_hook(*shell)
+                              : capture::install_shell_hooks());
         });
     add(t, "uninstall_shell_hook", Runs::Inline,
         [](Application&, const Args& a) -> Result<OrderedJson> {
             auto name = TRY(a.optional_text("shell"));
             auto shell = TRY(shell_argument(name));
-            return done(uninstall_shell_hook(shell));
+            // The given shell, else every shell.
+            return done(shell ? capture::uninstall_shell_hook(*shell)
+                              : capture::uninstall_shell_hooks());
         });
     add(t, "list_shell_hooks", Runs::Inline, [](Application&, const Args&) -> Result<OrderedJson> {
         return to_json(list_shell_hooks());
     });
     add(t, "is_native_host_installed", Runs::Inline,
         [](Application&, const Args&) -> Result<OrderedJson> {
-            return OrderedJson(is_native_host_installed());
+            return OrderedJson(capture::is_native_host_installed());
         });
     add(t, "install_native_host", Runs::Inline,
         [](Application&, const Args&) -> Result<OrderedJson> {
-            return done(install_native_host());
+            return done(capture::install_native_host());
         });
     add(t, "uninstall_native_host", Runs::Inline,
         [](Application&, const Args&) -> Result<OrderedJson> {
-            return done(uninstall_native_host());
+            return done(capture::uninstall_native_host());
         });
     add(t, "poll_agent_prompts", Runs::Async,
         [](Application& app, const Args& a) -> Result<OrderedJson> {

@@ -7,18 +7,6 @@
 
 namespace quietpad::commands {
 
-bool is_native_host_installed() {
-    return capture::is_native_host_installed();
-}
-
-Result<void> install_native_host() {
-    return capture::install_native_host();
-}
-
-Result<void> uninstall_native_host() {
-    return capture::uninstall_native_host();
-}
-
 Result<OrderedJson> get_extension_status() {
     auto const hosts = TRY(capture::browser_hosts());
     OrderedJson browsers = OrderedJson::array();

@@ -50,33 +50,9 @@ Result<void> set_output_folder(const std::string& path) {
     return storage::settings::set_output_folder(target);
 }
 
-bool get_run_in_background() {
-    return storage::settings::run_in_background();
-}
-
-Result<void> set_run_in_background(bool enabled) {
-    return storage::settings::set_run_in_background(enabled);
-}
-
-bool get_manual_trigger() {
-    return storage::settings::manual_trigger();
-}
-
-Result<void> set_manual_trigger(bool enabled) {
-    return storage::settings::set_manual_trigger(enabled);
-}
-
 std::string get_agent_capture_source() {
     auto const enabled = agents::enabled_agents();
     return enabled.empty() ? std::string("none") : enabled.front();
-}
-
-Result<void> set_agent_capture_source(const std::string& source) {
-    return storage::settings::set_agent_capture_source(source);
-}
-
-bool is_git_hook_enabled() {
-    return storage::settings::git_hook_enabled();
 }
 
 } // namespace quietpad::commands

@@ -22,21 +22,8 @@ std::optional<std::string> get_output_folder();
 /// Stores the canonical form of `path` as the output folder; errors as for `set_data_root`.
 [[nodiscard]] Result<void> set_output_folder(const std::string& path);
 
-/// Whether closing the window only hides it; true when unset.
-bool get_run_in_background();
-[[nodiscard]] Result<void> set_run_in_background(bool enabled);
-
-/// Whether the home view shows its "Log now" controls; true when unset. Only the page reads it:
-/// "manual_capture" itself works either way.
-bool get_manual_trigger();
-[[nodiscard]] Result<void> set_manual_trigger(bool enabled);
-
 /// The first agent whose prompt logs are polled, "none" when none is (see list_agents for them
-/// all). Setting one stores that one alone, as given ("none": none).
+/// all).
 std::string get_agent_capture_source();
-[[nodiscard]] Result<void> set_agent_capture_source(const std::string& source);
-
-/// Whether the post-commit hook is on; false when unset.
-bool is_git_hook_enabled();
 
 } // namespace quietpad::commands

@@ -16,12 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kWindowSource = "manual";
-constexpr std::string_view kModelSource = "ai";
-constexpr std::string_view kDoneColumn = "done";
-
 std::vector<tasks::TaskCard> open_cards(std::vector<tasks::TaskCard> cards) {
-    std::erase_if(cards, [](const tasks::TaskCard& card) { return card.column == kDoneColumn; });
+    std::erase_if(cards,
+                  [](const tasks::TaskCard& card) { return card.is_in(tasks::Column::Done); });
     return cards;
 }
 
@@ -29,31 +26,6 @@ std::vector<tasks::TaskCard> open_cards(std::vector<tasks::TaskCard> cards) {
 
 OrderedJson to_json(const ProjectTask& item) {
     return OrderedJson::array({item.project, tasks::to_json(item.card)});
-}
-
-Result<std::vector<tasks::TaskCard>> list_tasks(const std::string& project) {
-    return tasks::list_tasks(project);
-}
-
-Result<tasks::TaskCard> create_task(const std::string& project, const std::string& title,
-                                    const std::string& description, const std::string& tag,
-                                    const std::string& column) {
-    return tasks::create_task(project, title, description, tag, column, kWindowSource);
-}
-
-Result<void> update_task(const std::string& project, const std::string& id,
-                         const std::string& title, const std::string& description,
-                         const std::string& tag) {
-    return tasks::update_task(project, id, title, description, tag);
-}
-
-Result<void> move_task(const std::string& project, const std::string& id,
-                       const std::string& column) {
-    return tasks::move_task(project, id, column, kWindowSource);
-}
-
-Result<void> delete_task(const std::string& project, const std::string& id) {
-    return tasks::delete_task(project, id);
 }
 
 Result<std::vector<ProjectTask>> list_all_tasks() {
@@ -109,7 +81,7 @@ Result<std::size_t> sync_board_with_ai(const std::string& project, const CardMat
                 auto const found = match(open, entry.title, std::string_view(entry.summary));
                 if (!found)
                     continue;
-                if (tasks::move_task(project, found->task_id, found->column, kModelSource))
+                if (tasks::move_task(project, found->task_id, found->column, tasks::Source::Ai))
                     ++moved;
             }
         }

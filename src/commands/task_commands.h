@@ -23,26 +23,6 @@ struct ProjectTask {
 /// [project, card] as a two-element JSON array.
 OrderedJson to_json(const ProjectTask& item);
 
-/// The project's cards in board order; empty when it has no board.
-[[nodiscard]] Result<std::vector<tasks::TaskCard>> list_tasks(const std::string& project);
-
-/// Appends a card made in the window (source "manual"); answers it.
-[[nodiscard]] Result<tasks::TaskCard>
-create_task(const std::string& project, const std::string& title, const std::string& description,
-            const std::string& tag, const std::string& column);
-
-/// Sets title, description and tag of the card; "No task with id …" when there is none.
-[[nodiscard]] Result<void> update_task(const std::string& project, const std::string& id,
-                                       const std::string& title, const std::string& description,
-                                       const std::string& tag);
-
-/// Moves the card to `column` with source "manual"; "No task with id …" when there is none.
-[[nodiscard]] Result<void> move_task(const std::string& project, const std::string& id,
-                                     const std::string& column);
-
-/// Removes every card with the id; an unknown id is no error.
-[[nodiscard]] Result<void> delete_task(const std::string& project, const std::string& id);
-
 /// The cards of every folder under the data root, folder by folder in listing order and card by
 /// card in board order; empty when the data root is no folder. Any listing or board error fails
 /// the whole call.
@@ -58,9 +38,9 @@ using CardMatcher = std::function<std::optional<ai::TaskMatchResult>(
 inline constexpr std::size_t kSyncDays = 14;
 
 /// Replays the entries of the project's 14 newest days through `match` (newest day first, then
-/// by session and entry id) and moves each matched card with source "ai"; the board is re-read
-/// before every entry and the run stops once no card is open. Answers the number of moves made.
-/// Fails only when the board or the log cannot be read; moves made before stay made, a failed
+/// by session and entry id) and moves each matched card with `tasks::Source::Ai`; the board is
+/// re-read before every entry and the run stops once no card is open. Answers the number of moves
+/// made. Fails only when the board or the log cannot be read; moves made before stay made, a failed
 /// move is skipped.
 [[nodiscard]] Result<std::size_t> sync_board_with_ai(const std::string& project,
                                                      const CardMatcher& match);

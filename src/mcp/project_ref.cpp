@@ -1,6 +1,6 @@
 #include "mcp/project_ref.h"
 
-#include "commands/capture_commands.h"
+#include "capture/manual_capture.h"
 #include "state/app_state.h"
 #include "storage/data_root.h"
 #include "storage/projects.h"
@@ -54,7 +54,7 @@ Result<storage::SessionEntry> add_note(const ProjectRef& project, const std::str
         if (project.folder)
             folders.push_back(*project.folder);
     });
-    return commands::manual_capture(state, {}, project.name, note);
+    return capture::manual_capture(state, {}, project.name, note);
 }
 
 } // namespace quietpad::mcp

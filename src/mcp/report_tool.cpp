@@ -47,9 +47,7 @@ Tool report_tool_entry() {
                             {"properties", std::move(properties)},
                             {"required", {"range"}},
                             {"additionalProperties", false}},
-                true,
-                false,
-                true,
+                Effect::ReadOnly,
                 report_tool};
 }
 

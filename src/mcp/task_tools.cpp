@@ -5,8 +5,6 @@
 #include "platform/text.h"
 #include "tasks/task_store.h"
 
-#include <algorithm>
-#include <array>
 #include <string_view>
 
 namespace quietpad::mcp {
@@ -15,13 +13,10 @@ namespace {
 
 using tasks::TaskCard;
 
-// The board page knows three sources ("manual", "cli", "ai"); a change made by a coding agent is
-// shown as the AI's.
-constexpr std::string_view kAgentSource = "ai";
+// The board page knows three sources; a change made by a coding agent is shown as the AI's.
+constexpr tasks::Source kAgentSource = tasks::Source::Ai;
 
-constexpr std::string_view kNewCardColumn = "todo";
 constexpr std::string_view kDefaultTag = "task";
-constexpr std::array<std::string_view, 3> kColumns = {"todo", "doing", "done"};
 
 Result<ProjectRef> project_of(const Json& arguments) {
     return resolve_project(text_argument(arguments, "project"));
@@ -83,21 +78,21 @@ ToolOutput list_tasks_tool(const Json& arguments) {
     std::string out = "Task board of project " + project.name + ": " +
                       std::to_string(cards.size()) + (cards.size() == 1 ? " card" : " cards") +
                       ".\n";
-    for (auto const column : kColumns) {
+    for (auto const column : tasks::kColumns) {
         std::string section;
         std::size_t count = 0;
         for (auto const& card : cards) {
-            if (card.column == column) {
+            if (card.is_in(column)) {
                 append_card(section, card);
                 ++count;
             }
         }
-        out += "\n## " + std::string(column) + " (" + std::to_string(count) + ")\n" + section;
+        out += "\n## " + std::string(tasks::column_name(column)) + " (" + std::to_string(count) +
+               ")\n" + section;
     }
     // Cards in a column the board does not show are listed too, under their own column.
     for (auto const& card : cards) {
-        bool const known = std::ranges::find(kColumns, card.column) != kColumns.end();
-        if (!known) {
+        if (!card.board_column()) {
             out += "\n## " + card.column + " (not shown on the board)\n";
             append_card(out, card);
         }
@@ -110,10 +105,14 @@ ToolOutput create_task_tool(const Json& arguments) {
     std::string const title(platform::trim(text_argument(arguments, "title").value_or("")));
     if (title.empty())
         return fail("The title is blank: give the card a short title");
-    auto const card = TRY(tasks::create_task(
-        project.name, title, text_argument(arguments, "description").value_or(""),
-        text_argument(arguments, "tag").value_or(std::string(kDefaultTag)), kNewCardColumn,
-        kAgentSource));
+    auto const description = text_argument(arguments, "description").value_or("");
+    auto const tag = text_argument(arguments, "tag").value_or(std::string(kDefaultTag));
+    auto const card =
+        TRY(tasks::create_task(project.name, {.title = title,
+                                              .description = description,
+                                              .tag = tag,
+                                              .column = tasks::column_name(tasks::Column::Todo),
+                                              .source = kAgentSource}));
     return "Created a card on the task board of project " + project.name + ".\n" +
            describe_card(card, project.name);
 }

@@ -3,6 +3,7 @@
 #include "mcp/log_tools.h"
 #include "mcp/report_tool.h"
 #include "mcp/task_tools.h"
+#include "tasks/column.h"
 
 namespace quietpad::mcp {
 
@@ -26,7 +27,9 @@ OrderedJson project_property() {
 
 OrderedJson column_property(std::string_view description) {
     OrderedJson property = text_property(description);
-    property["enum"] = {"todo", "doing", "done"};
+    property["enum"] = OrderedJson::array();
+    for (auto const column : tasks::kColumns)
+        property["enum"].push_back(tasks::column_name(column));
     return property;
 }
 
@@ -44,7 +47,7 @@ std::vector<Tool> make_table() {
              "Lists the projects Quietpad watches: each project's name (the folder name, which the "
              "other tools take as \"project\") and its folder, and which one the tools use when "
              "\"project\" is left out.",
-             object_schema(OrderedJson::object(), {}), true, false, true,
+             object_schema(OrderedJson::object(), {}), Effect::ReadOnly,
              [](const Json&) { return list_projects_tool(); }});
     tools.push_back(Tool{
         "search_log", "Search the developer log",
@@ -62,7 +65,7 @@ std::vector<Tool> make_table() {
                          {"minimum", 1},
                          {"maximum", 100}}}},
                       {"query"}),
-        true, false, true, search_log_tool});
+        Effect::ReadOnly, search_log_tool});
     tools.push_back(Tool{
         "read_log", "Read a day of the developer log",
         "Reads the developer log of one day (default today) as markdown: every entry of every "
@@ -75,7 +78,7 @@ std::vector<Tool> make_table() {
                        {"session", text_property("One session of the day, such as "
                                                  "\"session-01\" (default: all of them).")}},
                       {}),
-        true, false, true, read_log_tool});
+        Effect::ReadOnly, read_log_tool});
     tools.push_back(report_tool_entry());
     tools.push_back(
         Tool{"add_note", "Add a note to the developer log",
@@ -86,12 +89,12 @@ std::vector<Tool> make_table() {
              object_schema({{"note", required_text("What to record, in a sentence or a few.")},
                             {"project", project_property()}},
                            {"note"}),
-             false, false, false, add_note_tool});
+             Effect::Adds, add_note_tool});
     tools.push_back(Tool{
         "list_tasks", "List the task board",
         "Lists the cards of the project's task board by column (todo, doing, done), each with its "
         "id, tag, title and description.",
-        object_schema({{"project", project_property()}}, {}), true, false, true, list_tasks_tool});
+        object_schema({{"project", project_property()}}, {}), Effect::ReadOnly, list_tasks_tool});
     tools.push_back(
         Tool{"create_task", "Create a task card",
              "Adds a card to the \"todo\" column of the project's task board. Answers the new card "
@@ -102,7 +105,7 @@ std::vector<Tool> make_table() {
                                                   "\"chore\" or \"feature\".")},
                             {"project", project_property()}},
                            {"title"}),
-             false, false, false, create_task_tool});
+             Effect::Adds, create_task_tool});
     tools.push_back(
         Tool{"move_task", "Move a task card",
              "Moves a card of the project's task board to another column: \"todo\", \"doing\" (in "
@@ -111,7 +114,7 @@ std::vector<Tool> make_table() {
                             {"column", column_property("The column to move the card to.")},
                             {"project", project_property()}},
                            {"id", "column"}),
-             false, false, true, move_task_tool});
+             Effect::Sets, move_task_tool});
     tools.push_back(
         Tool{"update_task", "Edit a task card",
              "Changes the title, description or tag of a card of the project's task board; what is "
@@ -122,7 +125,7 @@ std::vector<Tool> make_table() {
                             {"tag", text_property("The new tag.")},
                             {"project", project_property()}},
                            {"id"}),
-             false, true, true, update_task_tool});
+             Effect::Overwrites, update_task_tool});
     return tools;
 }
 
@@ -148,9 +151,9 @@ OrderedJson describe_tool(const Tool& tool) {
                        {"inputSchema", tool.input_schema},
                        {"annotations",
                         {{"title", tool.title},
-                         {"readOnlyHint", tool.read_only},
-                         {"destructiveHint", tool.destructive},
-                         {"idempotentHint", tool.idempotent},
+                         {"readOnlyHint", tool.effect == Effect::ReadOnly},
+                         {"destructiveHint", tool.effect == Effect::Overwrites},
+                         {"idempotentHint", tool.effect != Effect::Adds},
                          {"openWorldHint", false}}}};
 }
 

@@ -14,15 +14,21 @@ namespace quietpad::mcp {
 /// as a result with "isError": true, so the agent can correct itself).
 using ToolOutput = Result<std::string>;
 
+/// What a tool does to the log and the board; its annotations tell the agent.
+enum class Effect {
+    ReadOnly,   ///< changes nothing
+    Adds,       ///< adds something new at every call, overwriting nothing
+    Sets,       ///< sets a state: a repeat with the same arguments changes nothing more
+    Overwrites, ///< replaces what is there; a repeat with the same arguments changes nothing more
+};
+
 /// One tool the server offers.
 struct Tool {
     std::string_view name;
     std::string_view title;
     std::string_view description; ///< written for the agent that chooses the tool
     OrderedJson input_schema;     ///< JSON Schema of the arguments, "type": "object"
-    bool read_only = true;        ///< changes nothing
-    bool destructive = false;     ///< may overwrite or remove what is there
-    bool idempotent = true;       ///< a repeat with the same arguments changes nothing more
+    Effect effect = Effect::ReadOnly;
     std::function<ToolOutput(const Json& arguments)> run; ///< called with checked arguments
 };
 

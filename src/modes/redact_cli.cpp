@@ -1,4 +1,4 @@
-#include "commands/log_redaction.h"
+#include "log/log_redaction.h"
 #include "modes/modes.h"
 
 #include <cstdio>
@@ -14,7 +14,7 @@ Result<void> redact_cli(const std::vector<std::string>& args) {
                         " (usage: quietpad --qtpd-redact [--dry-run])");
         dry_run = true;
     }
-    auto const pass = TRY(commands::redact_log(dry_run));
+    auto const pass = TRY(log::redact_log(dry_run));
     std::string text;
     for (auto const& f : pass.found)
         text += f.file + ":" + std::to_string(f.line) + ": " + f.kind + "\n";

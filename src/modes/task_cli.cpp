@@ -18,7 +18,7 @@ constexpr std::string_view kAddUsage =
 constexpr std::string_view kMissingTitle = "missing <title>";
 constexpr std::string_view kMoveUsage = "usage: --qtpd-task move <project> <id> <column>";
 constexpr std::string_view kDeleteUsage = "usage: --qtpd-task delete <project> <id>";
-constexpr std::string_view kSource = "cli";
+constexpr tasks::Source kSource = tasks::Source::Cli;
 
 // The result goes out as one write so that a reader of the pipe never sees half a board; a
 // failed write (a closed pipe, a full disk) is reported rather than passed off as success. The
@@ -36,7 +36,7 @@ Result<void> print(std::string text) {
 }
 
 struct AddArguments {
-    std::string column = "todo";
+    std::string column{tasks::column_name(tasks::Column::Todo)};
     std::string tag = "task";
     std::string description;
     std::optional<std::string> title;
@@ -77,8 +77,11 @@ Result<void> add(const std::vector<std::string>& args) {
     AddArguments const parsed = read_add_arguments(args, 2);
     if (!parsed.title)
         return fail(std::string(kMissingTitle));
-    auto card = TRY(tasks::create_task(args[1], *parsed.title, parsed.description, parsed.tag,
-                                       parsed.column, kSource));
+    auto card = TRY(tasks::create_task(args[1], {.title = *parsed.title,
+                                                 .description = parsed.description,
+                                                 .tag = parsed.tag,
+                                                 .column = parsed.column,
+                                                 .source = kSource}));
     return print(tasks::format_card(card));
 }
 

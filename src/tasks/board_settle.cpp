@@ -108,4 +108,18 @@ Result<void> settle_board(const fs::path& path) {
     return store_settled(path, board);
 }
 
+bool settle_board_copy(const fs::path& root, const fs::path& path) {
+    // Exactly a project folder and a file name below the root.
+    std::vector<fs::path> parts;
+    for (auto const& part : path.lexically_normal().lexically_relative(root.lexically_normal())) {
+        if (part == ".." || part.empty() || part == ".")
+            return false;
+        parts.push_back(part);
+    }
+    if (parts.size() != 2 || !is_board_copy_name(parts[1].native()))
+        return false;
+    (void)settle_board(path.parent_path() / kBoardName);
+    return true;
+}
+
 } // namespace quietpad::tasks

@@ -44,4 +44,10 @@ bool needs_settling(const fs::path& path);
 /// when there is nothing to merge. Errors as `read_settled` and the system's text.
 [[nodiscard]] Result<void> settle_board(const fs::path& path);
 
+/// When `path` is a sync engine's conflict copy of a project's board (a file directly in a
+/// project folder of the data root `root`), merges it into that board as `settle_board` does and
+/// answers true; answers false for any other path, left alone. A failure to merge (git's markers
+/// that cannot be merged) is left for the next board command to report.
+bool settle_board_copy(const fs::path& root, const fs::path& path);
+
 } // namespace quietpad::tasks

@@ -129,9 +129,7 @@ Result<std::vector<TaskCard>> list_tasks(std::string_view project) {
     return read_board(path);
 }
 
-Result<TaskCard> create_task(std::string_view project, std::string_view title,
-                             std::string_view description, std::string_view tag,
-                             std::string_view column, std::string_view source) {
+Result<TaskCard> create_task(std::string_view project, const NewCard& fields) {
     auto path = TRY(tasks_path(project));
     auto board = TRY(open_for_change(path));
 
@@ -150,11 +148,11 @@ Result<TaskCard> create_task(std::string_view project, std::string_view title,
 
     CardTexts clean;
     TaskCard card{std::move(id),
-                  clean(title),
-                  clean(description),
-                  clean(tag),
-                  std::string(column),
-                  std::string(source),
+                  clean(fields.title),
+                  clean(fields.description),
+                  clean(fields.tag),
+                  std::string(fields.column),
+                  std::string(source_name(fields.source)),
                   created,
                   created};
     board.cards.push_back(card);
@@ -163,11 +161,16 @@ Result<TaskCard> create_task(std::string_view project, std::string_view title,
 }
 
 Result<void> move_task(std::string_view project, std::string_view id, std::string_view column,
-                       std::string_view source) {
+                       Source source) {
     return change_card(project, id, [&](TaskCard& card) {
         card.column = column;
-        card.source = source;
+        card.source = source_name(source);
     });
+}
+
+Result<void> move_task(std::string_view project, std::string_view id, Column column,
+                       Source source) {
+    return move_task(project, id, column_name(column), source);
 }
 
 Result<void> update_task(std::string_view project, std::string_view id, std::string_view title,

@@ -34,18 +34,30 @@ inline constexpr std::string_view kLockFileName = "tasks.json.lock";
 /// `tasks_path` and `read_board`.
 [[nodiscard]] Result<std::vector<TaskCard>> list_tasks(std::string_view project);
 
+/// A new card's members; the store gives it its id and times.
+struct NewCard {
+    std::string_view title;
+    std::string_view description;
+    std::string_view tag;
+    std::string_view column = column_name(Column::Todo); ///< or a column of the user's own
+    Source source = Source::Manual;
+};
+
 /// Appends a new card with id "task-" and the current time in milliseconds (the next free
 /// millisecond when that id is taken already) and both times set to now, creating the project
 /// folder when missing. Answers the new card. A damaged board is left untouched and its error
 /// returned.
-[[nodiscard]] Result<TaskCard> create_task(std::string_view project, std::string_view title,
-                                           std::string_view description, std::string_view tag,
-                                           std::string_view column, std::string_view source);
+[[nodiscard]] Result<TaskCard> create_task(std::string_view project, const NewCard& fields);
 
-/// Sets the column and source of the first card with exactly that id and refreshes its
-/// "updatedAt". Fails with "No task with id " and the id when no card has it.
+/// Sets the column (a column's name, or a column of the user's own) and source of the first card
+/// with exactly that id and refreshes its "updatedAt". Fails with "No task with id " and the id
+/// when no card has it.
 [[nodiscard]] Result<void> move_task(std::string_view project, std::string_view id,
-                                     std::string_view column, std::string_view source);
+                                     std::string_view column, Source source);
+
+/// `move_task` to one of the board's columns.
+[[nodiscard]] Result<void> move_task(std::string_view project, std::string_view id, Column column,
+                                     Source source);
 
 /// Sets the title, description and tag of the first card with exactly that id (empty texts
 /// included) and refreshes its "updatedAt"; column and source stay. Fails with

@@ -1,11 +1,11 @@
 #include "watcher/entry_announcer.h"
 
-#include "ai/drafting.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/utf8.h"
 #include "storage/data_root.h"
 #include "storage/entry_file.h"
+#include "storage/entry_tags.h"
 #include "storage/sessions.h"
 #include "tasks/board_settle.h"
 #include "watcher/notifier.h"
@@ -72,7 +72,7 @@ std::optional<EntrySpot> entry_spot(const fs::path& root, const fs::path& path) 
 }
 
 std::string entry_event_kind(std::string_view tag) {
-    return std::string(ai::is_entry_tag(tag) ? tag : "update");
+    return std::string(storage::is_entry_tag(tag) ? tag : storage::kFallbackTag);
 }
 
 // What the notifier's thread and the thread restarting the announcer work with: both may meet
@@ -161,14 +161,9 @@ void EntryAnnouncer::Watch::catch_up() {
 void EntryAnnouncer::Watch::deliver(const std::vector<fs::path>& paths) {
     for (auto const& path : paths) {
         // A sync engine's conflict copy of a project's board is merged into the board as it
-        // appears, so that the board a machine shows holds the other machine's cards too. A
-        // failure (git's markers that cannot be merged) is left for the next board command to
-        // report.
-        auto const parts = parts_below(root, path);
-        if (parts.size() == 2 && tasks::is_board_copy_name(parts[1])) {
-            (void)tasks::settle_board(path.parent_path() / "tasks.json");
+        // appears, so that the board a machine shows holds the other machine's cards too.
+        if (tasks::settle_board_copy(root, path))
             continue;
-        }
         announce_if_new(path);
     }
 }

@@ -67,7 +67,7 @@ TEST_F(MatchCommitTest, SendsTheMatchingRequestExactly) {
     server.set_reply(FakeReply::content(R"({"taskId":"task-1700000000001","column":"doing"})"));
     auto const match =
         ai::match_commit_to_task(kBoard, "Add login form", std::string_view("+<form>"), quick());
-    EXPECT_EQ(match, (TaskMatchResult{"task-1700000000001", "doing"}));
+    EXPECT_EQ(match, (TaskMatchResult{"task-1700000000001", tasks::Column::Doing}));
     auto const requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, "/v1/chat/completions");
@@ -103,15 +103,15 @@ TEST_F(MatchCommitTest, DoneCardsPassedInAreNeitherOfferedNorMatched) {
 
 TEST_F(MatchCommitTest, ValidRepliesMatch) {
     EXPECT_EQ(match_reply(R"({"taskId":"task-1700000000002","column":"done"})"),
-              (TaskMatchResult{"task-1700000000002", "done"}));
+              (TaskMatchResult{"task-1700000000002", tasks::Column::Done}));
     EXPECT_EQ(
         match_reply("```json\n{\"taskId\": \"task-1700000000003\", \"column\": \"doing\"}\n```"),
-        (TaskMatchResult{"task-1700000000003", "doing"}));
+        (TaskMatchResult{"task-1700000000003", tasks::Column::Doing}));
     EXPECT_EQ(match_reply(R"(  {"column":"done","taskId":"task-1700000000001","why":"tests"}  )"),
-              (TaskMatchResult{"task-1700000000001", "done"}));
+              (TaskMatchResult{"task-1700000000001", tasks::Column::Done}));
     // A card in a column of the user's own may go to any board column.
     EXPECT_EQ(match_reply(R"({"taskId":"task-1700000000003","column":"todo"})"),
-              (TaskMatchResult{"task-1700000000003", "todo"}));
+              (TaskMatchResult{"task-1700000000003", tasks::Column::Todo}));
 }
 
 TEST_F(MatchCommitTest, NeverBackwardNorToTheColumnTheCardIsIn) {
@@ -122,9 +122,9 @@ TEST_F(MatchCommitTest, NeverBackwardNorToTheColumnTheCardIsIn) {
     EXPECT_EQ(match_reply(R"({"taskId":"task-1700000000001","column":"todo"})"), std::nullopt);
     // Forward, also skipping a column: a match.
     EXPECT_EQ(match_reply(R"({"taskId":"task-1700000000001","column":"done"})"),
-              (TaskMatchResult{"task-1700000000001", "done"}));
+              (TaskMatchResult{"task-1700000000001", tasks::Column::Done}));
     EXPECT_EQ(match_reply(R"({"taskId":"task-1700000000001","column":"doing"})"),
-              (TaskMatchResult{"task-1700000000001", "doing"}));
+              (TaskMatchResult{"task-1700000000001", tasks::Column::Doing}));
 }
 
 TEST_F(MatchCommitTest, RepliesThatAreNoMatch) {
@@ -179,13 +179,13 @@ TEST_F(MatchCommitTest, OnlyTheCardsOfferedCanMatch) {
     EXPECT_EQ(match_reply(R"({"taskId":"task-1700000000002","column":"done"})", this_board),
               std::nullopt);
     EXPECT_EQ(match_reply(R"({"taskId":"task-1700000000001","column":"done"})", this_board),
-              (TaskMatchResult{"task-1700000000001", "done"}));
+              (TaskMatchResult{"task-1700000000001", tasks::Column::Done}));
 }
 
 TEST(ReadTaskMatch, IsStrict) {
     EXPECT_EQ(ai::read_task_match(R"({"taskId":"task-1","column":"doing"})",
                                   {card("task-1", "todo", "t", "d")}),
-              (TaskMatchResult{"task-1", "doing"}));
+              (TaskMatchResult{"task-1", tasks::Column::Doing}));
     EXPECT_EQ(ai::read_task_match(R"({"taskId":"task-1","column":"doing"})",
                                   {card("task-1", "done", "t", "d")}),
               std::nullopt);

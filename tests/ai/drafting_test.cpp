@@ -1,5 +1,6 @@
 #include "ai/drafting.h"
 #include "ai_fixture.h"
+#include "storage/entry_tags.h"
 
 namespace quietpad {
 namespace {
@@ -247,7 +248,7 @@ TEST(ParseDraftStrict, UnknownTagsBecomeUpdate) {
     EXPECT_EQ(parse_draft(R"({"tag":"Bugfix","title":"t","summary":"s"})")->tag, "update");
     EXPECT_EQ(parse_draft(R"({"tag":"hotfix","title":"t","summary":"s"})")->tag, "update");
     EXPECT_EQ(parse_draft(R"({"tag":"","title":"t","summary":"s"})")->tag, "update");
-    for (auto tag : ai::kEntryTags) {
+    for (auto tag : storage::kEntryTags) {
         auto const draft =
             parse_draft(R"({"tag":")" + std::string(tag) + R"(","title":"t","summary":"s"})");
         ASSERT_TRUE(draft);

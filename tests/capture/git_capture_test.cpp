@@ -126,9 +126,17 @@ TEST_F(GitCaptureTest, TheBoardFollowsAClearMatchOnly) {
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(default_root() / "api");
-        auto const card = tasks::create_task("api", "Say hello", "", "task", "todo", "manual");
+        auto const card = tasks::create_task("api", {.title = "Say hello",
+                                                     .description = "",
+                                                     .tag = "task",
+                                                     .column = "todo",
+                                                     .source = tasks::Source::Manual});
         ASSERT_TRUE(card) << card.error();
-        ASSERT_TRUE(tasks::create_task("api", "Finished", "", "task", "done", "manual"));
+        ASSERT_TRUE(tasks::create_task("api", {.title = "Finished",
+                                               .description = "",
+                                               .tag = "task",
+                                               .column = "done",
+                                               .source = tasks::Source::Manual}));
         server.push_reply(draft_reply("feature", "t", "s"));
         std::string const id = c.use_real_id ? card->id : "task-1";
         server.push_reply(
@@ -160,7 +168,11 @@ TEST_F(GitCaptureTest, ABoardThatCannotBeReadOrHasNoOpenCardIsNotAsked) {
     EXPECT_EQ(server.request_count(), 1u);
 
     fs::remove(default_root() / "api" / "tasks.json");
-    ASSERT_TRUE(tasks::create_task("api", "Finished", "", "task", "done", "manual"));
+    ASSERT_TRUE(tasks::create_task("api", {.title = "Finished",
+                                           .description = "",
+                                           .tag = "task",
+                                           .column = "done",
+                                           .source = tasks::Source::Manual}));
     ASSERT_TRUE(capture::capture_from_git_commit(repo, quick()));
     EXPECT_EQ(server.request_count(), 2u);
     EXPECT_EQ(entries("api").size(), 2u);

@@ -22,19 +22,19 @@ protected:
 };
 
 TEST_F(AiCommandsTest, GetFollowsTheReadingRules) {
-    EXPECT_EQ(commands::get_ai_config(), AiConfig{});
-    EXPECT_EQ(ai::to_json(commands::get_ai_config()).dump(),
+    EXPECT_EQ(ai::load_ai_config(), AiConfig{});
+    EXPECT_EQ(ai::to_json(ai::load_ai_config()).dump(),
               R"({"endpoint":"","model":"","visionEndpoint":"","visionModel":""})");
     write_config_text(R"({"ai":{"endpoint":"http://127.0.0.1:8080","model":"qwen"}})");
-    EXPECT_EQ(commands::get_ai_config(), (AiConfig{"http://127.0.0.1:8080", "qwen", "", ""}));
+    EXPECT_EQ(ai::load_ai_config(), (AiConfig{"http://127.0.0.1:8080", "qwen", "", ""}));
     write_config_text(R"({"ai":{"endpoint":"http://127.0.0.1:8080","visionModel":"v"}})");
-    EXPECT_EQ(commands::get_ai_config(), AiConfig{});
+    EXPECT_EQ(ai::load_ai_config(), AiConfig{});
 }
 
 TEST_F(AiCommandsTest, SetStoresExactlyTheFourValuesAsReceived) {
     AiConfig const config{"  http://127.0.0.1:8080/  ", " qwen ", "localhost:8081", ""};
     ASSERT_TRUE(commands::set_ai_config(config));
-    EXPECT_EQ(commands::get_ai_config(), config);
+    EXPECT_EQ(ai::load_ai_config(), config);
     EXPECT_EQ(settings()["ai"], (nlohmann::json{{"endpoint", "  http://127.0.0.1:8080/  "},
                                                 {"model", " qwen "},
                                                 {"visionEndpoint", "localhost:8081"},
@@ -88,7 +88,7 @@ TEST_F(AiCommandsTest, ConcurrentWritersInThreadsLoseNothing) {
     for (int i = 1; i < 8; i += 2)
         for (int k = 0; k < 10; ++k)
             EXPECT_TRUE(stored.contains("key" + std::to_string(i) + "-" + std::to_string(k)));
-    EXPECT_TRUE(commands::get_ai_config().endpoint.starts_with("http://127.0.0.1:80"));
+    EXPECT_TRUE(ai::load_ai_config().endpoint.starts_with("http://127.0.0.1:80"));
 }
 
 TEST_F(AiCommandsTest, WritersInOtherProcessesLoseNothing) {
@@ -103,7 +103,7 @@ TEST_F(AiCommandsTest, WritersInOtherProcessesLoseNothing) {
     auto const stored = settings();
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(stored["other" + std::to_string(i)], "x");
-    EXPECT_EQ(commands::get_ai_config(), (AiConfig{"e5", "m", "", ""}));
+    EXPECT_EQ(ai::load_ai_config(), (AiConfig{"e5", "m", "", ""}));
 }
 
 TEST_F(AiCommandsTest, CompileGivesThePlainDigestWithoutAModel) {

@@ -1,8 +1,10 @@
 #include "ai/drafting.h"
 #include "capture/capture_fixture.h"
 #include "capture/git_hook.h"
+#include "capture/manual_capture.h"
 #include "capture/shell_hook.h"
 #include "commands/capture_commands.h"
+#include "commands/dispatcher.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "storage/config.h"
@@ -41,7 +43,7 @@ TEST_F(CaptureCommandsTest, ManualCaptureDraftsTheDiffAndAnnouncesTheEntry) {
     server.set_reply(draft_reply("bugfix", "Fix greeting", "**Problem:** p"));
     watch({home() / "code" / "other", repo});
 
-    auto const entry = commands::manual_capture(app, sink, "api", std::nullopt, quick());
+    auto const entry = capture::manual_capture(app, sink, "api", std::nullopt, quick());
     ASSERT_TRUE(entry) << entry.error();
     EXPECT_EQ(entry->id, "entry-001-" + storage::settings::machine_id().value() + "-bugfix");
     EXPECT_EQ(entry->title, "Fix greeting");
@@ -58,8 +60,8 @@ TEST_F(CaptureCommandsTest, ManualCaptureDraftsTheDiffAndAnnouncesTheEntry) {
     EXPECT_EQ(state::get_last_event(app), sent[0].second);
 
     // The note is a hint to the model and the event's detail; an empty one stays empty.
-    ASSERT_TRUE(commands::manual_capture(app, sink, "api", "renamed the greeting", quick()));
-    ASSERT_TRUE(commands::manual_capture(app, sink, "api", "", quick()));
+    ASSERT_TRUE(capture::manual_capture(app, sink, "api", "renamed the greeting", quick()));
+    ASSERT_TRUE(capture::manual_capture(app, sink, "api", "", quick()));
     EXPECT_EQ(user_message(1),
               ai::drafting_user_message("renamed the greeting", std::string(platform::trim(diff))));
     EXPECT_EQ(user_message(2), ai::drafting_user_message("", std::string(platform::trim(diff))));
@@ -76,8 +78,8 @@ TEST_F(CaptureCommandsTest, ManualCapturesGoIntoTheRememberedSession) {
         sessions["api"] = storage::SessionRef{"2020-01-02", "session-01"};
     });
 
-    auto const first = commands::manual_capture(app, sink, "api", "one", quick());
-    auto const second = commands::manual_capture(app, sink, "api", std::nullopt, quick());
+    auto const first = capture::manual_capture(app, sink, "api", "one", quick());
+    auto const second = capture::manual_capture(app, sink, "api", std::nullopt, quick());
     ASSERT_TRUE(first && second);
     auto const session = default_root() / "api" / "2020-01-02" / "session-01";
     auto const machine = storage::settings::machine_id().value();
@@ -97,7 +99,7 @@ TEST_F(CaptureCommandsTest, ManualCaptureAnswersTheEntryAsStored) {
     configure("");
     watch({repo});
     auto const entry =
-        commands::manual_capture(app, sink, "api", "fix the cache\nthen\r\nship", quick());
+        capture::manual_capture(app, sink, "api", "fix the cache\nthen\r\nship", quick());
     ASSERT_TRUE(entry) << entry.error();
     EXPECT_EQ(entry->title.find_first_of("\r\n"), std::string::npos) << entry->title;
     auto const session = app.active_sessions.with([](auto& s) { return s.at("api"); });
@@ -112,7 +114,7 @@ TEST_F(CaptureCommandsTest, AFailedManualCaptureRecordsNoEvent) {
     configure("");
     watch({repo});
 
-    auto const unknown = commands::manual_capture(app, sink, "API", std::nullopt, quick());
+    auto const unknown = capture::manual_capture(app, sink, "API", std::nullopt, quick());
     ASSERT_FALSE(unknown);
     EXPECT_EQ(unknown.error(), "\"API\" is not a watched project");
 
@@ -121,7 +123,7 @@ TEST_F(CaptureCommandsTest, AFailedManualCaptureRecordsNoEvent) {
         sessions["api"] = storage::SessionRef{"2020-01-02", "session-01"};
     });
     write(default_root() / "api" / "2020-01-02" / "session-01", "not a folder");
-    auto const unwritable = commands::manual_capture(app, sink, "api", "note", quick());
+    auto const unwritable = capture::manual_capture(app, sink, "api", "note", quick());
     ASSERT_FALSE(unwritable);
     EXPECT_TRUE(sent.empty());
     EXPECT_TRUE(state::get_last_event(app).is_null());
@@ -132,7 +134,7 @@ TEST_F(CaptureCommandsTest, ManualCaptureOfAFolderWithoutGitHasNoDiff) {
     configure(server.base_url());
     server.set_reply(draft_reply("note", "n", "s"));
     watch({home() / "notes"});
-    ASSERT_TRUE(commands::manual_capture(app, sink, "notes", "idea", quick()));
+    ASSERT_TRUE(capture::manual_capture(app, sink, "notes", "idea", quick()));
     EXPECT_EQ(user_message(0), ai::drafting_user_message("idea", std::nullopt));
 }
 
@@ -183,30 +185,40 @@ TEST_F(CaptureCommandsTest, TheShellTriggerUsesTheRunningProgram) {
     ::setenv("SHELL", "/bin/bash", 1);
     auto const program = platform::executable_path().value();
 
-    EXPECT_FALSE(commands::is_shell_hook_installed());
-    ASSERT_TRUE(commands::install_shell_hook());
-    EXPECT_TRUE(commands::is_shell_hook_installed());
+    // The page's commands: without "shell" they mean the login shell (and, to install, every
+    // shell set up; to remove, every shell).
+    state::Application window;
+    commands::Dispatcher dispatcher{window};
+    auto call = [&](std::string_view name, OrderedJson args = OrderedJson::object()) {
+        auto const answer = dispatcher.call(name, std::move(args));
+        return answer ? *answer : OrderedJson(answer.error());
+    };
+    OrderedJson const zsh = {{"shell", "zsh"}};
+    EXPECT_EQ(call("is_shell_hook_installed"), false);
+    EXPECT_TRUE(call("install_shell_hook").is_null());
+    EXPECT_EQ(call("is_shell_hook_installed"), true);
     EXPECT_EQ(read(home() / ".bashrc"), capture::shell_hook_block(capture::Shell::Bash, program));
     // Only the login shell was set up in this home.
     EXPECT_FALSE(fs::exists(home() / ".zshrc"));
 
-    auto const zsh = commands::shell_argument("zsh").value();
-    ASSERT_TRUE(commands::install_shell_hook(zsh));
-    EXPECT_TRUE(commands::is_shell_hook_installed(zsh));
+    EXPECT_TRUE(call("install_shell_hook", zsh).is_null());
+    EXPECT_EQ(call("is_shell_hook_installed", zsh), true);
     EXPECT_EQ(read(home() / ".zshrc"), capture::shell_hook_block(capture::Shell::Zsh, program));
-    auto const listed = commands::to_json(commands::list_shell_hooks());
+    auto const listed = call("list_shell_hooks");
     ASSERT_GE(listed.size(), 2u);
     EXPECT_EQ(listed[0].dump(), R"({"shell":"bash","login":true,"setUp":true,"installed":true,)"
                                 R"("startupFile":"~/.bashrc"})");
     EXPECT_EQ(listed[1]["shell"], "zsh");
     EXPECT_EQ(listed[1]["installed"], true);
 
-    ASSERT_TRUE(commands::uninstall_shell_hook(zsh));
+    EXPECT_TRUE(call("uninstall_shell_hook", zsh).is_null());
     EXPECT_EQ(read(home() / ".zshrc"), "");
-    EXPECT_TRUE(commands::is_shell_hook_installed());
-    ASSERT_TRUE(commands::uninstall_shell_hook());
+    EXPECT_EQ(call("is_shell_hook_installed"), true);
+    EXPECT_TRUE(call("uninstall_shell_hook").is_null());
     EXPECT_EQ(read(home() / ".bashrc"), "");
-    EXPECT_FALSE(commands::is_shell_hook_installed());
+    EXPECT_EQ(call("is_shell_hook_installed"), false);
+    EXPECT_EQ(call("install_shell_hook", {{"shell", "tcsh"}}),
+              "Unknown shell: tcsh (bash, zsh or fish)");
 
     auto const unknown = commands::shell_argument("tcsh");
     ASSERT_FALSE(unknown);

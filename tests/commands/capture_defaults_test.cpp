@@ -1,5 +1,6 @@
 // What the first run offers to switch on: the hook of the login shell, the agent whose
 // log folder exists, and the executable's own path for registering the MCP server.
+#include "capture/shell_kind.h"
 #include "commands/capture_defaults.h"
 #include "support/temp_home.h"
 
@@ -87,7 +88,7 @@ TEST_F(CaptureDefaultsTest, WithoutShellVariableThePasswordEntryNamesTheShell) {
             ::setenv("SHELL", "", 1);
         else
             ::unsetenv("SHELL");
-        EXPECT_EQ(commands::login_shell(), want);
+        EXPECT_EQ(capture::login_shell_path(), want);
         auto const defaults = commands::get_capture_defaults();
         EXPECT_EQ(defaults.hook_shell.has_value(),
                   want && (want->ends_with("/bash") || want->ends_with("/zsh") ||

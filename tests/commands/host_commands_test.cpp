@@ -28,12 +28,12 @@ protected:
 };
 
 TEST_F(HostCommandsTest, InstallUninstallRoundTrip) {
-    EXPECT_FALSE(commands::is_native_host_installed());
-    ASSERT_TRUE(commands::uninstall_native_host()); // nothing there is fine
+    EXPECT_FALSE(capture::is_native_host_installed());
+    ASSERT_TRUE(capture::uninstall_native_host()); // nothing there is fine
 
-    ASSERT_TRUE(commands::install_native_host());
-    ASSERT_TRUE(commands::install_native_host()); // replaces, leaves one manifest
-    EXPECT_TRUE(commands::is_native_host_installed());
+    ASSERT_TRUE(capture::install_native_host());
+    ASSERT_TRUE(capture::install_native_host()); // replaces, leaves one manifest
+    EXPECT_TRUE(capture::is_native_host_installed());
     auto const executable = platform::executable_path().value();
     for (auto const& path : {chrome(), chromium()}) {
         SCOPED_TRACE(path);
@@ -48,32 +48,32 @@ TEST_F(HostCommandsTest, InstallUninstallRoundTrip) {
         EXPECT_EQ(manifest["type"], "stdio");
     }
 
-    ASSERT_TRUE(commands::uninstall_native_host());
-    EXPECT_FALSE(commands::is_native_host_installed());
+    ASSERT_TRUE(capture::uninstall_native_host());
+    EXPECT_FALSE(capture::is_native_host_installed());
     EXPECT_FALSE(fs::exists(chrome()));
     EXPECT_FALSE(fs::exists(chromium()));
-    ASSERT_TRUE(commands::uninstall_native_host());
+    ASSERT_TRUE(capture::uninstall_native_host());
 }
 
 TEST_F(HostCommandsTest, InstalledOnlyWhenEveryBrowserHasItsManifest) {
-    ASSERT_TRUE(commands::install_native_host());
+    ASSERT_TRUE(capture::install_native_host());
     fs::remove(chromium());
-    EXPECT_FALSE(commands::is_native_host_installed());
-    ASSERT_TRUE(commands::install_native_host());
-    EXPECT_TRUE(commands::is_native_host_installed());
+    EXPECT_FALSE(capture::is_native_host_installed());
+    ASSERT_TRUE(capture::install_native_host());
+    EXPECT_TRUE(capture::is_native_host_installed());
 
     // A folder in a manifest's place is not a manifest: not installed, and left alone.
     fs::remove(chrome());
     fs::create_directories(chrome());
-    EXPECT_FALSE(commands::is_native_host_installed());
-    ASSERT_TRUE(commands::uninstall_native_host());
+    EXPECT_FALSE(capture::is_native_host_installed());
+    ASSERT_TRUE(capture::uninstall_native_host());
     EXPECT_TRUE(fs::is_directory(chrome()));
     EXPECT_FALSE(fs::exists(chromium()));
 }
 
 TEST_F(HostCommandsTest, InstallFailuresWriteNoManifestWithABadId) {
     write_config_text(R"({"browserExtensionId": "*"})");
-    auto const result = commands::install_native_host();
+    auto const result = capture::install_native_host();
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "Invalid browser extension id: \"*\"");
     EXPECT_FALSE(fs::exists(chrome()));
@@ -82,10 +82,10 @@ TEST_F(HostCommandsTest, InstallFailuresWriteNoManifestWithABadId) {
 
 TEST_F(HostCommandsTest, InstallReportsAFolderThatCannotBeCreated) {
     write(config_dir() / "google-chrome", "a file where the folder belongs");
-    auto const result = commands::install_native_host();
+    auto const result = capture::install_native_host();
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), std::make_error_code(std::errc::not_a_directory).message());
-    EXPECT_FALSE(commands::is_native_host_installed());
+    EXPECT_FALSE(capture::is_native_host_installed());
 }
 
 TEST_F(HostCommandsTest, ExtensionStatusFollowsTheHostsLastMessage) {
@@ -100,7 +100,7 @@ TEST_F(HostCommandsTest, ExtensionStatusFollowsTheHostsLastMessage) {
 
 TEST_F(HostCommandsTest, ExtensionStatusListsEveryBrowserWithItsHost) {
     write(home() / ".mozilla/firefox/profiles.ini", "x");
-    ASSERT_TRUE(commands::install_native_host());
+    ASSERT_TRUE(capture::install_native_host());
     auto const status = commands::get_extension_status().value();
     std::vector<std::string> listed;
     for (auto const& browser : status["browsers"])

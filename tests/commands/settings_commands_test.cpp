@@ -1,3 +1,4 @@
+#include "commands/dispatcher.h"
 #include "commands/settings_commands.h"
 #include "storage/config.h"
 #include "support/temp_home.h"
@@ -8,33 +9,44 @@ namespace quietpad {
 
 namespace fs = std::filesystem;
 
-using SettingsCommandsTest = testing::TempHome;
+class SettingsCommandsTest : public testing::TempHome {
+protected:
+    // The page's command: its answer, or its error text.
+    OrderedJson call(std::string_view name, OrderedJson args = OrderedJson::object()) {
+        auto const answer = dispatcher.call(name, std::move(args));
+        if (!answer)
+            return OrderedJson(answer.error());
+        return *answer;
+    }
+    state::Application window;
+    commands::Dispatcher dispatcher{window};
+};
 
 TEST_F(SettingsCommandsTest, DefaultsAndRoundTrips) {
-    EXPECT_TRUE(commands::get_run_in_background());
-    EXPECT_TRUE(commands::get_manual_trigger());
-    EXPECT_EQ(commands::get_agent_capture_source(), "none");
-    EXPECT_FALSE(commands::is_git_hook_enabled());
+    EXPECT_EQ(call("get_run_in_background"), true);
+    EXPECT_EQ(call("get_manual_trigger"), true);
+    EXPECT_EQ(call("get_agent_capture_source"), "none");
+    EXPECT_EQ(call("is_git_hook_enabled"), false);
     EXPECT_EQ(commands::get_output_folder(), std::nullopt);
 
-    ASSERT_TRUE(commands::set_run_in_background(false));
-    ASSERT_TRUE(commands::set_agent_capture_source("claude-code"));
-    EXPECT_FALSE(commands::get_run_in_background());
-    EXPECT_EQ(commands::get_agent_capture_source(), "claude-code");
-    EXPECT_TRUE(commands::get_manual_trigger());
+    EXPECT_TRUE(call("set_run_in_background", {{"enabled", false}}).is_null());
+    EXPECT_TRUE(call("set_agent_capture_source", {{"source", "claude-code"}}).is_null());
+    EXPECT_EQ(call("get_run_in_background"), false);
+    EXPECT_EQ(call("get_agent_capture_source"), "claude-code");
+    EXPECT_EQ(call("get_manual_trigger"), true);
 }
 
 TEST_F(SettingsCommandsTest, ManualTriggerIsStoredUnderItsOwnKey) {
     ASSERT_TRUE(storage::write_config(Json{{"runInBackground", false}}));
-    ASSERT_TRUE(commands::set_manual_trigger(false));
-    EXPECT_FALSE(commands::get_manual_trigger());
+    EXPECT_TRUE(call("set_manual_trigger", {{"enabled", false}}).is_null());
+    EXPECT_EQ(call("get_manual_trigger"), false);
     // The other settings stay as they were, and the file carries the key by its own name.
     EXPECT_EQ(storage::read_config(),
               Json::parse(R"({"runInBackground": false, "manualTrigger": false})"));
-    EXPECT_FALSE(commands::get_run_in_background());
+    EXPECT_EQ(call("get_run_in_background"), false);
 
-    ASSERT_TRUE(commands::set_manual_trigger(true));
-    EXPECT_TRUE(commands::get_manual_trigger());
+    EXPECT_TRUE(call("set_manual_trigger", {{"enabled", true}}).is_null());
+    EXPECT_EQ(call("get_manual_trigger"), true);
 }
 
 TEST_F(SettingsCommandsTest, GetDataRootCreatesTheDefaultOnce) {

@@ -1,7 +1,9 @@
+#include "commands/dispatcher.h"
 #include "commands/task_commands.h"
 #include "storage/sessions.h"
 #include "support/fake_model_server.h"
 #include "support/temp_home.h"
+#include "tasks/task_json.h"
 #include "tasks/task_store.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +20,16 @@ class TaskCommands : public TempHome {
 protected:
     TaskCard add(const std::string& project, const std::string& title,
                  const std::string& column = "todo") {
-        auto card = create_task(project, title, "", "task", column);
+        auto card = tasks::create_task(project, {.title = title,
+                                                 .description = "",
+                                                 .tag = "task",
+                                                 .column = column,
+                                                 .source = tasks::Source::Manual});
         EXPECT_TRUE(card) << card.error();
         return card.value_or(TaskCard{});
     }
     std::vector<TaskCard> board(const std::string& project = "demo") {
-        auto cards = list_tasks(project);
+        auto cards = tasks::list_tasks(project);
         EXPECT_TRUE(cards) << cards.error();
         return cards.value_or(std::vector<TaskCard>{});
     }
@@ -34,26 +40,50 @@ protected:
     }
 };
 
+// The page's board commands, as the page calls them.
 TEST_F(TaskCommands, WindowChangesCarryTheManualSource) {
-    auto const card = create_task("demo", "Fix", "why", "bug", "doing");
-    ASSERT_TRUE(card) << card.error();
-    EXPECT_EQ(card->source, "manual");
-    EXPECT_EQ(card->column, "doing");
+    state::Application app;
+    Dispatcher dispatcher{app};
+    auto const created = dispatcher.call("create_task", {{"project", "demo"},
+                                                         {"title", "Fix"},
+                                                         {"description", "why"},
+                                                         {"tag", "bug"},
+                                                         {"column", "doing"}});
+    ASSERT_TRUE(created) << created.error();
+    EXPECT_EQ((*created)["source"], "manual");
+    EXPECT_EQ((*created)["column"], "doing");
+    std::string const id = (*created)["id"];
+    EXPECT_EQ(created->dump(), tasks::to_json(board().at(0)).dump());
 
-    ASSERT_TRUE(tasks::move_task("demo", card->id, "todo", "ai"));
-    ASSERT_TRUE(move_task("demo", card->id, "done"));
+    ASSERT_TRUE(tasks::move_task("demo", id, tasks::Column::Todo, tasks::Source::Ai));
+    auto const moved =
+        dispatcher.call("move_task", {{"project", "demo"}, {"id", id}, {"column", "done"}});
+    ASSERT_TRUE(moved) << moved.error();
+    EXPECT_TRUE(moved->is_null());
     EXPECT_EQ(board().at(0).source, "manual");
     EXPECT_EQ(board().at(0).column, "done");
 
-    ASSERT_TRUE(update_task("demo", card->id, "Fixed", "", "chore"));
+    auto update = [&](const std::string& card) {
+        return dispatcher.call("update_task", {{"project", "demo"},
+                                               {"id", card},
+                                               {"title", "Fixed"},
+                                               {"description", ""},
+                                               {"tag", "chore"}});
+    };
+    ASSERT_TRUE(update(id));
     EXPECT_EQ(board().at(0).title, "Fixed");
     EXPECT_EQ(board().at(0).column, "done");
 
-    auto const missing = update_task("demo", "task-0", "t", "", "task");
+    auto const missing = update("task-0");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "No task with id task-0");
 
-    ASSERT_TRUE(delete_task("demo", card->id));
+    auto const listed = dispatcher.call("list_tasks", {{"project", "demo"}});
+    ASSERT_TRUE(listed) << listed.error();
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ((*listed)[0]["title"], "Fixed");
+
+    ASSERT_TRUE(dispatcher.call("delete_task", {{"project", "demo"}, {"id", id}}));
     EXPECT_TRUE(board().empty());
 }
 
@@ -164,11 +194,12 @@ TEST_F(TaskCommands, SyncMovesMatchedCardsAndStopsOfferingFinishedOnes) {
     FakeMatcher fake;
     fake.answer = [&](const FakeMatcher::Call& call) -> std::optional<ai::TaskMatchResult> {
         if (call.subject == "works on first")
-            return ai::TaskMatchResult{first.id, "doing"};
+            return ai::TaskMatchResult{first.id, tasks::Column::Doing};
         if (call.subject == "finishes first")
-            return ai::TaskMatchResult{first.id, "done"};
+            return ai::TaskMatchResult{first.id, tasks::Column::Done};
         if (call.subject == "unrelated")
-            return ai::TaskMatchResult{"task-gone", "done"}; // a failed move is skipped
+            return ai::TaskMatchResult{"task-gone",
+                                       tasks::Column::Done}; // a failed move is skipped
         return std::nullopt;
     };
     auto const moved = sync_board_with_ai("demo", fake.matcher());
@@ -193,7 +224,7 @@ TEST_F(TaskCommands, SyncEndsOnceNoCardIsOpen) {
     log("2026-03-01", "a");
     log("2026-03-01", "b");
     FakeMatcher fake;
-    fake.answer = [&](auto const&) { return ai::TaskMatchResult{only.id, "done"}; };
+    fake.answer = [&](auto const&) { return ai::TaskMatchResult{only.id, tasks::Column::Done}; };
     auto const moved = sync_board_with_ai("demo", fake.matcher());
     ASSERT_TRUE(moved) << moved.error();
     EXPECT_EQ(*moved, 1u);

@@ -400,7 +400,11 @@ TEST_F(CrashSafetyTest, AWriteThatFailsHalfwayLeavesEveryFileAsItWas) {
     constexpr std::size_t kLimit = 16 * 1024;
     std::string const big = numbered_value(7, 4 * kLimit);
     ASSERT_TRUE(storage::write_config_string("small", "before"));
-    ASSERT_TRUE(tasks::create_task("api", "first", "", "task", "todo", "cli"));
+    ASSERT_TRUE(tasks::create_task("api", {.title = "first",
+                                           .description = "",
+                                           .tag = "task",
+                                           .column = "todo",
+                                           .source = tasks::Source::Cli}));
     auto const session = storage::session_dir("api", "2026-02-03", "session-01").value();
     fs::create_directories(session);
     ASSERT_TRUE(storage::write_entry(

@@ -1,5 +1,5 @@
 // The log tools (list_projects, search_log, read_log, add_note) against the real executable.
-#include "commands/capture_commands.h"
+#include "capture/manual_capture.h"
 #include "commands/folder_commands.h"
 #include "mcp/mcp_fixture.h"
 #include "platform/clock.h"
@@ -332,7 +332,7 @@ TEST_F(McpLogToolsTest, TwoFoldersOfOneNameKeepSeparateLogs) {
     std::string const from_oss = ok_text(*mcp, "add_note", {{"note", "note in oss"}});
     EXPECT_TRUE(holds(from_oss, "project oss-api.")) << from_oss;
     ok_text(*mcp, "add_note", {{"note", "note in work"}, {"project", "api"}});
-    auto const window = commands::manual_capture(app.state, {}, "oss-api", "window note");
+    auto const window = capture::manual_capture(app.state, {}, "oss-api", "window note");
     ASSERT_TRUE(window) << window.error();
 
     git(work, {"commit", "-q", "-a", "-m", "Work commit"});

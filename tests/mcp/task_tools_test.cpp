@@ -63,7 +63,11 @@ TEST_F(McpTaskToolsTest, CreateMoveUpdateAndListGoThroughTheBoardWithTheAgentsSo
 }
 
 TEST_F(McpTaskToolsTest, ListTasksShowsDescriptionsAndCardsOutsideTheThreeColumns) {
-    ASSERT_TRUE(tasks::create_task("other", "Odd", "line one\nline two", "bug", "later", "cli"));
+    ASSERT_TRUE(tasks::create_task("other", {.title = "Odd",
+                                             .description = "line one\nline two",
+                                             .tag = "bug",
+                                             .column = "later",
+                                             .source = tasks::Source::Cli}));
     auto server = start(other);
     EXPECT_EQ(ok_text(*server, "list_tasks", Json::object()).substr(0, 24),
               "Task board of project ot");
@@ -75,7 +79,11 @@ TEST_F(McpTaskToolsTest, ListTasksShowsDescriptionsAndCardsOutsideTheThreeColumn
 }
 
 TEST_F(McpTaskToolsTest, TaskFailuresAreResultsAndChangeNothing) {
-    ASSERT_TRUE(tasks::create_task("demo", "Keep", "", "task", "todo", "manual"));
+    ASSERT_TRUE(tasks::create_task("demo", {.title = "Keep",
+                                            .description = "",
+                                            .tag = "task",
+                                            .column = "todo",
+                                            .source = tasks::Source::Manual}));
     auto const before = board("demo");
     auto server = start();
     struct Case {

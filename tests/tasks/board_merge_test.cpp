@@ -58,7 +58,7 @@ TEST_F(BoardMerge, ConflictCopiesMergeByCardWithTheNewerChangeWinning) {
                                 card("task-3", "todo", "2026-07-04T09:10:00+00:00")});
 
         // The other machine's next move of its own card finds it.
-        ASSERT_TRUE(move_task("demo", "task-3", "doing", "cli"));
+        ASSERT_TRUE(move_task("demo", "task-3", "doing", tasks::Source::Cli));
         auto const cards = list_tasks("demo");
         ASSERT_TRUE(cards) << cards.error();
         EXPECT_EQ(columns(*cards),
@@ -88,7 +88,7 @@ TEST_F(BoardMerge, ACardDeletedHereDoesNotComeBackFromAnOlderCopy) {
               (std::map<std::string, std::string>{{"task-2", "done"}}));
     // The deletion is still remembered for the next copy, and a new card never takes its id.
     EXPECT_NE(read(dir() / "tasks.json").find("\"deletedAt\""), std::string::npos);
-    EXPECT_FALSE(move_task("demo", "task-1", "done", "cli"));
+    EXPECT_FALSE(move_task("demo", "task-1", "done", tasks::Source::Cli));
 }
 
 // Both machines merge the same versions to the same bytes, whichever they hold as the board,
@@ -126,7 +126,7 @@ TEST_F(BoardMerge, GitConflictMarkersAreMergedOrRefusedWithoutWriting) {
     std::string const split = "[\n<<<<<<< HEAD\n  {\"id\": \"task-1\"\n=======\n  {\"id\": "
                               "\"task-2\"\n>>>>>>> theirs\n]";
     write(dir() / "tasks.json", split);
-    auto const refused = move_task("demo", "task-1", "done", "cli");
+    auto const refused = move_task("demo", "task-1", "done", tasks::Source::Cli);
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error().find("git conflict markers that cannot be merged"), std::string::npos)
         << refused.error();
@@ -140,6 +140,41 @@ TEST_F(BoardMerge, ACopyThatIsNoBoardIsLeftAloneAndTheBoardStillReads) {
     EXPECT_EQ(columns(list_tasks("demo").value()),
               (std::map<std::string, std::string>{{"task-1", "todo"}}));
     EXPECT_TRUE(fs::exists(dir() / "tasks.sync-conflict-20260704-101500-ABCDEFG.json"));
+}
+
+// The desktop's watch of the data root hands every changed path over: only a conflict copy
+// directly in a project folder is merged into that project's board, and nothing else is touched.
+TEST_F(BoardMerge, ACopyThatAppearsInAProjectFolderIsMergedAndNoOtherPath) {
+    std::string const copy = "tasks.sync-conflict-20260704-101500-ABCDEFG.json";
+    auto const root = default_root();
+    write_board("tasks.json", {card("task-1", "todo", "2026-07-04T09:00:00+00:00")});
+    write_board(copy, {card("task-1", "done", "2026-07-04T10:00:00+00:00")});
+    write(dir() / "2026-07-04" / copy, "[]"); // not in a project folder itself
+
+    struct Case {
+        fs::path path;
+        const char* why;
+    };
+    const Case kIgnored[] = {
+        {dir() / "tasks.json", "the board itself"},
+        {dir() / "notes.json", "no copy's name"},
+        {dir() / "2026-07-04" / copy, "a day folder, not a project folder"},
+        {root / copy, "the data root itself"},
+        {root.parent_path() / "demo" / copy, "outside the data root"},
+        {root / "demo" / ".." / copy, "outside a project folder once normal"},
+    };
+    auto const before = read(dir() / "tasks.json");
+    for (auto const& c : kIgnored) {
+        SCOPED_TRACE(c.why);
+        EXPECT_FALSE(settle_board_copy(root, c.path));
+        EXPECT_EQ(read(dir() / "tasks.json"), before);
+        EXPECT_TRUE(fs::exists(dir() / copy));
+    }
+
+    EXPECT_TRUE(settle_board_copy(root, dir() / copy));
+    EXPECT_EQ(names(), (std::vector<std::string>{"2026-07-04", "tasks.json", "tasks.json.lock"}));
+    EXPECT_EQ(columns(list_tasks("demo").value()),
+              (std::map<std::string, std::string>{{"task-1", "done"}}));
 }
 
 } // namespace

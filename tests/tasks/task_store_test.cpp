@@ -30,7 +30,11 @@ protected:
         return default_root() / project / "tasks.json";
     }
     TaskCard add(const std::string& title, const std::string& project = "demo") {
-        auto card = create_task(project, title, "", "task", "todo", "cli");
+        auto card = create_task(project, {.title = title,
+                                          .description = "",
+                                          .tag = "task",
+                                          .column = "todo",
+                                          .source = tasks::Source::Cli});
         EXPECT_TRUE(card) << card.error();
         return card.value_or(TaskCard{});
     }
@@ -49,7 +53,11 @@ bool is_utc_time(const std::string& text) {
 
 TEST_F(TaskStore, FirstCardCreatesTheProjectFolderAndAOneCardBoard) {
     auto const before = platform::unix_millis(std::chrono::system_clock::now());
-    auto card = create_task("demo", "Fix login", "the form", "bug", "doing", "manual");
+    auto card = create_task("demo", {.title = "Fix login",
+                                     .description = "the form",
+                                     .tag = "bug",
+                                     .column = "doing",
+                                     .source = tasks::Source::Manual});
     auto const after = platform::unix_millis(std::chrono::system_clock::now());
     ASSERT_TRUE(card) << card.error();
 
@@ -98,7 +106,7 @@ TEST_F(TaskStore, MoveAndUpdateChangeOnlyTheirMembers) {
     auto const first = add("first");
     auto const second = add("second");
 
-    ASSERT_TRUE(move_task("demo", second.id, "review", "ai"));
+    ASSERT_TRUE(move_task("demo", second.id, "review", tasks::Source::Ai));
     auto after_move = cards();
     EXPECT_EQ(after_move[0].column, "todo");
     EXPECT_EQ(after_move[1].column, "review");
@@ -122,7 +130,7 @@ TEST_F(TaskStore, MoveAndUpdateChangeOnlyTheirMembers) {
 // value. Left-out members stay; an unknown id fails without writing.
 TEST_F(TaskStore, EditChangesOnlyTheGivenMembersUnderTheLock) {
     auto const card = add("First");
-    ASSERT_TRUE(move_task("demo", card.id, "doing", "agent"));
+    ASSERT_TRUE(move_task("demo", card.id, "doing", tasks::Source::Ai));
     constexpr int kRounds = 40;
     auto edit_many = [&](auto make) {
         for (int i = 0; i < kRounds; ++i) {
@@ -145,7 +153,7 @@ TEST_F(TaskStore, EditChangesOnlyTheGivenMembersUnderTheLock) {
     EXPECT_EQ(after.description, "d" + std::to_string(kRounds - 1));
     EXPECT_EQ(after.tag, "task");
     EXPECT_EQ(after.column, "doing");
-    EXPECT_EQ(after.source, "agent");
+    EXPECT_EQ(after.source, "ai");
     EXPECT_EQ(after.created_at, card.created_at);
 
     ASSERT_TRUE(edit_task("demo", card.id, edit_of(std::nullopt, "", "bug")));
@@ -165,7 +173,7 @@ TEST_F(TaskStore, MovingIntoTheSameColumnStillRefreshesSourceAndTime) {
     std::vector<TaskCard> const old{{"task-1", "t", "", "task", "todo", "cli",
                                      "2020-01-01T00:00:00+00:00", "2020-01-01T00:00:00+00:00"}};
     ASSERT_TRUE(write_tasks("demo", old));
-    ASSERT_TRUE(move_task("demo", "task-1", "todo", "manual"));
+    ASSERT_TRUE(move_task("demo", "task-1", "todo", tasks::Source::Manual));
     auto const card = cards().at(0);
     EXPECT_EQ(card.source, "manual");
     EXPECT_NE(card.updated_at, old[0].updated_at);
@@ -176,7 +184,7 @@ TEST_F(TaskStore, UnknownIdFailsMoveAndUpdateWithoutWriting) {
     add("only");
     std::string const before = read(board("demo"));
     for (bool moving : {true, false}) {
-        auto const changed = moving ? move_task("demo", "task-9", "done", "cli")
+        auto const changed = moving ? move_task("demo", "task-9", "done", tasks::Source::Cli)
                                     : update_task("demo", "task-9", "t", "d", "bug");
         ASSERT_FALSE(changed);
         EXPECT_EQ(changed.error(), "No task with id task-9");
@@ -184,7 +192,7 @@ TEST_F(TaskStore, UnknownIdFailsMoveAndUpdateWithoutWriting) {
     EXPECT_EQ(read(board("demo")), before);
 
     // A project that has nothing yet gets no folder from a failed move.
-    auto const moved = move_task("ghost", "task-1", "done", "cli");
+    auto const moved = move_task("ghost", "task-1", "done", tasks::Source::Cli);
     ASSERT_FALSE(moved);
     EXPECT_EQ(moved.error(), "No task with id task-1");
     EXPECT_FALSE(fs::exists(default_root() / "ghost"));
@@ -197,7 +205,7 @@ TEST_F(TaskStore, DuplicateIdsOnAHandMadeBoardChangeTheFirstAndDeleteAll) {
         {"task-5", "c", "", "task", "todo", "manual", "c", "u"},
     };
     ASSERT_TRUE(write_tasks("demo", twins));
-    ASSERT_TRUE(move_task("demo", "task-5", "done", "cli"));
+    ASSERT_TRUE(move_task("demo", "task-5", "done", tasks::Source::Cli));
     auto moved = cards();
     EXPECT_EQ(moved[0].column, "done");
     EXPECT_EQ(moved[2].column, "todo");
@@ -218,7 +226,7 @@ TEST_F(TaskStore, ExtraMembersOfAHandEditedBoardLoadAndGoAtTheNextWrite) {
     write(board("demo"), R"([{"id":"task-1","title":"t","description":"","tag":"task",
         "column":"todo","source":"cli","createdAt":"c","updatedAt":"u","colour":"red"}])");
     ASSERT_EQ(cards().size(), 1u);
-    ASSERT_TRUE(move_task("demo", "task-1", "doing", "cli"));
+    ASSERT_TRUE(move_task("demo", "task-1", "doing", tasks::Source::Cli));
     EXPECT_EQ(read(board("demo")).find("colour"), std::string::npos);
 }
 
@@ -229,12 +237,16 @@ TEST_F(TaskStore, DamagedBoardIsNeverOverwritten) {
     std::pair<const char*, Change> const changes[] = {
         {"create",
          []() -> Result<void> {
-             auto card = create_task("demo", "t", "", "task", "todo", "cli");
+             auto card = create_task("demo", {.title = "t",
+                                              .description = "",
+                                              .tag = "task",
+                                              .column = "todo",
+                                              .source = tasks::Source::Cli});
              if (!card)
                  return fail(card.error());
              return {};
          }},
-        {"move", [] { return move_task("demo", "task-1", "done", "cli"); }},
+        {"move", [] { return move_task("demo", "task-1", "done", tasks::Source::Cli); }},
         {"update", [] { return update_task("demo", "task-1", "t", "", "bug"); }},
         {"delete", [] { return delete_task("demo", "task-1"); }},
     };
@@ -257,7 +269,11 @@ TEST_F(TaskStore, ProjectNamesThatAreNotOneFolderNameAreRefused) {
         auto const listed = list_tasks(name);
         ASSERT_FALSE(listed);
         EXPECT_TRUE(listed.error().starts_with("Invalid project name")) << listed.error();
-        EXPECT_FALSE(create_task(name, "t", "", "task", "todo", "cli"));
+        EXPECT_FALSE(create_task(name, {.title = "t",
+                                        .description = "",
+                                        .tag = "task",
+                                        .column = "todo",
+                                        .source = tasks::Source::Cli}));
         EXPECT_FALSE(delete_task(name, "task-1"));
         EXPECT_FALSE(write_tasks(name, {}));
     }
@@ -268,7 +284,11 @@ TEST_F(TaskStore, ProjectNamesThatAreNotOneFolderNameAreRefused) {
 TEST_F(TaskStore, ABoardPathThatIsNoRegularFileReadsEmptyAndIsNotReplaced) {
     ASSERT_TRUE(fs::create_directories(board("demo")));
     EXPECT_TRUE(cards().empty());
-    auto const created = create_task("demo", "t", "", "task", "todo", "cli");
+    auto const created = create_task("demo", {.title = "t",
+                                              .description = "",
+                                              .tag = "task",
+                                              .column = "todo",
+                                              .source = tasks::Source::Cli});
     ASSERT_FALSE(created);
     EXPECT_TRUE(fs::is_directory(board("demo")));
 }

@@ -72,10 +72,13 @@ std::uint64_t number(const char* text) {
     say("ready");
     for (;; ++n) {
         auto const card =
-            must(tasks::create_task(project, "card " + std::to_string(n),
-                                    testing::numbered_value(n, bytes), "task", "todo", "cli"));
+            must(tasks::create_task(project, {.title = "card " + std::to_string(n),
+                                              .description = testing::numbered_value(n, bytes),
+                                              .tag = "task",
+                                              .column = "todo",
+                                              .source = tasks::Source::Cli}));
         say("created " + std::to_string(n) + " " + card.id);
-        must(tasks::move_task(project, card.id, "doing", "cli"));
+        must(tasks::move_task(project, card.id, "doing", tasks::Source::Cli));
         say("moved " + std::to_string(n));
     }
 }
@@ -125,7 +128,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (what == "task" && args.size() == 4) {
-        must(tasks::create_task(args[1], args[2], args[3], "task", "todo", "cli"));
+        must(tasks::create_task(args[1], {.title = args[2],
+                                          .description = args[3],
+                                          .tag = "task",
+                                          .column = "todo",
+                                          .source = tasks::Source::Cli}));
         return 0;
     }
     if (what == "config-loop" && args.size() == 4)

@@ -1,4 +1,4 @@
-#include "commands/log_redaction.h"
+#include "log/log_redaction.h"
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace quietpad::commands {
+namespace quietpad::log {
 
 namespace fs = std::filesystem;
 
@@ -103,4 +103,4 @@ Result<LogRedaction> redact_log(bool dry_run) {
     return out;
 }
 
-} // namespace quietpad::commands
+} // namespace quietpad::log

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace quietpad::commands {
+namespace quietpad::log {
 
 /// One secret found in the log: the file (relative to the data root), the line (from 1) and the
 /// kind.
@@ -31,4 +31,4 @@ struct LogRedaction {
 /// the first failed write.
 [[nodiscard]] Result<LogRedaction> redact_log(bool dry_run);
 
-} // namespace quietpad::commands
+} // namespace quietpad::log
