@@ -92,10 +92,10 @@ Result<ProjectReport> gather(const fs::path& root, const std::string& project,
         std::error_code ec;
         if (!fs::is_directory(folder / date, ec))
             continue;
-        auto const sessions = TRY(storage::list_session_ids_in(root, project, date));
+        auto const sessions = TRY(storage::list_session_ids(root, project, date));
         for (auto const& session : sessions) {
             // In the order written: by id, which is the order of capture within a session.
-            auto const entries = TRY(storage::read_session_in(root, project, date, session));
+            auto const entries = TRY(storage::read_session(root, project, date, session));
             for (auto const& entry : entries)
                 gatherer.add(date, session, entry);
         }

@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 #include "storage/projects.h"
 #include "storage/sessions.h"
+#include "storage/settings_value.h"
 #include "watcher/ignore_rule.h"
 #include "watcher/notifier.h"
 
@@ -55,7 +56,8 @@ struct StartedProject {
 };
 
 Result<StartedProject> start_project(state::Application& app, const fs::path& folder) {
-    auto project = TRY(storage::project_name(folder));
+    auto settings = storage::Settings::read();
+    auto project = TRY(settings.project_name(folder));
     // The store refuses such a name for every write; an older settings file may still hold it.
     TRY(storage::check_project_name(project));
     auto* application = &app;
@@ -67,7 +69,7 @@ Result<StartedProject> start_project(state::Application& app, const fs::path& fo
             state::record_event(application->state, application->emit, "file-change",
                                 std::move(*detail), project);
     }));
-    auto session = TRY(storage::create_session(project));
+    auto session = TRY(storage::create_session(TRY(settings.data_root()), project));
     return StartedProject{std::move(project), std::move(session),
                           std::make_unique<ProjectWatch>(std::move(notifier))};
 }
