@@ -14,14 +14,8 @@ ai::AiConfig get_ai_config() {
 }
 
 Result<void> set_ai_config(const ai::AiConfig& config) {
-    return storage::update_config([&](Json& settings) {
-        settings[storage::settings::kAi] = Json{
-            {"endpoint", config.endpoint},
-            {"model", config.model},
-            {"visionEndpoint", config.vision_endpoint},
-            {"visionModel", config.vision_model},
-        };
-    });
+    return storage::update_config(
+        [&](Json& settings) { settings[storage::settings::kAi] = ai::settings_json(config); });
 }
 
 std::string ai_compile(const std::vector<std::string>& entries,
