@@ -145,10 +145,6 @@ Result<std::string> Settings::project_name(const fs::path& folder) const {
     return own;
 }
 
-Result<std::string> project_name(const fs::path& folder) {
-    return Settings::read().project_name(folder);
-}
-
 Result<void> check_project_name(std::string_view name) {
     bool const bad = name.empty() || name == "." || name == ".." ||
                      name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos;
@@ -204,10 +200,6 @@ std::optional<fs::path> Settings::folder_for_cwd() const {
         }
     }
     return folders.front();
-}
-
-std::optional<fs::path> folder_for_cwd() {
-    return Settings::read().folder_for_cwd();
 }
 
 } // namespace quietpad::storage

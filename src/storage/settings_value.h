@@ -36,13 +36,19 @@ public:
     /// "machineId", else a new one, stored as `settings::machine_id` does it.
     [[nodiscard]] Result<std::string> machine_id();
 
-    /// The watched folders that are existing directories now (`load_watched_folders`).
+    /// The watched folders: the strings of "watchedFolders", else the older "watchedFolder"; only
+    /// those that are existing directories now.
     std::vector<fs::path> watched_folders() const;
 
-    /// The folder's project name (`project_name`).
+    /// The project name of a folder, which is also its folder under the data root. Each watched
+    /// folder is its own project: one whose own name an earlier watched folder has is named after
+    /// where it is ("oss-api" for ~/oss/api beside ~/work/api), and that name is kept in the
+    /// settings file so that it stays the same (`name_projects`). A folder that is not watched is
+    /// named after itself. Fails as `folder_name` does.
     [[nodiscard]] Result<std::string> project_name(const fs::path& folder) const;
 
-    /// The watched folder holding the current directory, else the first one (`folder_for_cwd`).
+    /// The first watched folder holding the current directory, else the first watched folder;
+    /// none when the list is empty.
     std::optional<fs::path> folder_for_cwd() const;
 
 private:
