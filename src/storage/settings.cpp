@@ -116,8 +116,7 @@ Result<void> set_manual_trigger(bool enabled) {
 
 namespace {
 
-std::optional<int> whole_minutes(std::string_view name, int lowest) {
-    Json const config = read_config();
+std::optional<int> whole_minutes(const Json& config, std::string_view name, int lowest) {
     auto const it = config.find(key(name));
     if (it == config.end() || !it->is_number_integer())
         return std::nullopt;
@@ -130,11 +129,11 @@ std::optional<int> whole_minutes(std::string_view name, int lowest) {
 } // namespace
 
 int report_gap_minutes() {
-    return whole_minutes(kReportGapMinutes, 1).value_or(30);
+    return Settings::read().report_gap_minutes();
 }
 
 int report_lead_in_minutes() {
-    return whole_minutes(kReportLeadInMinutes, 0).value_or(15);
+    return Settings::read().report_lead_in_minutes();
 }
 
 Result<void> set_report_minutes(int gap, int lead_in) {
@@ -153,3 +152,15 @@ std::optional<std::string> browser_extension_id() {
 }
 
 } // namespace quietpad::storage::settings
+
+namespace quietpad::storage {
+
+int Settings::report_gap_minutes() const {
+    return settings::whole_minutes(m_json, settings::kReportGapMinutes, 1).value_or(30);
+}
+
+int Settings::report_lead_in_minutes() const {
+    return settings::whole_minutes(m_json, settings::kReportLeadInMinutes, 0).value_or(15);
+}
+
+} // namespace quietpad::storage

@@ -36,6 +36,11 @@ public:
     /// "machineId", else a new one, stored as `settings::machine_id` does it.
     [[nodiscard]] Result<std::string> machine_id();
 
+    /// "reportGapMinutes" and "reportLeadInMinutes" (`settings::report_gap_minutes`,
+    /// `settings::report_lead_in_minutes`).
+    int report_gap_minutes() const;
+    int report_lead_in_minutes() const;
+
     /// The watched folders: the strings of "watchedFolders", else the older "watchedFolder"; only
     /// those that are existing directories now.
     std::vector<fs::path> watched_folders() const;
