@@ -51,7 +51,7 @@ protected:
                                       "-f",
                                       "-qq",
                                       "-e",
-                                      "trace=open,openat",
+                                      "trace=?open,openat",
                                       "-o",
                                       trace.string(),
                                       testing::quietpad_exe().string()};
