@@ -21,7 +21,9 @@
 #include "log/watch_link.h"
 #include "log_generator.h"
 #include "storage/config.h"
+#include "storage/data_root.h"
 #include "storage/sessions.h"
+#include "storage/settings.h"
 #include "watcher/index_watch.h"
 
 #include <algorithm>
@@ -317,9 +319,10 @@ int main(int argc, char** argv) {
     // What the review view and the home view read first: the list of days, and the newest day's
     // sessions with their entry counts.
     Timing const days = time_runs(runs, [&] {
-        auto dates = qp::storage::list_dates("bench");
+        auto dates = qp::storage::list_dates(qp::storage::data_root().value(), "bench");
         if (dates && !dates->empty())
-            (void)qp::storage::list_sessions("bench", dates->front());
+            (void)qp::storage::list_sessions(qp::storage::data_root().value(), "bench",
+                                             dates->front());
     });
     Timing const ls = time_runs(runs, [&] { run_quietly({"ls", project.string()}); });
     std::printf("| %-28s | %-24s | %-24s | %-24s | %5.2fx | %5s |\n", "day list + newest day",

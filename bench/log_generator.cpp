@@ -1,7 +1,9 @@
 #include "log_generator.h"
 
 #include "bench_util.h"
+#include "storage/data_root.h"
 #include "storage/sessions.h"
+#include "storage/settings.h"
 
 #include <chrono>
 #include <cstdio>
@@ -32,6 +34,7 @@ void generate_log(const std::string& project, int entries, int per_day) {
         if (n % 2000 == 1234)
             summary += "\nA zebracorn in the logs.";
         auto written = storage::write_entry(
+            storage::data_root().value(), storage::settings::machine_id().value(),
             {project,
              date_back(day),
              session,

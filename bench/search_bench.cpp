@@ -7,7 +7,9 @@
 #include "bench_util.h"
 #include "log/scan.h"
 #include "storage/config.h"
+#include "storage/data_root.h"
 #include "storage/sessions.h"
+#include "storage/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,8 @@ void generate(int entries, int days) {
             if (e % 10 == 0)
                 summary += "\nThe Flaky test is fixed.";
             auto written = quietpad::storage::write_entry(
+                quietpad::storage::data_root().value(),
+                quietpad::storage::settings::machine_id().value(),
                 {"bench",
                  date,
                  "session-01",

@@ -9,6 +9,7 @@
 #include "storage/config.h"
 #include "storage/projects.h"
 #include "storage/settings.h"
+#include "storage/settings_value.h"
 
 #include <algorithm>
 
@@ -114,7 +115,8 @@ void check_folders(const Json& settings) {
         if (auto single = text_member(settings, "watchedFolder"))
             listed.push_back(*single);
     }
-    auto const folders = storage::load_watched_folders();
+    auto const stored = storage::Settings::read();
+    auto const folders = stored.watched_folders();
     for (auto const& folder : folders) {
         std::error_code ec;
         FUZZ_CHECK(fs::is_directory(folder, ec));
@@ -124,7 +126,7 @@ void check_folders(const Json& settings) {
     // whatever names the file stores.
     std::vector<std::pair<fs::path, std::string>> named;
     for (auto const& folder : folders) {
-        auto name = storage::project_name(folder);
+        auto name = stored.project_name(folder);
         if (!name)
             continue;
         for (auto const& [other, other_name] : named)

@@ -26,7 +26,7 @@ dev_packages=(
   # tests
   googletest libgtest-dev libgmock-dev libcpp-httplib-dev zsh fish syncthing
   # benchmarks
-  ripgrep taskwarrior hyperfine jq
+  ripgrep taskwarrior hyperfine jq strace
   # a loaded machine for the runs that prove the tests hold under load (stress-ng --cpu 2)
   stress-ng
   # the window's end-to-end tests: a virtual display, a private session bus, the WebDriver

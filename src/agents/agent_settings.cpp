@@ -53,6 +53,10 @@ std::vector<std::string> enabled_agents() {
     return enabled_in(storage::read_config());
 }
 
+std::vector<std::string> enabled_agents(const Json& settings) {
+    return enabled_in(settings);
+}
+
 Result<void> set_agent_enabled(const std::string& id, bool enabled) {
     return storage::update_config([&](Json& config) {
         auto ids = enabled_in(config);

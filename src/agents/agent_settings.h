@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agents/agent.h"
+#include "platform/json.h"
 #include "platform/result.h"
 
 #include <optional>
@@ -13,6 +14,8 @@ namespace quietpad::agents {
 /// setting (or one of another type) means every agent whose data folder exists; an older single
 /// text is a list of that one ("none": of none). Unknown ids are kept and read nothing.
 std::vector<std::string> enabled_agents();
+/// The same, from a settings object already read.
+std::vector<std::string> enabled_agents(const Json& settings);
 
 /// Switches one agent on or off, storing the whole list from then on.
 [[nodiscard]] Result<void> set_agent_enabled(const std::string& id, bool enabled);

@@ -5,7 +5,6 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "storage/config.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -33,11 +32,11 @@ std::optional<AgentHome> agent_home() {
 namespace {
 
 // The position an older version kept for the project's newest Claude Code or Codex log.
-void take_over_older_position(std::string_view id, std::string_view project, AgentState& state) {
+void take_over_older_position(const Json& config, std::string_view id, std::string_view project,
+                              AgentState& state) {
     std::string const label = id == "claude-code" ? "claudeCode" : id == "codex" ? "codex" : "";
     if (label.empty() || project.empty())
         return;
-    Json const config = storage::read_config();
     auto const file = config.find(label + "File::" + std::string(project));
     auto const cursor = config.find(label + "Cursor::" + std::string(project));
     if (file == config.end() || !file->is_string() || cursor == config.end() ||
@@ -57,7 +56,8 @@ std::string entry_text(const Prompt& prompt) {
                                : prompt.text + "\n\n[image attached]";
 }
 
-Result<std::vector<FoundPrompt>> poll_agents(const std::vector<std::string>& agent_ids,
+Result<std::vector<FoundPrompt>> poll_agents(const Json& settings,
+                                             const std::vector<std::string>& agent_ids,
                                              const fs::path& folder, std::string_view project) {
     std::vector<FoundPrompt> found;
     auto const home = agent_home();
@@ -82,7 +82,7 @@ Result<std::vector<FoundPrompt>> poll_agents(const std::vector<std::string>& age
         bool const first = !state.started;
         agent->find_sessions(*home, folder, state);
         if (first)
-            take_over_older_position(id, project, state);
+            take_over_older_position(settings, id, project, state);
         for (auto& [key, log] : state.logs) {
             // A name that is not UTF-8 would not survive the read file; such a log is left.
             if (!platform::is_ascii(key) && platform::display(fs::path(key)) != key)

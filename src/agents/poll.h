@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agents/agent.h"
+#include "platform/json.h"
 #include "platform/result.h"
 
 #include <string>
@@ -29,9 +30,10 @@ inline constexpr std::int64_t kHistoryNs = 24ll * 3600 * 1'000'000'000;
 /// again. Unknown ids are skipped. Fails with the text of a failed store of the positions.
 /// `project` names the project in the settings file's older read positions (one file per agent
 /// and project: label + "File::" + project, label + "Cursor::" + project), which the first look
-/// takes over, so an update logs nothing twice.
+/// takes over, so an update logs nothing twice; `settings` is the settings object the poll round
+/// read.
 [[nodiscard]] Result<std::vector<FoundPrompt>>
-poll_agents(const std::vector<std::string>& agent_ids, const fs::path& folder,
+poll_agents(const Json& settings, const std::vector<std::string>& agent_ids, const fs::path& folder,
             std::string_view project = {});
 
 /// The text an entry keeps of a prompt: its words, and a last line saying an image came with it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ai/config.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -59,7 +61,15 @@ struct CallOptions {
     /// about a second) and fails as cancelled. By default the cancellation of the thread that
     /// made these options (see `CancelScope`); none outside a scope.
     const CancelFlag* cancel = current_cancel_flag();
+    /// The model servers to ask, as the operation read them with the rest of its settings. None:
+    /// read from the settings file when the request is made.
+    std::optional<AiConfig> servers;
 };
+
+/// The model servers the options name, else those of the settings file as it stands.
+inline AiConfig servers_of(const CallOptions& options) {
+    return options.servers ? *options.servers : load_ai_config();
+}
 
 /// True when the work these options belong to has been cancelled.
 inline bool is_cancelled(const CallOptions& options) {

@@ -85,7 +85,7 @@ std::optional<TaskMatchResult> match_commit_to_task(const std::vector<tasks::Tas
                                                     std::string_view subject,
                                                     std::optional<std::string_view> diff,
                                                     const CallOptions& options) {
-    AiConfig const config = load_ai_config();
+    AiConfig const config = servers_of(options);
     if (platform::trim(config.endpoint).empty())
         return std::nullopt;
     std::vector<tasks::TaskCard> const offered = open_only(open_cards);

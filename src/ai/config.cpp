@@ -3,16 +3,19 @@
 #include "storage/config.h"
 #include "storage/settings_keys.h"
 
-#include <optional>
-
 namespace quietpad::ai {
 
 OrderedJson to_json(const AiConfig& config) {
     OrderedJson out = OrderedJson::object();
-    out["endpoint"] = config.endpoint;
-    out["model"] = config.model;
-    out["visionEndpoint"] = config.vision_endpoint;
-    out["visionModel"] = config.vision_model;
+    for (auto const& field : kAiConfigFields)
+        out[std::string(field.name)] = config.*field.member;
+    return out;
+}
+
+Json settings_json(const AiConfig& config) {
+    Json out = Json::object();
+    for (auto const& field : kAiConfigFields)
+        out[std::string(field.name)] = config.*field.member;
     return out;
 }
 
@@ -23,26 +26,21 @@ AiConfig ai_config_from_settings(const Json& settings) {
     if (ai == settings.end() || !ai->is_object())
         return {};
 
-    // A member that is present must be a string; otherwise the whole object is discarded.
-    bool usable = true;
-    auto const member = [&](const char* key) -> std::optional<std::string> {
-        auto const it = ai->find(key);
-        if (it == ai->end())
-            return std::nullopt;
-        if (!it->is_string()) {
-            usable = false;
-            return std::nullopt;
+    // A member that is present must be a string; otherwise the whole object is discarded. The
+    // text server's two are needed, the vision server's may be missing.
+    AiConfig config;
+    for (auto const& field : kAiConfigFields) {
+        auto const it = ai->find(std::string(field.name));
+        if (it == ai->end()) {
+            if (field.name == kEndpointKey || field.name == kModelKey)
+                return {};
+            continue;
         }
-        return it->get<std::string>();
-    };
-    auto endpoint = member("endpoint");
-    auto model = member("model");
-    auto vision_endpoint = member("visionEndpoint");
-    auto vision_model = member("visionModel");
-    if (!usable || !endpoint || !model)
-        return {};
-    return AiConfig{std::move(*endpoint), std::move(*model), vision_endpoint.value_or(""),
-                    vision_model.value_or("")};
+        if (!it->is_string())
+            return {};
+        config.*field.member = it->get<std::string>();
+    }
+    return config;
 }
 
 AiConfig load_ai_config() {

@@ -2,7 +2,9 @@
 
 #include "platform/json.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace quietpad::ai {
 
@@ -16,8 +18,32 @@ struct AiConfig {
     bool operator==(const AiConfig&) const = default;
 };
 
+/// The names of the model server settings: the members of the settings file's "ai" object and
+/// the arguments of the page's commands that set them.
+inline constexpr std::string_view kEndpointKey = "endpoint";
+inline constexpr std::string_view kModelKey = "model";
+inline constexpr std::string_view kVisionEndpointKey = "visionEndpoint";
+inline constexpr std::string_view kVisionModelKey = "visionModel";
+
+/// One model server setting: its name and where `AiConfig` keeps it.
+struct AiConfigField {
+    std::string_view name;
+    std::string AiConfig::*member;
+};
+
+/// Every model server setting, in the order they are written.
+inline constexpr std::array<AiConfigField, 4> kAiConfigFields{{
+    {kEndpointKey, &AiConfig::endpoint},
+    {kModelKey, &AiConfig::model},
+    {kVisionEndpointKey, &AiConfig::vision_endpoint},
+    {kVisionModelKey, &AiConfig::vision_model},
+}};
+
 /// {"endpoint","model","visionEndpoint","visionModel"}, in that order.
 OrderedJson to_json(const AiConfig& config);
+
+/// The "ai" object of the settings file that stores `config`.
+Json settings_json(const AiConfig& config);
 
 /// The "ai" object of the settings file, read anew on every call; never fails. An "ai" that is
 /// missing or not an object, a missing "endpoint" or "model", or any of the four members present

@@ -127,7 +127,7 @@ std::string drafting_user_message(std::string_view note, std::optional<std::stri
 EntryDraft summarize_capture(std::string_view note, std::optional<std::string_view> diff,
                              const CaptureFacts& facts, const CallOptions& options,
                              std::string_view plain_tag) {
-    AiConfig const config = load_ai_config();
+    AiConfig const config = servers_of(options);
     if (platform::trim(config.endpoint).empty())
         return plain_draft(note, facts, std::nullopt, plain_tag);
     auto reply = request_draft(config, drafting_user_message(note, diff), options);

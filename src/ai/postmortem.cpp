@@ -39,7 +39,7 @@ std::string compile_document(const std::vector<std::string>& entries,
     for (std::size_t i = 0; i < entries.size(); ++i)
         digest.push_back(DigestEntry{entries[i], i < tags.size() ? tags[i] : std::string()});
 
-    AiConfig const config = load_ai_config();
+    AiConfig const config = servers_of(options);
     if (platform::trim(config.endpoint).empty())
         return session_digest(digest, std::nullopt, digest_heading);
     auto reply = call_llama_cpp(config, kPostmortemSystemPrompt, join_entries(entries),

@@ -41,7 +41,7 @@ std::string screenshot_request_body(std::string_view model, std::string_view med
 
 std::optional<std::string> describe_screenshot(std::string_view media_type, std::string_view base64,
                                                const CallOptions& options) {
-    AiConfig const config = load_ai_config();
+    AiConfig const config = servers_of(options);
     if (platform::trim(config.vision_endpoint).empty())
         return std::nullopt;
     auto reply =

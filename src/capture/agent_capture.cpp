@@ -9,11 +9,13 @@
 namespace quietpad::capture {
 
 Result<std::uint64_t> poll_agent_prompts(state::AppState& state, const std::string& project) {
-    auto const agents = agents::enabled_agents();
-    auto const folder = TRY(state::repo_for_project(state, project));
+    // One reading of the settings serves the whole poll round and every prompt it logs.
+    auto settings = storage::Settings::read();
+    auto const agents = agents::enabled_agents(settings.json());
+    auto const folder = TRY(state::repo_for_project(state, settings, project));
     if (agents.empty())
         return 0;
-    auto const found = TRY(agents::poll_agents(agents, folder, project));
+    auto const found = TRY(agents::poll_agents(settings.json(), agents, folder, project));
 
     // A prompt is the developer's own words: it is logged as typed, without the model.
     for (auto const& one : found) {
@@ -23,8 +25,10 @@ Result<std::uint64_t> poll_agent_prompts(state::AppState& state, const std::stri
         spec.note = [&](const fs::path&) -> Result<std::string> { return text; };
         spec.diff = DiffSource::None;
         spec.drafting = Drafting::Verbatim;
-        spec.session = [&](const std::string& name) { return state::session_for(state, name); };
-        auto const written = run_capture(std::move(spec));
+        spec.session = [&](const fs::path& root, const std::string& name) {
+            return state::session_for(state, root, name);
+        };
+        auto const written = run_capture(settings, std::move(spec));
         if (!written)
             return fail(written.error());
     }

@@ -33,6 +33,11 @@ void follow_commit_on_board(const Captured& commit, const ai::CallOptions& optio
 Result<void> capture_from_git_commit(const std::filesystem::path& repo,
                                      const ai::CallOptions& options,
                                      std::chrono::milliseconds git_time_limit) {
+    // One reading of the settings serves the whole capture, the board's move included.
+    auto settings = storage::Settings::read();
+    ai::CallOptions asked = options;
+    if (!asked.servers)
+        asked.servers = ai::ai_config_from_settings(settings.json());
     CaptureSpec spec;
     spec.locate = [&]() -> Result<std::filesystem::path> { return repo; };
     spec.note = [&](const std::filesystem::path& folder) -> Result<std::string> {
@@ -50,8 +55,8 @@ Result<void> capture_from_git_commit(const std::filesystem::path& repo,
     spec.diff = DiffSource::LastCommit;
     spec.git_time_limit = git_time_limit;
     spec.facts = last_commit_facts;
-    spec.after = [&](const Captured& commit) { follow_commit_on_board(commit, options); };
-    auto const written = run_capture(std::move(spec), options);
+    spec.after = [&](const Captured& commit) { follow_commit_on_board(commit, asked); };
+    auto const written = run_capture(settings, std::move(spec), asked);
     if (!written)
         return fail(written.error());
     return {};

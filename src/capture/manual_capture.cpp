@@ -9,8 +9,10 @@ Result<storage::SessionEntry> manual_capture(state::AppState& state, const state
                                              const std::string& project,
                                              const std::optional<std::string>& note,
                                              const ai::CallOptions& options) {
+    // One reading of the settings serves the whole capture.
+    auto settings = storage::Settings::read();
     CaptureSpec spec;
-    spec.locate = [&] { return state::repo_for_project(state, project); };
+    spec.locate = [&] { return state::repo_for_project(state, settings, project); };
     spec.note = [&](const fs::path&) -> Result<std::string> {
         return note ? *note : std::string(kDefaultManualNote);
     };
@@ -20,7 +22,9 @@ Result<storage::SessionEntry> manual_capture(state::AppState& state, const state
         facts.uncommitted = true;
         return facts;
     };
-    spec.session = [&](const std::string& name) { return state::session_for(state, name); };
+    spec.session = [&](const fs::path& root, const std::string& name) {
+        return state::session_for(state, root, name);
+    };
     // Drafted without the model, a note is logged as one.
     spec.plain_tag = "note";
     // The event is recorded here, so the announcer of entries of other processes must leave the
@@ -29,7 +33,7 @@ Result<storage::SessionEntry> manual_capture(state::AppState& state, const state
     spec.after = [&](const Captured& captured) {
         state::record_event(state, sink, "manual", captured.note, captured.project);
     };
-    return run_capture(std::move(spec), options);
+    return run_capture(settings, std::move(spec), options);
 }
 
 } // namespace quietpad::capture

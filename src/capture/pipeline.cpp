@@ -6,7 +6,6 @@
 #include "platform/utf8.h"
 #include "redact/scrubber.h"
 #include "redact/secret_files.h"
-#include "storage/projects.h"
 
 namespace quietpad::capture {
 
@@ -73,12 +72,15 @@ ai::EntryDraft draft_entry(const std::string& note, std::optional<std::string_vi
 /// Writes the entry, registered as this process's own in `own` when set. The registration begins
 /// before the file is created, as the announcer may see the file appear before the write
 /// returns, and the handle ends it however the write ends.
-Result<storage::SessionEntry> write_own_entry(const storage::NewEntry& written,
+Result<storage::SessionEntry> write_own_entry(storage::Settings& settings,
+                                              const storage::NewEntry& written,
                                               state::OwnEntries* own) {
+    auto const root = TRY(settings.data_root());
+    auto const machine = TRY(settings.machine_id());
     state::OwnEntries::Write registration;
     if (own)
         registration = own->begin();
-    auto entry = TRY(storage::write_entry(written));
+    auto entry = TRY(storage::write_entry(root, machine, written));
     if (own)
         own->finish(registration, entry.markdown_path);
     return entry;
@@ -86,13 +88,14 @@ Result<storage::SessionEntry> write_own_entry(const storage::NewEntry& written,
 
 } // namespace
 
-Result<storage::SessionEntry> run_capture(CaptureSpec spec, const ai::CallOptions& options) {
+Result<storage::SessionEntry> run_capture(storage::Settings& settings, CaptureSpec spec,
+                                          const ai::CallOptions& options) {
     auto folder = TRY(spec.locate());
-    auto project = TRY(storage::project_name(folder));
+    auto project = TRY(settings.project_name(folder));
     // Every text of the capture passes the scrubber before it is drafted from, sent to the model
     // or written: the note, the diff, the facts, and the draft (a model may repeat a secret it
     // saw in a screenshot, or in the note before it was cleaned by an older version).
-    auto scrubber = redact::Scrubber::from_settings();
+    auto scrubber = redact::Scrubber::from_settings(settings.json());
     auto const raw_note = TRY(spec.note(folder));
     auto note = scrubber.scrub(raw_note);
     auto diff = read_diff(folder, spec.diff, spec.git_time_limit);
@@ -102,7 +105,10 @@ Result<storage::SessionEntry> run_capture(CaptureSpec spec, const ai::CallOption
         clean_facts(spec.facts ? spec.facts(folder) : ai::CaptureFacts{}, scrubber);
 
     // No lock is held while drafting: the model may take long to answer.
-    auto draft = draft_entry(note, evidence, facts, spec, options);
+    ai::CallOptions asked = options;
+    if (!asked.servers)
+        asked.servers = ai::ai_config_from_settings(settings.json());
+    auto draft = draft_entry(note, evidence, facts, spec, asked);
     draft.tag = scrubber.scrub(draft.tag);
     draft.title = scrubber.scrub(draft.title);
     draft.summary = scrubber.scrub(draft.summary);
@@ -112,13 +118,14 @@ Result<storage::SessionEntry> run_capture(CaptureSpec spec, const ai::CallOption
     // Whoever reads the entry learns why it does not show the changes.
     if (!diff.left_out.empty())
         draft.summary += "\n\n" + diff.left_out;
+    auto const root = TRY(settings.data_root());
     auto const session =
-        TRY(spec.session ? spec.session(project) : storage::create_session(project));
+        TRY(spec.session ? spec.session(root, project) : storage::create_session(root, project));
     storage::NewEntry written{project, session.date, session.session_id, draft, std::nullopt};
     if (spec.screenshot)
         written.screenshot =
             storage::Screenshot{std::move(spec.screenshot->bytes), spec.screenshot->extension};
-    auto entry = TRY(write_own_entry(written, spec.own_entries));
+    auto entry = TRY(write_own_entry(settings, written, spec.own_entries));
     scrubber.record();
     if (spec.after) {
         std::optional<std::string> shown;
@@ -130,8 +137,8 @@ Result<storage::SessionEntry> run_capture(CaptureSpec spec, const ai::CallOption
     return entry;
 }
 
-Result<fs::path> folder_of_current_directory() {
-    auto folder = storage::folder_for_cwd();
+Result<fs::path> folder_of_current_directory(const storage::Settings& settings) {
+    auto folder = settings.folder_for_cwd();
     if (!folder)
         return fail("No watched folder configured");
     return std::move(*folder);

@@ -8,6 +8,7 @@
 #include "state/own_entries.h"
 #include "storage/records.h"
 #include "storage/sessions.h"
+#include "storage/settings_value.h"
 
 #include <filesystem>
 #include <functional>
@@ -63,8 +64,10 @@ struct CaptureSpec {
     /// An image stored beside the entry; when the vision model describes it, the description is
     /// appended to the summary.
     std::optional<ParsedScreenshot> screenshot;
-    /// The session written into; when empty, today's session of the project (created if missing).
-    std::function<Result<storage::SessionRef>(const std::string& project)> session;
+    /// The session written into, under the data root given; when empty, today's session of the
+    /// project (created if missing).
+    std::function<Result<storage::SessionRef>(const fs::path& root, const std::string& project)>
+        session;
     /// Where a capture of the window process registers its entry as its own: the write is
     /// registered before the entry file can appear and ends when the write does (with the
     /// file's path when it succeeded), so the announcer of new entries leaves the file out and
@@ -76,19 +79,20 @@ struct CaptureSpec {
     std::function<void(const Captured&)> after;
 };
 
-/// Runs one capture: finds the folder and its project name, reads the note, the diff (capped)
-/// and the facts, drafts the entry, picks the session, writes the entry (with the screenshot;
-/// registered in `own_entries` when set), then runs the after-step. When git did not give the diff
-/// in time, the entry's summary ends with a sentence saying so. Answers the written entry. Fails
-/// with the error of the folder lookup, the project name, the note, the session or the entry write;
-/// a missing diff, an unreachable model and a failed description only make the entry plainer.
-/// Blocking: waits for the model.
-[[nodiscard]] Result<storage::SessionEntry> run_capture(CaptureSpec spec,
-                                                        const ai::CallOptions& options = {});
+/// Runs one capture with the settings its operation read (the project names, the redaction, the
+/// model servers unless `options` names them, the data root and the machine's id): finds the folder
+/// and its project name, reads the note, the diff (capped) and the facts, drafts the entry, picks
+/// the session, writes the entry (with the screenshot; registered in `own_entries` when set), then
+/// runs the after-step. When git did not give the diff in time, the entry's summary ends with a
+/// sentence saying so. Answers the written entry. Fails with the error of the folder lookup, the
+/// project name, the note, the session or the entry write; a missing diff, an unreachable model and
+/// a failed description only make the entry plainer. Blocking: waits for the model.
+[[nodiscard]] Result<storage::SessionEntry>
+run_capture(storage::Settings& settings, CaptureSpec spec, const ai::CallOptions& options = {});
 
 /// The folder lookup of captures started outside the window: the watched folder holding the
 /// current directory, else the first watched folder; "No watched folder configured" when the
 /// settings list none.
-[[nodiscard]] Result<fs::path> folder_of_current_directory();
+[[nodiscard]] Result<fs::path> folder_of_current_directory(const storage::Settings& settings);
 
 } // namespace quietpad::capture

@@ -15,8 +15,10 @@ std::string shell_error_note(std::string_view command, std::string_view exit_sta
 
 Result<void> capture_from_shell_error(std::string_view command, std::string_view exit_status,
                                       const ai::CallOptions& options) {
+    // One reading of the settings serves the whole capture.
+    auto settings = storage::Settings::read();
     CaptureSpec spec;
-    spec.locate = folder_of_current_directory;
+    spec.locate = [&] { return folder_of_current_directory(settings); };
     spec.note = [note = shell_error_note(command, exit_status)](
                     const std::filesystem::path&) -> Result<std::string> { return note; };
     spec.facts = [&](const std::filesystem::path& folder) {
@@ -30,7 +32,7 @@ Result<void> capture_from_shell_error(std::string_view command, std::string_view
         facts.folder = (ec ? folder : here).string();
         return facts;
     };
-    auto const written = run_capture(std::move(spec), options);
+    auto const written = run_capture(settings, std::move(spec), options);
     if (!written)
         return fail(written.error());
     return {};

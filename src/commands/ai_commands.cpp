@@ -10,14 +10,8 @@
 namespace quietpad::commands {
 
 Result<void> set_ai_config(const ai::AiConfig& config) {
-    return storage::update_config([&](Json& settings) {
-        settings[storage::settings::kAi] = Json{
-            {"endpoint", config.endpoint},
-            {"model", config.model},
-            {"visionEndpoint", config.vision_endpoint},
-            {"visionModel", config.vision_model},
-        };
-    });
+    return storage::update_config(
+        [&](Json& settings) { settings[storage::settings::kAi] = ai::settings_json(config); });
 }
 
 std::string ai_compile(const std::vector<std::string>& entries,

@@ -223,10 +223,8 @@ void add_settings_commands(Table& t) {
     });
     add(t, "set_ai_config", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
         ai::AiConfig config;
-        config.endpoint = TRY(a.text("endpoint"));
-        config.model = TRY(a.text("model"));
-        config.vision_endpoint = TRY(a.text("visionEndpoint"));
-        config.vision_model = TRY(a.text("visionModel"));
+        for (auto const& field : ai::kAiConfigFields)
+            config.*field.member = TRY(a.text(field.name));
         return done(set_ai_config(config));
     });
     add(t, "ai_compile", Runs::Async, [](Application&, const Args& a) -> Result<OrderedJson> {
@@ -243,8 +241,8 @@ void add_settings_commands(Table& t) {
         [](Application&, const Args&) -> Result<OrderedJson> { return find_model_servers(); });
     add(t, "check_model", Runs::Async, [](Application&, const Args& a) -> Result<OrderedJson> {
         ai::AiConfig config;
-        config.endpoint = TRY(a.text("endpoint"));
-        config.model = TRY(a.text("model"));
+        config.endpoint = TRY(a.text(ai::kEndpointKey));
+        config.model = TRY(a.text(ai::kModelKey));
         return check_model(config);
     });
 }

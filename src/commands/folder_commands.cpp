@@ -5,6 +5,7 @@
 #include "storage/config.h"
 #include "storage/projects.h"
 #include "storage/settings.h"
+#include "storage/settings_value.h"
 #include "watcher/project_watcher.h"
 
 namespace quietpad::commands {
@@ -19,11 +20,12 @@ OrderedJson to_json(const WatchedProject& project) {
 }
 
 Result<std::vector<WatchedProject>> get_watched_folders(state::Application& app) {
+    auto const settings = storage::Settings::read();
     return app.state.watched_folders.with(
-        [](const std::vector<fs::path>& folders) -> Result<std::vector<WatchedProject>> {
+        [&](const std::vector<fs::path>& folders) -> Result<std::vector<WatchedProject>> {
             std::vector<WatchedProject> out;
             for (auto const& folder : folders) {
-                auto name = TRY(storage::project_name(folder));
+                auto name = TRY(settings.project_name(folder));
                 out.push_back({std::move(name), platform::display(folder)});
             }
             return out;

@@ -17,7 +17,8 @@ Result<void> update_entry(const std::string& project, const std::string& date,
                           const std::string& session_id, const std::string& entry_id,
                           const std::string& tag, const std::string& title,
                           const std::string& summary) {
-    auto entry = TRY(storage::find_entry(project, date, session_id, entry_id));
+    auto const root = TRY(storage::data_root());
+    auto entry = TRY(storage::find_entry(root, project, date, session_id, entry_id));
     std::optional<std::string> screenshot;
     if (entry.screenshot_path)
         screenshot = entry.screenshot_path->filename().native();
@@ -28,7 +29,8 @@ Result<void> update_entry(const std::string& project, const std::string& date,
 
 Result<void> delete_entry(const std::string& project, const std::string& date,
                           const std::string& session_id, const std::string& entry_id) {
-    auto entry = TRY(storage::find_entry(project, date, session_id, entry_id));
+    auto const root = TRY(storage::data_root());
+    auto entry = TRY(storage::find_entry(root, project, date, session_id, entry_id));
     std::error_code ec;
     if (!fs::remove(entry.markdown_path, ec) && ec)
         return fail(ec.message());
@@ -46,7 +48,8 @@ Result<void> delete_entry(const std::string& project, const std::string& date,
 
 Result<void> delete_session(const std::string& project, const std::string& date,
                             const std::string& session_id) {
-    auto dir = TRY(storage::session_dir(project, date, session_id));
+    auto const root = TRY(storage::data_root());
+    auto dir = TRY(storage::session_dir(root, project, date, session_id));
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(dir, ec)))
         return {};
@@ -77,10 +80,10 @@ Result<void> delete_date(const std::string& project, const std::string& date) {
 Result<std::size_t> cleanup_empty(const std::string& project) {
     auto root = TRY(storage::data_root());
     auto project_dir = TRY(storage::project_dir_in(root, project));
-    auto dates = TRY(storage::list_dates_in(root, project));
+    auto dates = TRY(storage::list_dates(root, project));
     std::size_t removed = 0;
     for (auto const& date : dates) {
-        auto sessions = TRY(storage::list_sessions_in(root, project, date));
+        auto sessions = TRY(storage::list_sessions(root, project, date));
         fs::path const day = project_dir / date;
         for (auto const& session : sessions) {
             if (session.entry_count != 0)

@@ -60,19 +60,20 @@ Result<std::size_t> sync_board_with_ai(const std::string& project, const CardMat
     if (open_cards(first).empty())
         return std::size_t{0};
 
-    auto dates = TRY(storage::list_dates(project));
+    auto const root = TRY(storage::data_root());
+    auto dates = TRY(storage::list_dates(root, project));
     if (dates.size() > kSyncDays)
         dates.resize(kSyncDays);
 
     std::size_t moved = 0;
     for (auto const& date : dates) {
-        auto sessions = TRY(storage::list_sessions(project, date));
+        auto sessions = TRY(storage::list_sessions(root, project, date));
         for (auto const& session : sessions) {
             // A session folder made by hand can carry a name no session address accepts; it
             // holds no entries of the log, so it is passed over rather than failing the run.
             if (!storage::is_valid_session_id(session.session_id))
                 continue;
-            auto entries = TRY(storage::read_session(project, date, session.session_id));
+            auto entries = TRY(storage::read_session(root, project, date, session.session_id));
             for (auto const& entry : entries) {
                 auto board = TRY(tasks::list_tasks(project));
                 auto open = open_cards(std::move(board));

@@ -289,7 +289,7 @@ Result<bool> LogIndex::refresh_changed(const std::string& project, const WatchQu
             // Read again whatever its folders say.
             auto checked =
                 check_day(at.get(), date, nullptr, false, racy_after, [&](const std::string& day) {
-                    return storage::list_session_ids_in(m_root, project, day);
+                    return storage::list_session_ids(m_root, project, day);
                 });
             if (!checked.error.empty())
                 return fail(checked.error);
@@ -320,7 +320,7 @@ Result<void> LogIndex::store_watch(const std::string& project, std::uint64_t epo
 }
 
 Result<bool> LogIndex::refresh_all(const std::string& project, const RefreshPace& pace) {
-    auto const dates = TRY(storage::list_dates_in(m_root, project));
+    auto const dates = TRY(storage::list_dates(m_root, project));
     std::int64_t const id = TRY(project_id(project, false));
 
     // Newest first, as the dates are listed, so that the two are walked side by side.
@@ -367,7 +367,7 @@ Result<bool> LogIndex::refresh_all(const std::string& project, const RefreshPace
         for (std::size_t d = first; d < dates.size() && !stopped(pace); d += step)
             checked[d] = check_day(at.get(), dates[d], matched[d], d < kFileCheckedDays, racy_after,
                                    [&](const std::string& date) {
-                                       return storage::list_session_ids_in(m_root, project, date);
+                                       return storage::list_session_ids(m_root, project, date);
                                    });
     };
     std::size_t const threads = check_threads(dates.size());
@@ -451,7 +451,7 @@ Result<bool> LogIndex::write_days(const std::string& project, std::vector<StaleD
         if (static_cast<std::int64_t>(order.size()) > kMaxSessionsPerDay)
             return fail("Log index: too many sessions in " + day.date);
         for (std::size_t s = 0; s < order.size(); ++s) {
-            auto entries = TRY(storage::read_session_in(m_root, project, day.date, order[s]));
+            auto entries = TRY(storage::read_session(m_root, project, day.date, order[s]));
             std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
                 return storage::written_before(a.id, b.id);
             });

@@ -116,7 +116,7 @@ Result<void> search_day(const fs::path& root, const std::string& project, const 
                         std::vector<storage::SearchHit>& out,
                         const std::atomic<std::size_t>& settled, std::size_t index) {
     // Only the names matter here; counting each session's entries would list it twice.
-    auto sessions = TRY(storage::list_session_ids_in(root, project, date));
+    auto sessions = TRY(storage::list_session_ids(root, project, date));
     // Newest first within the day as well: the session opened last comes first.
     std::stable_sort(sessions.begin(), sessions.end(),
                      [](const auto& a, const auto& b) { return storage::opened_before(b, a); });
@@ -127,7 +127,7 @@ Result<void> search_day(const fs::path& root, const std::string& project, const 
             continue;
         if (out.size() == kMaxSearchHits || settled.load(std::memory_order_relaxed) < index)
             return {};
-        auto dir = TRY(storage::session_dir_in(root, project, date, session_id));
+        auto dir = TRY(storage::session_dir(root, project, date, session_id));
         TRY(search_session(dir, date, session_id, needle, kMaxSearchHits - out.size(), scratch,
                            out));
     }
@@ -191,7 +191,7 @@ Result<std::vector<storage::SearchHit>> scan_search(const std::string& project,
         return hits;
 
     auto root = TRY(storage::data_root());
-    auto const dates = TRY(storage::list_dates_in(root, project));
+    auto const dates = TRY(storage::list_dates(root, project));
 
     // The days are searched by a few threads at once, each taking the next day in order, and the
     // results are joined in day order afterwards, so the answer is the one a single pass gives.

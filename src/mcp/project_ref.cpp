@@ -2,39 +2,48 @@
 
 #include "capture/manual_capture.h"
 #include "state/app_state.h"
-#include "storage/data_root.h"
 #include "storage/projects.h"
+#include "storage/settings_value.h"
 
 #include <system_error>
 
 namespace quietpad::mcp {
 
-std::vector<WatchedProject> watched_projects() {
+namespace {
+
+std::vector<WatchedProject> watched_projects(const storage::Settings& settings) {
     std::vector<WatchedProject> out;
-    for (auto const& folder : storage::load_watched_folders()) {
-        auto name = storage::project_name(folder);
+    for (auto const& folder : settings.watched_folders()) {
+        auto name = settings.project_name(folder);
         if (name)
             out.push_back({std::move(*name), folder});
     }
     return out;
 }
 
+} // namespace
+
+std::vector<WatchedProject> watched_projects() {
+    return watched_projects(storage::Settings::read());
+}
+
 Result<ProjectRef> resolve_project(const std::optional<std::string>& name) {
+    auto settings = storage::Settings::read();
     if (!name) {
         // The rule of the other tool modes: the watched folder holding the current directory,
         // else the first one.
-        auto const folder = storage::folder_for_cwd();
+        auto const folder = settings.folder_for_cwd();
         if (!folder)
             return fail("No watched folder configured");
-        auto project = TRY(storage::project_name(*folder));
+        auto project = TRY(settings.project_name(*folder));
         return ProjectRef{std::move(project), *folder};
     }
     TRY(storage::check_project_name(*name));
-    for (auto& watched : watched_projects()) {
+    for (auto& watched : watched_projects(settings)) {
         if (watched.name == *name)
             return ProjectRef{std::move(watched.name), std::move(watched.folder)};
     }
-    auto const root = TRY(storage::data_root());
+    auto const root = TRY(settings.data_root());
     auto const dir = TRY(storage::project_dir_in(root, *name));
     std::error_code ec;
     if (fs::is_directory(dir, ec))

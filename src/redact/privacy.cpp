@@ -51,8 +51,11 @@ Counts read_tally(const fs::path& file) {
 } // namespace
 
 Privacy read_privacy() {
+    return privacy_from_settings(storage::read_config());
+}
+
+Privacy privacy_from_settings(const Json& config) {
     Privacy privacy;
-    Json const config = storage::read_config();
     auto const it = config.find(std::string(storage::settings::kPrivacy));
     if (it == config.end() || !it->is_object())
         return privacy;
@@ -83,7 +86,11 @@ Result<void> write_privacy(const Privacy& privacy) {
 }
 
 std::optional<Redactor> redactor_from_settings() {
-    auto const privacy = read_privacy();
+    return redactor_from_settings(storage::read_config());
+}
+
+std::optional<Redactor> redactor_from_settings(const Json& settings) {
+    auto const privacy = privacy_from_settings(settings);
     if (!privacy.redaction)
         return std::nullopt;
     // Every pattern read back compiles, so this cannot fail; the built-in detectors serve if it

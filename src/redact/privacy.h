@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/json.h"
 #include "platform/result.h"
 #include "redact/redactor.h"
 
@@ -20,12 +21,18 @@ struct Privacy {
 /// only a hand edit brings one).
 Privacy read_privacy();
 
+/// The same, from a settings object already read.
+Privacy privacy_from_settings(const Json& settings);
+
 /// Stores the "privacy" member under the settings' lock. Fails, storing nothing, with
 /// `check_pattern`'s text for the first pattern that does not compile; blank lines are dropped.
 [[nodiscard]] Result<void> write_privacy(const Privacy& privacy);
 
 /// The redactor the settings ask for, or none when redaction is off.
 std::optional<Redactor> redactor_from_settings();
+
+/// The same, from a settings object already read.
+std::optional<Redactor> redactor_from_settings(const Json& settings);
 
 /// Today's redactions by kind, summed over every process that redacted (the window, the hooks,
 /// the MCP server); empty on a new day.

@@ -8,6 +8,10 @@ Scrubber Scrubber::from_settings() {
     return Scrubber(redactor_from_settings());
 }
 
+Scrubber Scrubber::from_settings(const Json& settings) {
+    return Scrubber(redactor_from_settings(settings));
+}
+
 std::string Scrubber::scrub(std::string_view text) {
     if (!redactor_)
         return std::string(text);

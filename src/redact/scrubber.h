@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/json.h"
 #include "redact/redactor.h"
 
 #include <optional>
@@ -16,6 +17,8 @@ class Scrubber {
 public:
     /// Redacts as the settings say (nothing when redaction is off).
     static Scrubber from_settings();
+    /// The same, from a settings object already read.
+    static Scrubber from_settings(const Json& settings);
     /// Redacts with the given redactor, or not at all.
     explicit Scrubber(std::optional<Redactor> redactor) : redactor_(std::move(redactor)) {}
 

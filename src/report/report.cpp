@@ -1,11 +1,9 @@
 #include "report/report.h"
 
 #include "report/entry_kind.h"
-#include "storage/config.h"
-#include "storage/data_root.h"
 #include "storage/projects.h"
 #include "storage/sessions.h"
-#include "storage/settings.h"
+#include "storage/settings_value.h"
 
 #include <algorithm>
 #include <set>
@@ -92,10 +90,10 @@ Result<ProjectReport> gather(const fs::path& root, const std::string& project,
         std::error_code ec;
         if (!fs::is_directory(folder / date, ec))
             continue;
-        auto const sessions = TRY(storage::list_session_ids_in(root, project, date));
+        auto const sessions = TRY(storage::list_session_ids(root, project, date));
         for (auto const& session : sessions) {
             // In the order written: by id, which is the order of capture within a session.
-            auto const entries = TRY(storage::read_session_in(root, project, date, session));
+            auto const entries = TRY(storage::read_session(root, project, date, session));
             for (auto const& entry : entries)
                 gatherer.add(date, session, entry);
         }
@@ -121,14 +119,15 @@ seconds ProjectReport::total_active() const {
     return total;
 }
 
-Result<std::vector<std::string>> known_projects() {
+namespace {
+
+Result<std::vector<std::string>> known_projects(storage::Settings& settings) {
     std::vector<std::string> names;
     std::set<std::string> seen;
-    for (auto const& named :
-         storage::name_projects(storage::load_watched_folders(), storage::read_config()))
+    for (auto const& named : storage::name_projects(settings.watched_folders(), settings.json()))
         if (seen.insert(named.name).second)
             names.push_back(named.name);
-    auto const root = TRY(storage::data_root());
+    auto const root = TRY(settings.data_root());
     std::error_code ec;
     std::vector<std::string> others;
     for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
@@ -144,6 +143,13 @@ Result<std::vector<std::string>> known_projects() {
     return names;
 }
 
+} // namespace
+
+Result<std::vector<std::string>> known_projects() {
+    auto settings = storage::Settings::read();
+    return known_projects(settings);
+}
+
 Result<Report> build_report_in(const fs::path& root, const std::vector<std::string>& projects,
                                const DayRange& range, const TimeRule& rule) {
     Report report{range, rule, {}};
@@ -154,7 +160,9 @@ Result<Report> build_report_in(const fs::path& root, const std::vector<std::stri
 
 Result<Report> build_report(const ReportRequest& request) {
     auto const range = TRY(parse_range(request.range, request.today));
-    auto const known = TRY(known_projects());
+    // One reading of the settings serves the whole report.
+    auto settings = storage::Settings::read();
+    auto const known = TRY(known_projects(settings));
     std::vector<std::string> projects;
     for (auto const& name : request.projects) {
         if (std::find(known.begin(), known.end(), name) == known.end())
@@ -164,9 +172,9 @@ Result<Report> build_report(const ReportRequest& request) {
     }
     if (request.projects.empty())
         projects = known;
-    TimeRule const rule{minutes(storage::settings::report_gap_minutes()),
-                        minutes(storage::settings::report_lead_in_minutes())};
-    return build_report_in(TRY(storage::data_root()), projects, range, rule);
+    TimeRule const rule{minutes(settings.report_gap_minutes()),
+                        minutes(settings.report_lead_in_minutes())};
+    return build_report_in(TRY(settings.data_root()), projects, range, rule);
 }
 
 } // namespace quietpad::report

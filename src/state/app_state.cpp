@@ -1,7 +1,7 @@
 #include "state/app_state.h"
 
 #include "platform/clock.h"
-#include "storage/projects.h"
+#include "storage/settings_value.h"
 
 namespace quietpad::state {
 
@@ -37,12 +37,13 @@ std::string get_watch_state(const AppState& state) {
     return to_string(watch_state(state));
 }
 
-Result<std::filesystem::path> repo_for_project(AppState& state, const std::string& project) {
+Result<std::filesystem::path> repo_for_project(AppState& state, const storage::Settings& settings,
+                                               const std::string& project) {
     return state.watched_folders.with(
         [&](const std::vector<std::filesystem::path>& folders) -> Result<std::filesystem::path> {
             // A folder without a name is passed over, so that it never hides the others.
             for (auto const& folder : folders) {
-                auto name = storage::project_name(folder);
+                auto name = settings.project_name(folder);
                 if (name && *name == project)
                     return folder;
             }
@@ -50,12 +51,13 @@ Result<std::filesystem::path> repo_for_project(AppState& state, const std::strin
         });
 }
 
-Result<storage::SessionRef> session_for(AppState& state, const std::string& project) {
+Result<storage::SessionRef> session_for(AppState& state, const std::filesystem::path& root,
+                                        const std::string& project) {
     return state.active_sessions.with(
         [&](std::map<std::string, storage::SessionRef>& sessions) -> Result<storage::SessionRef> {
             if (auto it = sessions.find(project); it != sessions.end())
                 return it->second;
-            auto created = TRY(storage::create_session(project));
+            auto created = TRY(storage::create_session(root, project));
             sessions[project] = created;
             return created;
         });

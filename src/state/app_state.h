@@ -5,6 +5,7 @@
 #include "state/running_watcher.h"
 #include "state/watch_state.h"
 #include "storage/sessions.h"
+#include "storage/settings_value.h"
 
 #include <filesystem>
 #include <functional>
@@ -86,13 +87,15 @@ WatchState watch_state(const AppState& state);
 /// "watching" or "idle".
 std::string get_watch_state(const AppState& state);
 
-/// The watched folder whose project name is `project`, walked under the folder lock; a name
-/// error is returned at once; none matching gives "\"<name>\" is not a watched project".
-[[nodiscard]] Result<std::filesystem::path> repo_for_project(AppState& state,
-                                                             const std::string& project);
+/// The watched folder whose project name (as `settings` name them) is `project`, walked under
+/// the folder lock; a name error is returned at once; none matching gives "\"<name>\" is not a
+/// watched project".
+[[nodiscard]] Result<std::filesystem::path>
+repo_for_project(AppState& state, const storage::Settings& settings, const std::string& project);
 
 /// The session that in-process captures of the project append to: the remembered one, else
-/// today's (created and remembered under the map's lock, so two captures share it).
-[[nodiscard]] Result<storage::SessionRef> session_for(AppState& state, const std::string& project);
+/// today's under `root` (created and remembered under the map's lock, so two captures share it).
+[[nodiscard]] Result<storage::SessionRef>
+session_for(AppState& state, const std::filesystem::path& root, const std::string& project);
 
 } // namespace quietpad::state

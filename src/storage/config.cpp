@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "storage/json_members.h"
+#include "storage/settings_value.h"
 
 namespace quietpad::storage {
 namespace {
@@ -73,6 +74,15 @@ Result<void> update_config(const std::function<void(Json&)>& change) {
         config = Json::object();
     change(config);
     return platform::write_file_atomic(root / kConfigFile, pretty_json(config));
+}
+
+Settings Settings::read() {
+    return Settings(read_config());
+}
+
+Settings::Settings(Json value) : m_json(std::move(value)) {
+    if (!m_json.is_object())
+        m_json = Json::object();
 }
 
 std::optional<std::string> read_config_string(const std::string& key) {

@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "storage/config.h"
 #include "storage/settings_keys.h"
+#include "storage/settings_value.h"
 
 namespace quietpad::storage {
 namespace {
@@ -19,12 +20,10 @@ std::optional<fs::path> stored_root(const Json& config) {
     return fs::path(it->get<std::string>());
 }
 
-} // namespace
-
-Result<fs::path> data_root() {
-    if (auto root = stored_root(read_config()))
-        return *root;
-
+// The default root, created with the project folders of the application-data folder moved into
+// it, and stored unless another process has settled the root meanwhile: the first one stored
+// is kept.
+Result<fs::path> settle_default_root() {
     auto desktop = platform::desktop_dir();
     if (!desktop)
         return fail("Cannot resolve Desktop directory");
@@ -46,6 +45,20 @@ Result<fs::path> data_root() {
             config[settings::kDataRoot] = root.native();
     }));
     return chosen;
+}
+
+} // namespace
+
+Result<fs::path> Settings::data_root() {
+    if (auto root = stored_root(m_json))
+        return *root;
+    auto chosen = TRY(settle_default_root());
+    m_json[settings::kDataRoot] = chosen.native();
+    return chosen;
+}
+
+Result<fs::path> data_root() {
+    return Settings::read().data_root();
 }
 
 Result<void> set_data_root_setting(const fs::path& path) {

@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 #include "storage/config.h"
 #include "storage/settings_keys.h"
+#include "storage/settings_value.h"
 
 #include <algorithm>
 
@@ -132,13 +133,12 @@ std::vector<NamedFolder> name_projects(const std::vector<fs::path>& folders, con
     return out;
 }
 
-Result<std::string> project_name(const fs::path& folder) {
+Result<std::string> Settings::project_name(const fs::path& folder) const {
     auto own = TRY(folder_name(folder));
-    Json const config = read_config();
-    auto const folders = listed_folders(config);
+    auto const folders = listed_folders(m_json);
     if (std::find(folders.begin(), folders.end(), folder) == folders.end())
         return own;
-    for (auto& named : name_projects(folders, config)) {
+    for (auto& named : name_projects(folders, m_json)) {
         if (named.folder == folder)
             return std::move(named.name);
     }
@@ -154,13 +154,17 @@ Result<void> check_project_name(std::string_view name) {
     return {};
 }
 
-std::vector<fs::path> load_watched_folders() {
-    auto folders = listed_folders(read_config());
+std::vector<fs::path> Settings::watched_folders() const {
+    auto folders = listed_folders(m_json);
     std::erase_if(folders, [](const fs::path& folder) {
         std::error_code ec;
         return !fs::is_directory(folder, ec);
     });
     return folders;
+}
+
+std::vector<fs::path> load_watched_folders() {
+    return Settings::read().watched_folders();
 }
 
 Result<void> save_config(const std::vector<fs::path>& folders) {
@@ -185,8 +189,8 @@ Result<void> save_config(const std::vector<fs::path>& folders) {
     });
 }
 
-std::optional<fs::path> folder_for_cwd() {
-    auto const folders = load_watched_folders();
+std::optional<fs::path> Settings::folder_for_cwd() const {
+    auto const folders = watched_folders();
     if (folders.empty())
         return std::nullopt;
     if (auto cwd = platform::current_dir()) {

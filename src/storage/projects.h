@@ -17,13 +17,6 @@ namespace fs = std::filesystem;
 /// "Watched folder has no name" when it has none (such as "/").
 [[nodiscard]] Result<std::string> folder_name(const fs::path& folder);
 
-/// The project name of a folder, which is also its folder under the data root. Each watched folder
-/// is its own project: one whose own name an earlier watched folder has is named after where it
-/// is ("oss-api" for ~/oss/api beside ~/work/api), and that name is kept in the settings file so
-/// that it stays the same. A folder that is not watched is named after itself. Fails as
-/// `folder_name` does.
-[[nodiscard]] Result<std::string> project_name(const fs::path& folder);
-
 /// A watched folder and its project name.
 struct NamedFolder {
     fs::path folder;
@@ -46,8 +39,7 @@ std::vector<NamedFolder> name_projects(const std::vector<fs::path>& folders, con
 /// "/", "\" or NUL), so outside input can never reach another folder.
 [[nodiscard]] Result<void> check_project_name(std::string_view name);
 
-/// The watched folders of the settings file: the strings of "watchedFolders", else the older
-/// "watchedFolder"; only those that are existing directories now.
+/// The watched folders of the settings file as it stands (see `Settings::watched_folders`).
 std::vector<fs::path> load_watched_folders();
 
 /// Stores the list as "watchedFolders" and removes "watchedFolder". The project names the list
@@ -55,9 +47,5 @@ std::vector<fs::path> load_watched_folders();
 /// "projectNames", so they stay; names of folders no longer listed are dropped, and without any
 /// such name the member is removed.
 [[nodiscard]] Result<void> save_config(const std::vector<fs::path>& folders);
-
-/// The first watched folder holding the current directory, else the first watched folder;
-/// none when the list is empty.
-std::optional<fs::path> folder_for_cwd();
 
 } // namespace quietpad::storage

@@ -3,11 +3,9 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/utf8.h"
-#include "storage/data_root.h"
 #include "storage/entry_file.h"
 #include "storage/entry_order.h"
 #include "storage/projects.h"
-#include "storage/settings.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -80,31 +78,23 @@ Result<fs::path> project_dir_in(const fs::path& root, std::string_view project) 
     return root / project;
 }
 
-Result<fs::path> session_dir_in(const fs::path& root, std::string_view project,
-                                std::string_view date, std::string_view session_id) {
+Result<fs::path> session_dir(const fs::path& root, std::string_view project, std::string_view date,
+                             std::string_view session_id) {
     if (!platform::is_valid_date(date) || !is_valid_session_id(session_id))
         return fail(kInvalidAddress);
     auto dir = TRY(project_dir_in(root, project));
     return dir / date / session_id;
 }
 
-Result<fs::path> session_dir(std::string_view project, std::string_view date,
-                             std::string_view session_id) {
-    if (!platform::is_valid_date(date) || !is_valid_session_id(session_id))
-        return fail(kInvalidAddress);
-    auto root = TRY(data_root());
-    return session_dir_in(root, project, date, session_id);
-}
-
-Result<SessionRef> create_session(std::string_view project) {
+Result<SessionRef> create_session(const fs::path& root, std::string_view project) {
     std::string date = platform::local_date(std::chrono::system_clock::now());
-    auto root = TRY(data_root());
-    auto dir = TRY(session_dir_in(root, project, date, kFirstSession));
+    auto dir = TRY(session_dir(root, project, date, kFirstSession));
     TRY(make_folders(dir));
     return SessionRef{std::move(date), kFirstSession};
 }
 
-Result<SessionEntry> write_entry(const NewEntry& entry) {
+Result<SessionEntry> write_entry(const fs::path& root, std::string_view machine_id,
+                                 const NewEntry& entry) {
     std::string_view const project = entry.project;
     std::string_view const date = entry.date;
     std::string_view const session_id = entry.session_id;
@@ -114,16 +104,15 @@ Result<SessionEntry> write_entry(const NewEntry& entry) {
     std::string_view const summary = entry.draft.summary;
     auto const& screenshot = entry.screenshot;
 
-    auto root = TRY(data_root());
-    auto dir = TRY(session_dir_in(root, project, date, session_id));
+    auto dir = TRY(session_dir(root, project, date, session_id));
     // The machine's name goes into every name written here. Machines that share the data root
     // through a sync engine number their entries apart while they are not connected, and would
     // otherwise write the same file names, which the engine then keeps as conflict copies.
-    std::string const machine = TRY(settings::machine_id());
+    std::string const machine(machine_id);
     TRY(make_folders(dir));
     auto lock = TRY(platform::FileLock::acquire_folder(dir));
 
-    auto existing = TRY(read_session_in(root, project, date, session_id));
+    auto existing = TRY(read_session(root, project, date, session_id));
     std::uint64_t number = 1;
     for (auto const& written : existing) {
         if (auto n = entry_number(written.id))
@@ -159,10 +148,9 @@ Result<SessionEntry> write_entry(const NewEntry& entry) {
     }
 }
 
-Result<std::vector<SessionEntry>> read_session_in(const fs::path& root, std::string_view project,
-                                                  std::string_view date,
-                                                  std::string_view session_id) {
-    auto dir = TRY(session_dir_in(root, project, date, session_id));
+Result<std::vector<SessionEntry>> read_session(const fs::path& root, std::string_view project,
+                                               std::string_view date, std::string_view session_id) {
+    auto dir = TRY(session_dir(root, project, date, session_id));
     auto names = TRY(folder_names(dir, [](const fs::directory_entry& item) {
         return is_entry_file_name(item.path().filename());
     }));
@@ -179,17 +167,10 @@ Result<std::vector<SessionEntry>> read_session_in(const fs::path& root, std::str
     return entries;
 }
 
-Result<std::vector<SessionEntry>> read_session(std::string_view project, std::string_view date,
-                                               std::string_view session_id) {
-    if (!platform::is_valid_date(date) || !is_valid_session_id(session_id))
-        return fail(kInvalidAddress);
-    auto root = TRY(data_root());
-    return read_session_in(root, project, date, session_id);
-}
-
-Result<SessionEntry> find_entry(std::string_view project, std::string_view date,
-                                std::string_view session_id, std::string_view entry_id) {
-    auto entries = TRY(read_session(project, date, session_id));
+Result<SessionEntry> find_entry(const fs::path& root, std::string_view project,
+                                std::string_view date, std::string_view session_id,
+                                std::string_view entry_id) {
+    auto entries = TRY(read_session(root, project, date, session_id));
     for (auto& entry : entries) {
         if (entry.id == entry_id)
             return std::move(entry);
@@ -197,7 +178,7 @@ Result<SessionEntry> find_entry(std::string_view project, std::string_view date,
     return fail("Entry not found: " + std::string(entry_id));
 }
 
-Result<std::vector<std::string>> list_dates_in(const fs::path& root, std::string_view project) {
+Result<std::vector<std::string>> list_dates(const fs::path& root, std::string_view project) {
     auto dir = TRY(project_dir_in(root, project));
     auto dates = TRY(folder_names(dir, [](const fs::directory_entry& item) {
         std::error_code ec;
@@ -207,13 +188,8 @@ Result<std::vector<std::string>> list_dates_in(const fs::path& root, std::string
     return dates;
 }
 
-Result<std::vector<std::string>> list_dates(std::string_view project) {
-    auto root = TRY(data_root());
-    return list_dates_in(root, project);
-}
-
-Result<std::vector<std::string>> list_session_ids_in(const fs::path& root, std::string_view project,
-                                                     std::string_view date) {
+Result<std::vector<std::string>> list_session_ids(const fs::path& root, std::string_view project,
+                                                  std::string_view date) {
     auto project_dir = TRY(project_dir_in(root, project));
     // The date is not checked for validity, but it must not lead out of the project folder.
     if (date.empty() || date == "." || date == ".." ||
@@ -227,9 +203,9 @@ Result<std::vector<std::string>> list_session_ids_in(const fs::path& root, std::
     return ids;
 }
 
-Result<std::vector<SessionMeta>> list_sessions_in(const fs::path& root, std::string_view project,
-                                                  std::string_view date) {
-    auto ids = TRY(list_session_ids_in(root, project, date));
+Result<std::vector<SessionMeta>> list_sessions(const fs::path& root, std::string_view project,
+                                               std::string_view date) {
+    auto ids = TRY(list_session_ids(root, project, date));
     fs::path const dir = root / project / date;
     std::vector<SessionMeta> sessions;
     sessions.reserve(ids.size());
@@ -241,11 +217,6 @@ Result<std::vector<SessionMeta>> list_sessions_in(const fs::path& root, std::str
         sessions.push_back(SessionMeta{std::string(date), std::move(id), count});
     }
     return sessions;
-}
-
-Result<std::vector<SessionMeta>> list_sessions(std::string_view project, std::string_view date) {
-    auto root = TRY(data_root());
-    return list_sessions_in(root, project, date);
 }
 
 } // namespace quietpad::storage

@@ -1,7 +1,9 @@
 #include "storage/settings.h"
 
 #include "storage/config.h"
+#include "storage/json_members.h"
 #include "storage/settings_keys.h"
+#include "storage/settings_value.h"
 
 #include <random>
 
@@ -33,22 +35,38 @@ bool is_machine_id(std::string_view text) {
 }
 
 Result<std::string> machine_id() {
-    if (auto stored = read_config_string(key(kMachineId)); stored && is_machine_id(*stored))
+    return Settings::read().machine_id();
+}
+
+} // namespace quietpad::storage::settings
+
+namespace quietpad::storage {
+
+Result<std::string> Settings::machine_id() {
+    using settings::is_machine_id;
+    using settings::kMachineId;
+    auto const key = std::string(kMachineId);
+    if (auto stored = string_member(m_json, key.c_str()); stored && is_machine_id(*stored))
         return *stored;
     // Made under the settings lock, where a process that got there first has stored its own:
     // that one is kept, so every process of the machine names its files alike.
     std::string id;
     TRY(update_config([&](Json& config) {
-        auto const it = config.find(key(kMachineId));
+        auto const it = config.find(key);
         if (it != config.end() && it->is_string() && is_machine_id(it->get<std::string>())) {
             id = it->get<std::string>();
             return;
         }
-        id = new_machine_id();
-        config[key(kMachineId)] = id;
+        id = settings::new_machine_id();
+        config[key] = id;
     }));
+    m_json[key] = id;
     return id;
 }
+
+} // namespace quietpad::storage
+
+namespace quietpad::storage::settings {
 
 std::optional<fs::path> output_folder() {
     auto folder = read_config_string(key(kOutputFolder));
@@ -98,8 +116,7 @@ Result<void> set_manual_trigger(bool enabled) {
 
 namespace {
 
-std::optional<int> whole_minutes(std::string_view name, int lowest) {
-    Json const config = read_config();
+std::optional<int> whole_minutes(const Json& config, std::string_view name, int lowest) {
     auto const it = config.find(key(name));
     if (it == config.end() || !it->is_number_integer())
         return std::nullopt;
@@ -112,11 +129,11 @@ std::optional<int> whole_minutes(std::string_view name, int lowest) {
 } // namespace
 
 int report_gap_minutes() {
-    return whole_minutes(kReportGapMinutes, 1).value_or(30);
+    return Settings::read().report_gap_minutes();
 }
 
 int report_lead_in_minutes() {
-    return whole_minutes(kReportLeadInMinutes, 0).value_or(15);
+    return Settings::read().report_lead_in_minutes();
 }
 
 Result<void> set_report_minutes(int gap, int lead_in) {
@@ -135,3 +152,15 @@ std::optional<std::string> browser_extension_id() {
 }
 
 } // namespace quietpad::storage::settings
+
+namespace quietpad::storage {
+
+int Settings::report_gap_minutes() const {
+    return settings::whole_minutes(m_json, settings::kReportGapMinutes, 1).value_or(30);
+}
+
+int Settings::report_lead_in_minutes() const {
+    return settings::whole_minutes(m_json, settings::kReportLeadInMinutes, 0).value_or(15);
+}
+
+} // namespace quietpad::storage

@@ -31,7 +31,7 @@ inline constexpr std::string_view kBrowserExtensionId = "browserExtensionId";
 /// This machine's short random name ("[0-9a-z]", six characters), created once. Entry files carry
 /// it, so that machines sharing the data root through a sync engine never write the same name.
 inline constexpr std::string_view kMachineId = "machineId";
-/// The model servers: an object of "endpoint", "model", "visionEndpoint" and "visionModel".
+/// The model servers: an object of the four members `ai::kAiConfigFields` names.
 inline constexpr std::string_view kAi = "ai";
 /// What is done about secrets: an object of "redaction" (true unless false), "patterns" (the
 /// user's own regular expressions) and "allowed" (texts never replaced).

@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 #include "storage/projects.h"
 #include "storage/sessions.h"
+#include "storage/settings_value.h"
 #include "watcher/ignore_rule.h"
 #include "watcher/notifier.h"
 
@@ -54,8 +55,9 @@ struct StartedProject {
     std::unique_ptr<state::RunningWatcher> watcher;
 };
 
-Result<StartedProject> start_project(state::Application& app, const fs::path& folder) {
-    auto project = TRY(storage::project_name(folder));
+Result<StartedProject> start_project(state::Application& app, storage::Settings& settings,
+                                     const fs::path& folder) {
+    auto project = TRY(settings.project_name(folder));
     // The store refuses such a name for every write; an older settings file may still hold it.
     TRY(storage::check_project_name(project));
     auto* application = &app;
@@ -67,7 +69,7 @@ Result<StartedProject> start_project(state::Application& app, const fs::path& fo
             state::record_event(application->state, application->emit, "file-change",
                                 std::move(*detail), project);
     }));
-    auto session = TRY(storage::create_session(project));
+    auto session = TRY(storage::create_session(TRY(settings.data_root()), project));
     return StartedProject{std::move(project), std::move(session),
                           std::make_unique<ProjectWatch>(std::move(notifier))};
 }
@@ -79,6 +81,8 @@ Result<void> start(state::Application& app) {
     if (folders.empty())
         return fail(kNoWatchedFolder);
 
+    // One reading of the settings names every project and finds the data root.
+    auto settings = storage::Settings::read();
     std::string failures;
     bool const started = app.state.watch.with([&](state::WatchStateHolder& holder) {
         if (holder.state == state::WatchState::Watching)
@@ -87,9 +91,9 @@ Result<void> start(state::Application& app) {
         // watched anyway.
         std::vector<std::unique_ptr<state::RunningWatcher>> watchers;
         for (auto const& folder : folders) {
-            auto project = start_project(app, folder);
+            auto project = start_project(app, settings, folder);
             if (!project) {
-                auto name = storage::project_name(folder);
+                auto name = settings.project_name(folder);
                 failures += std::string(failures.empty() ? "" : ", ") +
                             (name ? *name : platform::display(folder)) + " (" + project.error() +
                             ")";

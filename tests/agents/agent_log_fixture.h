@@ -7,6 +7,7 @@
 #include "agents/log_files.h"
 #include "agents/poll.h"
 #include "platform/json.h"
+#include "storage/config.h"
 #include "support/temp_home.h"
 
 #include <filesystem>
@@ -109,7 +110,7 @@ protected:
     /// One poll of the agents for the project folder; the test fails on an error.
     std::vector<agents::FoundPrompt> poll(const std::vector<std::string>& ids,
                                           const fs::path& folder) const {
-        auto found = agents::poll_agents(ids, folder);
+        auto found = agents::poll_agents(storage::read_config(), ids, folder);
         EXPECT_TRUE(found) << (found ? "" : found.error());
         return found ? *found : std::vector<agents::FoundPrompt>{};
     }

@@ -5,7 +5,9 @@
 
 #include "platform/clock.h"
 #include "storage/config.h"
+#include "storage/data_root.h"
 #include "storage/sessions.h"
+#include "storage/settings.h"
 #include "support/fake_model_server.h"
 #include "support/process.h"
 #include "support/temp_home.h"
@@ -99,7 +101,8 @@ protected:
     /// Today's entries of the project.
     std::vector<storage::SessionEntry> entries() const {
         auto const today = platform::local_date(std::chrono::system_clock::now());
-        auto read = storage::read_session("webapp", today, "session-01");
+        auto read =
+            storage::read_session(storage::data_root().value(), "webapp", today, "session-01");
         EXPECT_TRUE(read) << read.error();
         return read.value_or(std::vector<storage::SessionEntry>{});
     }

@@ -56,6 +56,11 @@ protected:
 
     /// A capture of the note, logged as typed; with `own` set it registers its entry there and
     /// records its own "manual" event, as the window's captures do.
+    /// One capture with the settings as they stand now.
+    static Result<storage::SessionEntry> run(capture::CaptureSpec spec) {
+        auto settings = storage::Settings::read();
+        return capture::run_capture(settings, std::move(spec));
+    }
     capture::CaptureSpec spec(const std::string& note, state::OwnEntries* own) {
         capture::CaptureSpec spec;
         spec.locate = [this]() -> Result<fs::path> { return m_repo; };
@@ -75,7 +80,7 @@ protected:
     /// looked at by then, so an event not seen now was not sent. The marker's event is dropped.
     void settle() {
         std::string const title = "marker " + std::to_string(m_markers++);
-        auto const written = capture::run_capture(spec(title, nullptr));
+        auto const written = run(spec(title, nullptr));
         ASSERT_TRUE(written) << written.error();
         ASSERT_TRUE(testing::wait_until([&] {
             auto const all = events();
@@ -102,12 +107,12 @@ TEST_F(OwnEntriesCaptureTest, AnOwnEntryIsLeftToItsCaptureAndAForeignOneIsAnnoun
     std::vector<Event> want;
     for (int i = 0; i < 5; ++i) {
         std::string const own = "own " + std::to_string(i);
-        auto const mine = capture::run_capture(spec(own, &m_app.state.own_entries));
+        auto const mine = run(spec(own, &m_app.state.own_entries));
         ASSERT_TRUE(mine) << mine.error();
         want.push_back({"manual", own});
 
         std::string const foreign = "foreign " + std::to_string(i);
-        auto const theirs = capture::run_capture(spec(foreign, nullptr));
+        auto const theirs = run(spec(foreign, nullptr));
         ASSERT_TRUE(theirs) << theirs.error();
         want.push_back({"note", foreign});
     }
@@ -131,16 +136,18 @@ TEST_F(OwnEntriesCaptureTest, TheRegistrationEndsWithTheWriteAlsoOnFailure) {
 
     struct Case {
         const char* name;
-        std::function<Result<storage::SessionRef>(const std::string&)> session;
+        std::function<Result<storage::SessionRef>(const fs::path&, const std::string&)> session;
         bool written;
     };
     std::vector<Case> const cases = {
         {"written", {}, true},
         {"no session",
-         [](const std::string&) -> Result<storage::SessionRef> { return fail("no session"); },
+         [](const fs::path&, const std::string&) -> Result<storage::SessionRef> {
+             return fail("no session");
+         },
          false},
         {"write failed",
-         [&](const std::string&) -> Result<storage::SessionRef> {
+         [&](const fs::path&, const std::string&) -> Result<storage::SessionRef> {
              return storage::SessionRef{today, "session-09"};
          },
          false},
@@ -149,7 +156,7 @@ TEST_F(OwnEntriesCaptureTest, TheRegistrationEndsWithTheWriteAlsoOnFailure) {
         SCOPED_TRACE(c.name);
         auto s = spec(c.name, &m_app.state.own_entries);
         s.session = c.session;
-        auto const result = capture::run_capture(std::move(s));
+        auto const result = run(std::move(s));
         EXPECT_EQ(result.has_value(), c.written);
         EXPECT_EQ(m_app.state.own_entries.writes_under_way(), 0u);
     }

@@ -2,6 +2,7 @@
 #include "capture/agent_capture.h"
 #include "platform/clock.h"
 #include "storage/config.h"
+#include "storage/data_root.h"
 #include "storage/sessions.h"
 #include "storage/settings.h"
 
@@ -55,7 +56,9 @@ protected:
         return codex_log(project, "2026/03/04", "rollout-a.jsonl", text);
     }
     std::vector<storage::SessionEntry> entries(const std::string& date) const {
-        return storage::read_session("my.web_app x", date, "session-01").value();
+        return storage::read_session(storage::data_root().value(), "my.web_app x", date,
+                                     "session-01")
+            .value();
     }
     static std::string today() { return platform::local_date(std::chrono::system_clock::now()); }
 

@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "storage/config.h"
+#include "storage/data_root.h"
 #include "storage/sessions.h"
 #include "storage/settings.h"
 
@@ -103,7 +104,8 @@ TEST_F(CaptureCommandsTest, ManualCaptureAnswersTheEntryAsStored) {
     ASSERT_TRUE(entry) << entry.error();
     EXPECT_EQ(entry->title.find_first_of("\r\n"), std::string::npos) << entry->title;
     auto const session = app.active_sessions.with([](auto& s) { return s.at("api"); });
-    auto const back = storage::read_session("api", session.date, session.session_id);
+    auto const back = storage::read_session(storage::data_root().value(), "api", session.date,
+                                            session.session_id);
     ASSERT_TRUE(back) << back.error();
     ASSERT_EQ(back->size(), 1u);
     EXPECT_EQ(storage::to_json(*entry), storage::to_json(back->front()));

@@ -2,6 +2,7 @@
 #include "log/days.h"
 #include "log/search.h"
 #include "storage/config.h"
+#include "storage/data_root.h"
 #include "storage/sessions.h"
 #include "storage/settings.h"
 #include "support/temp_home.h"
@@ -23,7 +24,9 @@ protected:
                               const std::string& summary = "body", const std::string& tag = "note",
                               std::optional<storage::Screenshot> shot = std::nullopt,
                               const std::string& session = "session-01") const {
-        auto entry = storage::write_entry({"api", date, session, {tag, title, summary}, shot});
+        auto entry = storage::write_entry(storage::data_root().value(),
+                                          storage::settings::machine_id().value(),
+                                          {"api", date, session, {tag, title, summary}, shot});
         EXPECT_TRUE(entry) << entry.error();
         return entry.value_or(storage::SessionEntry{});
     }

@@ -1,6 +1,8 @@
 #include "commands/dispatcher.h"
 #include "commands/task_commands.h"
+#include "storage/data_root.h"
 #include "storage/sessions.h"
+#include "storage/settings.h"
 #include "support/fake_model_server.h"
 #include "support/temp_home.h"
 #include "tasks/task_json.h"
@@ -35,6 +37,7 @@ protected:
     }
     void log(const std::string& date, const std::string& title, const std::string& summary = "") {
         auto entry = storage::write_entry(
+            storage::data_root().value(), storage::settings::machine_id().value(),
             {"demo", date, "session-01", {"note", title, summary}, std::nullopt});
         ASSERT_TRUE(entry) << entry.error();
     }

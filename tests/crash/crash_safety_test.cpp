@@ -5,7 +5,9 @@
 #include "crash/killable_writer.h"
 #include "platform/files.h"
 #include "storage/config.h"
+#include "storage/data_root.h"
 #include "storage/sessions.h"
+#include "storage/settings.h"
 #include "support/process.h"
 #include "support/temp_home.h"
 #include "tasks/task_store.h"
@@ -318,7 +320,9 @@ TEST_F(CrashSafetyTest, EntryFilesAreWholeAndNumberedOnceAfterEveryKill) {
             char day[32];
             std::snprintf(day, sizeof day, "2026-01-%02d", 1 + round / kRoundsPerSession);
             date = day;
-            folder = storage::session_dir(project_name, date, "session-01").value();
+            folder =
+                storage::session_dir(storage::data_root().value(), project_name, date, "session-01")
+                    .value();
             known.clear();
         }
         auto const lines = kill_writer({"entry-loop", project_name, date, "session-01",
@@ -337,7 +341,8 @@ TEST_F(CrashSafetyTest, EntryFilesAreWholeAndNumberedOnceAfterEveryKill) {
             EXPECT_TRUE(reported.empty()) << "entries reported, but no session folder";
             continue;
         }
-        auto const entries = storage::read_session(project_name, date, "session-01");
+        auto const entries =
+            storage::read_session(storage::data_root().value(), project_name, date, "session-01");
         ASSERT_TRUE(entries) << entries.error();
         std::set<std::uint64_t> numbers, written;
         for (auto const& entry : *entries) {
@@ -372,7 +377,8 @@ TEST_F(CrashSafetyTest, EntryFilesAreWholeAndNumberedOnceAfterEveryKill) {
             auto const it = files.find(name);
             EXPECT_TRUE(it != files.end() && it->second == content) << name << " was lost";
         }
-        auto const sessions = storage::list_sessions(project_name, date).value();
+        auto const sessions =
+            storage::list_sessions(storage::data_root().value(), project_name, date).value();
         ASSERT_EQ(sessions.size(), 1u);
         EXPECT_EQ(sessions[0].entry_count, entries->size()) << "temporary files were counted";
         EXPECT_TRUE(lock_is_free(folder));
@@ -387,9 +393,11 @@ TEST_F(CrashSafetyTest, EntryFilesAreWholeAndNumberedOnceAfterEveryKill) {
     EXPECT_GT(kills_mid_write, 0) << "no kill landed inside a write; the test proves little";
 
     // The last session's folder may not exist yet, when every writer of it was killed early.
-    auto const before = storage::read_session(project_name, date, "session-01");
+    auto const before =
+        storage::read_session(storage::data_root().value(), project_name, date, "session-01");
     next_writer_succeeds({"entry", project_name, date, "session-01", "note"});
-    auto const after = storage::read_session(project_name, date, "session-01");
+    auto const after =
+        storage::read_session(storage::data_root().value(), project_name, date, "session-01");
     ASSERT_TRUE(after) << after.error();
     EXPECT_EQ(after->size(), (before ? before->size() : 0) + 1);
 }
@@ -405,9 +413,12 @@ TEST_F(CrashSafetyTest, AWriteThatFailsHalfwayLeavesEveryFileAsItWas) {
                                            .tag = "task",
                                            .column = "todo",
                                            .source = tasks::Source::Cli}));
-    auto const session = storage::session_dir("api", "2026-02-03", "session-01").value();
+    auto const session =
+        storage::session_dir(storage::data_root().value(), "api", "2026-02-03", "session-01")
+            .value();
     fs::create_directories(session);
     ASSERT_TRUE(storage::write_entry(
+        storage::data_root().value(), storage::settings::machine_id().value(),
         {"api", "2026-02-03", "session-01", {"note", "t", "s"}, std::nullopt}));
 
     struct Case {
@@ -431,7 +442,10 @@ TEST_F(CrashSafetyTest, AWriteThatFailsHalfwayLeavesEveryFileAsItWas) {
         EXPECT_EQ(result.err, "File too large\n");
         EXPECT_EQ(fingerprint(c.folder), before);
     }
-    EXPECT_EQ(storage::read_session("api", "2026-02-03", "session-01").value().size(), 1u);
+    EXPECT_EQ(storage::read_session(storage::data_root().value(), "api", "2026-02-03", "session-01")
+                  .value()
+                  .size(),
+              1u);
 }
 
 } // namespace

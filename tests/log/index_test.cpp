@@ -4,7 +4,9 @@
 #include "log/search.h"
 #include "platform/files.h"
 #include "storage/config.h"
+#include "storage/data_root.h"
 #include "storage/sessions.h"
+#include "storage/settings.h"
 #include "support/temp_home.h"
 
 #include <chrono>
@@ -188,6 +190,7 @@ TEST_F(IndexTest, SeesWhatChangedBetweenTwoSearches) {
         {"an entry written by Quietpad",
          [](IndexTest&) {
              ASSERT_TRUE(storage::write_entry(
+                 storage::data_root().value(), storage::settings::machine_id().value(),
                  {"p", "2025-01-02", "session-01", {"note", "needle three", "b"}, std::nullopt}));
          },
          {"2025-01-02 session-01 entry-002-here-note needle three",

@@ -1,7 +1,9 @@
 // Requests answered as they finish, and cancelled, against the real executable and a fake model
 // server that holds its replies until the test lets them go.
 #include "mcp/mcp_fixture.h"
+#include "storage/data_root.h"
 #include "storage/sessions.h"
+#include "storage/settings.h"
 #include "tasks/task_store.h"
 
 #include <map>
@@ -56,11 +58,13 @@ protected:
 };
 
 TEST_F(McpConcurrencyTest, PingAndSearchAreAnsweredWhileAnAddNoteWaitsOnTheModel) {
-    auto written = storage::write_entry({"demo",
-                                         "2026-01-05",
-                                         "session-01",
-                                         {"bugfix", "Parser guard", "The parser needed a guard."},
-                                         std::nullopt});
+    auto written =
+        storage::write_entry(storage::data_root().value(), storage::settings::machine_id().value(),
+                             {"demo",
+                              "2026-01-05",
+                              "session-01",
+                              {"bugfix", "Parser guard", "The parser needed a guard."},
+                              std::nullopt});
     ASSERT_TRUE(written) << written.error();
     auto mcp = start();
 

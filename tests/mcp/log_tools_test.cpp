@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "state/application.h"
 #include "storage/config.h"
+#include "storage/data_root.h"
 #include "storage/projects.h"
 #include "storage/sessions.h"
 #include "storage/settings.h"
@@ -19,8 +20,9 @@ protected:
     static storage::SessionEntry entry(const std::string& project, const std::string& date,
                                        const std::string& session, const std::string& tag,
                                        const std::string& title, const std::string& summary) {
-        auto written =
-            storage::write_entry({project, date, session, {tag, title, summary}, std::nullopt});
+        auto written = storage::write_entry(
+            storage::data_root().value(), storage::settings::machine_id().value(),
+            {project, date, session, {tag, title, summary}, std::nullopt});
         EXPECT_TRUE(written) << written.error();
         return written.value_or(storage::SessionEntry{});
     }

@@ -85,12 +85,13 @@ TEST_F(RedactionTest, NoSecretReachesTheDiskTheModelOrAnAgent) {
     EXPECT_NE(host.out.find("\"ok\":true"), std::string::npos) << host.out;
 
     // A prompt given to a coding agent, on the agent capture's path (logged as typed).
+    auto settings = storage::Settings::read();
     capture::CaptureSpec prompt;
     prompt.locate = [&]() -> Result<fs::path> { return demo; };
     prompt.note = [&](const fs::path&) -> Result<std::string> { return every_line; };
     prompt.diff = capture::DiffSource::None;
     prompt.drafting = capture::Drafting::Verbatim;
-    ASSERT_TRUE(capture::run_capture(std::move(prompt)));
+    ASSERT_TRUE(capture::run_capture(settings, std::move(prompt)));
 
     // An entry written by hand before secrets were replaced: agents still must not read them.
     auto const day = fs::directory_iterator(default_root() / "demo")->path();
@@ -157,12 +158,14 @@ TEST_F(RedactionTest, OrdinaryTextPassesUnchanged) {
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_NE(strings_of(*parse_json(server.requests()[0].body)).find(ordinary), std::string::npos);
 
+    auto settings = storage::Settings::read();
+
     capture::CaptureSpec prompt;
     prompt.locate = [&]() -> Result<fs::path> { return demo; };
     prompt.note = [&](const fs::path&) -> Result<std::string> { return ordinary; };
     prompt.diff = capture::DiffSource::None;
     prompt.drafting = capture::Drafting::Verbatim;
-    auto const written = capture::run_capture(std::move(prompt));
+    auto const written = capture::run_capture(settings, std::move(prompt));
     ASSERT_TRUE(written) << written.error();
     EXPECT_NE(read(written->markdown_path).find(ordinary), std::string::npos);
 }

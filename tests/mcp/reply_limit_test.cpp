@@ -2,7 +2,9 @@
 // executable.
 #include "mcp/mcp_fixture.h"
 #include "mcp/reply_limit.h"
+#include "storage/data_root.h"
 #include "storage/sessions.h"
+#include "storage/settings.h"
 
 namespace quietpad {
 namespace {
@@ -117,7 +119,9 @@ protected:
             std::string summary = "needle " + std::to_string(i) + " ";
             while (summary.size() < size)
                 summary += filler;
-            auto written = storage::write_entry({"demo",
+            auto written = storage::write_entry(storage::data_root().value(),
+                                                storage::settings::machine_id().value(),
+                                                {"demo",
                                                  date,
                                                  "session-01",
                                                  {"note", "Entry " + std::to_string(i), summary},

@@ -48,14 +48,15 @@ TEST_F(AppStateTest, ConcurrentCapturesOfOneProjectShareOneSession) {
     std::vector<std::thread> threads;
     std::vector<storage::SessionRef> refs(8);
     for (int i = 0; i < 8; ++i)
-        threads.emplace_back([&, i] { refs[i] = state::session_for(app, "api").value(); });
+        threads.emplace_back(
+            [&, i] { refs[i] = state::session_for(app, home() / "data", "api").value(); });
     for (auto& t : threads)
         t.join();
     for (auto const& ref : refs) {
         EXPECT_EQ(ref.date, refs[0].date);
         EXPECT_EQ(ref.session_id, "session-01");
     }
-    auto bad = state::session_for(app, "../x");
+    auto bad = state::session_for(app, home() / "data", "../x");
     EXPECT_FALSE(bad);
     app.active_sessions.with([](auto const& sessions) { EXPECT_EQ(sessions.size(), 1u); });
 }
@@ -65,15 +66,18 @@ TEST_F(AppStateTest, RepoForProjectFindsTheWatchedFolderByName) {
     app.watched_folders.with([](auto& folders) {
         folders = {"/home/me/api", "/home/me/web", "/srv/api"};
     });
-    EXPECT_EQ(state::repo_for_project(app, "web").value(), "/home/me/web");
-    EXPECT_EQ(state::repo_for_project(app, "api").value(), "/home/me/api");
-    auto missing = state::repo_for_project(app, "API");
+    EXPECT_EQ(state::repo_for_project(app, storage::Settings::read(), "web").value(),
+              "/home/me/web");
+    EXPECT_EQ(state::repo_for_project(app, storage::Settings::read(), "api").value(),
+              "/home/me/api");
+    auto missing = state::repo_for_project(app, storage::Settings::read(), "API");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "\"API\" is not a watched project");
 
     // A folder without a name earlier in the list never hides the projects after it.
     app.watched_folders.with([](auto& folders) { folders = {"/", "/home/me/web"}; });
-    EXPECT_EQ(state::repo_for_project(app, "web").value(), "/home/me/web");
+    EXPECT_EQ(state::repo_for_project(app, storage::Settings::read(), "web").value(),
+              "/home/me/web");
 }
 
 } // namespace quietpad

@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 #include "storage/config.h"
 #include "storage/projects.h"
+#include "storage/settings_value.h"
 #include "support/temp_home.h"
 
 #include <unistd.h>
@@ -101,22 +102,22 @@ TEST_F(ProjectsTest, FoldersOfTheSameNameGetStoredNamesOfTheirOwn) {
 
     ASSERT_TRUE(storage::save_config({work, web}));
     EXPECT_FALSE(storage::read_config().contains("projectNames")); // no clash, no change
-    EXPECT_EQ(storage::project_name(work).value(), "api");
+    EXPECT_EQ(storage::Settings::read().project_name(work).value(), "api");
 
     ASSERT_TRUE(storage::save_config({work, web, oss}));
     EXPECT_EQ(storage::read_config()["projectNames"], (Json{{oss.string(), "oss-api"}}));
-    EXPECT_EQ(storage::project_name(work).value(), "api");
-    EXPECT_EQ(storage::project_name(web).value(), "web");
-    EXPECT_EQ(storage::project_name(oss).value(), "oss-api");
+    EXPECT_EQ(storage::Settings::read().project_name(work).value(), "api");
+    EXPECT_EQ(storage::Settings::read().project_name(web).value(), "web");
+    EXPECT_EQ(storage::Settings::read().project_name(oss).value(), "oss-api");
     // A folder that is not watched is named after itself.
-    EXPECT_EQ(storage::project_name(home() / "else" / "api").value(), "api");
+    EXPECT_EQ(storage::Settings::read().project_name(home() / "else" / "api").value(), "api");
 
     // The stored name stays when the first folder goes and even when the list is reordered.
     ASSERT_TRUE(storage::save_config({oss, web}));
-    EXPECT_EQ(storage::project_name(oss).value(), "oss-api");
+    EXPECT_EQ(storage::Settings::read().project_name(oss).value(), "oss-api");
     ASSERT_TRUE(storage::save_config({work, oss}));
-    EXPECT_EQ(storage::project_name(work).value(), "api");
-    EXPECT_EQ(storage::project_name(oss).value(), "oss-api");
+    EXPECT_EQ(storage::Settings::read().project_name(work).value(), "api");
+    EXPECT_EQ(storage::Settings::read().project_name(oss).value(), "oss-api");
 
     // Removing the renamed folder drops its name, and the member with it.
     ASSERT_TRUE(storage::save_config({work}));
@@ -126,12 +127,12 @@ TEST_F(ProjectsTest, FoldersOfTheSameNameGetStoredNamesOfTheirOwn) {
     // folder its own project, in list order; a stored name that is no project name is ignored.
     ASSERT_TRUE(storage::write_config(Json{{"watchedFolders", {oss.string(), work.string()}},
                                            {"projectNames", {{work.string(), "../escape"}}}}));
-    EXPECT_EQ(storage::project_name(oss).value(), "api");
-    EXPECT_EQ(storage::project_name(work).value(), "work-api");
+    EXPECT_EQ(storage::Settings::read().project_name(oss).value(), "api");
+    EXPECT_EQ(storage::Settings::read().project_name(work).value(), "work-api");
 }
 
 TEST_F(ProjectsTest, FolderForCwdPrefersTheFolderHoldingIt) {
-    EXPECT_EQ(storage::folder_for_cwd(), std::nullopt);
+    EXPECT_EQ(storage::Settings::read().folder_for_cwd(), std::nullopt);
     auto const a = home() / "a", b = home() / "b", inside = home() / "b" / "src" / "deep";
     auto const outside = home() / "elsewhere";
     for (auto const& dir : {a, b, inside, outside})
@@ -140,9 +141,9 @@ TEST_F(ProjectsTest, FolderForCwdPrefersTheFolderHoldingIt) {
 
     auto const saved = std::filesystem::current_path();
     std::filesystem::current_path(inside);
-    EXPECT_EQ(storage::folder_for_cwd(), b);
+    EXPECT_EQ(storage::Settings::read().folder_for_cwd(), b);
     std::filesystem::current_path(outside);
-    EXPECT_EQ(storage::folder_for_cwd(), a);
+    EXPECT_EQ(storage::Settings::read().folder_for_cwd(), a);
     std::filesystem::current_path(saved);
 }
 

@@ -25,13 +25,13 @@ protected:
     }
     storage::SessionEntry add(const std::string& tag = "note") const {
         auto entry = storage::write_entry(
-            {"api", "2026-03-04", "session-01", {tag, "T", "S"}, std::nullopt});
+            root, "lap1", {"api", "2026-03-04", "session-01", {tag, "T", "S"}, std::nullopt});
         EXPECT_TRUE(entry) << entry.error();
         return entry.value_or(storage::SessionEntry{});
     }
     std::vector<std::string> ids() const {
         std::vector<std::string> out;
-        auto const entries = storage::read_session("api", "2026-03-04", "session-01").value();
+        auto const entries = storage::read_session(root, "api", "2026-03-04", "session-01").value();
         for (auto const& e : entries)
             out.push_back(e.id);
         return out;
@@ -40,12 +40,12 @@ protected:
 };
 
 TEST_F(SessionsTest, CreateSessionMakesTodaysFolder) {
-    auto ref = storage::create_session("api");
+    auto ref = storage::create_session(root, "api");
     ASSERT_TRUE(ref) << ref.error();
     EXPECT_EQ(ref->date, platform::local_date(std::chrono::system_clock::now()));
     EXPECT_EQ(ref->session_id, "session-01");
     EXPECT_TRUE(fs::is_directory(root / "api" / ref->date / "session-01"));
-    EXPECT_TRUE(storage::create_session("api")); // an existing folder is fine
+    EXPECT_TRUE(storage::create_session(root, "api")); // an existing folder is fine
 }
 
 TEST_F(SessionsTest, WriteEntryNumbersFromTheHighest) {
@@ -79,7 +79,8 @@ TEST_F(SessionsTest, NumbersPastNineNinetyNineAreWrittenInFull) {
 }
 
 TEST_F(SessionsTest, EntryRoundTripsThroughTheFile) {
-    auto const written = storage::write_entry({"api",
+    auto const written = storage::write_entry(root, "lap1",
+                                              {"api",
                                                "2026-03-04",
                                                "session-01",
                                                {"bugfix", "Fix: cache", "## What\n\nIt broke."},
@@ -87,7 +88,7 @@ TEST_F(SessionsTest, EntryRoundTripsThroughTheFile) {
     ASSERT_TRUE(written) << written.error();
     EXPECT_EQ(written->screenshot_path, session() / "screenshot-001-lap1.png");
     EXPECT_EQ(read(session() / "screenshot-001-lap1.png"), "\x89PNG");
-    auto const back = storage::find_entry("api", "2026-03-04", "session-01", written->id);
+    auto const back = storage::find_entry(root, "api", "2026-03-04", "session-01", written->id);
     ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(storage::to_json(*back), storage::to_json(*written));
 
@@ -102,7 +103,8 @@ TEST_F(SessionsTest, EntryRoundTripsThroughTheFile) {
 // What the write answers is what a read finds: line breaks in the tag and title are spaces (the
 // id's tag too), the summary is trimmed and keeps its "---" lines.
 TEST_F(SessionsTest, WriteAnswersTheEntryAsStored) {
-    auto const written = storage::write_entry({"api",
+    auto const written = storage::write_entry(root, "lap1",
+                                              {"api",
                                                "2026-03-04",
                                                "session-01",
                                                {"bug\nfix", "Fix:\r\ncache\n", "\n  a\n---\nb  \n"},
@@ -112,7 +114,7 @@ TEST_F(SessionsTest, WriteAnswersTheEntryAsStored) {
     EXPECT_EQ(written->tag, "bug fix");
     EXPECT_EQ(written->title, "Fix:  cache");
     EXPECT_EQ(written->summary, "a\n---\nb");
-    auto const back = storage::read_session("api", "2026-03-04", "session-01");
+    auto const back = storage::read_session(root, "api", "2026-03-04", "session-01");
     ASSERT_TRUE(back) << back.error();
     ASSERT_EQ(back->size(), 1u);
     EXPECT_EQ(storage::to_json(back->front()), storage::to_json(*written));
@@ -132,7 +134,7 @@ TEST_F(SessionsTest, ReadSessionSkipsWhatIsNotAnEntry) {
     write(session() / "entry-003-x.md", "bad utf8 \xFF");
     write(session() / "screenshot-001.png", "png");
     EXPECT_EQ(ids(), std::vector<std::string>{"entry-001-lap1-note"});
-    auto const sessions = storage::list_sessions("api", "2026-03-04").value();
+    auto const sessions = storage::list_sessions(root, "api", "2026-03-04").value();
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_EQ(sessions[0].entry_count, 2u); // names are counted, contents are not read
 }
@@ -147,11 +149,11 @@ TEST_F(SessionsTest, InvalidAddressesAreRefused) {
                            {"2026-03-04", "sessions"},   {"2026-03-04", "session-\\x"}};
     for (auto const& c : kCases) {
         SCOPED_TRACE(std::string(c.date) + " " + c.session);
-        auto read = storage::read_session("api", c.date, c.session);
+        auto read = storage::read_session(root, "api", c.date, c.session);
         ASSERT_FALSE(read);
         EXPECT_EQ(read.error(), "Invalid date or session id");
-        auto written =
-            storage::write_entry({"api", c.date, c.session, {"t", "t", "s"}, std::nullopt});
+        auto written = storage::write_entry(
+            root, "lap1", {"api", c.date, c.session, {"t", "t", "s"}, std::nullopt});
         ASSERT_FALSE(written);
         EXPECT_EQ(written.error(), "Invalid date or session id");
     }
@@ -159,10 +161,10 @@ TEST_F(SessionsTest, InvalidAddressesAreRefused) {
 }
 
 TEST_F(SessionsTest, MissingFoldersReadAsEmpty) {
-    EXPECT_TRUE(storage::list_dates("nobody").value().empty());
-    EXPECT_TRUE(storage::list_sessions("nobody", "2026-01-01").value().empty());
-    EXPECT_TRUE(storage::read_session("nobody", "2026-01-01", "session-01").value().empty());
-    auto missing = storage::find_entry("nobody", "2026-01-01", "session-01", "entry-001-x");
+    EXPECT_TRUE(storage::list_dates(root, "nobody").value().empty());
+    EXPECT_TRUE(storage::list_sessions(root, "nobody", "2026-01-01").value().empty());
+    EXPECT_TRUE(storage::read_session(root, "nobody", "2026-01-01", "session-01").value().empty());
+    auto missing = storage::find_entry(root, "nobody", "2026-01-01", "session-01", "entry-001-x");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "Entry not found: entry-001-x");
 }
@@ -171,7 +173,7 @@ TEST_F(SessionsTest, ListingsFilterAndSort) {
     for (auto const* dir : {"2026-01-05", "2025-12-31", "2026-13-01", "notes", "2026-01-06"})
         fs::create_directories(root / "api" / dir);
     write(root / "api" / "2026-01-07", "a file named like a date");
-    EXPECT_EQ(storage::list_dates("api").value(),
+    EXPECT_EQ(storage::list_dates(root, "api").value(),
               (std::vector<std::string>{"2026-01-06", "2026-01-05", "2025-12-31"}));
 
     auto const day = root / "api" / "2026-01-05";
@@ -181,7 +183,7 @@ TEST_F(SessionsTest, ListingsFilterAndSort) {
     fs::create_directories(day / "session-");
     write(day / "session-99", "a file");
     std::vector<std::string> names;
-    auto const sessions = storage::list_sessions("api", "2026-01-05").value();
+    auto const sessions = storage::list_sessions(root, "api", "2026-01-05").value();
     for (auto const& meta : sessions)
         names.push_back(meta.session_id);
     EXPECT_THAT(names,
@@ -191,9 +193,9 @@ TEST_F(SessionsTest, ListingsFilterAndSort) {
 TEST_F(SessionsTest, ProjectNamesFromOutsideCannotLeaveTheRoot) {
     for (const char* bad : {"..", "../other", "a/b", ""}) {
         SCOPED_TRACE(bad);
-        EXPECT_FALSE(storage::list_dates(bad));
-        EXPECT_FALSE(
-            storage::write_entry({bad, "2026-03-04", "session-01", {"t", "t", "s"}, std::nullopt}));
+        EXPECT_FALSE(storage::list_dates(root, bad));
+        EXPECT_FALSE(storage::write_entry(
+            root, "lap1", {bad, "2026-03-04", "session-01", {"t", "t", "s"}, std::nullopt}));
     }
 }
 

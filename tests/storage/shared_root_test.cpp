@@ -65,12 +65,13 @@ protected:
     fs::path session() const { return root / "api" / "2026-07-04" / "session-01"; }
     storage::SessionEntry add(const std::string& title) const {
         auto entry = storage::write_entry(
+            root, storage::settings::machine_id().value(),
             {"api", "2026-07-04", "session-01", {"update", title, "S"}, std::nullopt});
         EXPECT_TRUE(entry) << entry.error();
         return entry.value_or(storage::SessionEntry{});
     }
     std::vector<storage::SessionEntry> entries() const {
-        auto read = storage::read_session("api", "2026-07-04", "session-01");
+        auto read = storage::read_session(root, "api", "2026-07-04", "session-01");
         EXPECT_TRUE(read) << read.error();
         return read.value_or(std::vector<storage::SessionEntry>{});
     }
@@ -129,7 +130,7 @@ TEST_F(SharedRoot, TwoMachinesWritingApartShareNoNameAndNoId) {
     auto const both = entries();
     ASSERT_EQ(both.size(), 2u);
     for (auto const& entry : {lap, desk}) {
-        auto const found = storage::find_entry("api", "2026-07-04", "session-01", entry.id);
+        auto const found = storage::find_entry(root, "api", "2026-07-04", "session-01", entry.id);
         ASSERT_TRUE(found) << found.error();
         EXPECT_EQ(found->title, entry.title);
     }
@@ -168,7 +169,7 @@ TEST_F(SharedRoot, ConflictCopiesOfOlderEntriesReadUnderIdsOfTheirOwn) {
     EXPECT_EQ(ids.size(), std::size(kCopies));
     for (auto const& copy : kCopies) {
         SCOPED_TRACE(copy.file);
-        auto const found = storage::find_entry("api", "2026-07-04", "session-01", copy.id);
+        auto const found = storage::find_entry(root, "api", "2026-07-04", "session-01", copy.id);
         ASSERT_TRUE(found) << found.error();
         EXPECT_EQ(found->title, copy.title);
         EXPECT_EQ(found->markdown_path, session() / copy.file);

@@ -19,7 +19,9 @@
 // --file-size-limit caps the size of every file the process writes (RLIMIT_FSIZE, with SIGXFSZ
 // ignored so that the write fails with EFBIG instead of ending the process).
 #include "storage/config.h"
+#include "storage/data_root.h"
 #include "storage/sessions.h"
+#include "storage/settings.h"
 #include "tasks/task_store.h"
 #include "tools/store_values.h"
 
@@ -91,6 +93,7 @@ std::uint64_t number(const char* text) {
         if (n % 3 == 0)
             shot = storage::Screenshot{testing::numbered_value(n, bytes / 4), "png"};
         auto const entry = must(storage::write_entry(
+            storage::data_root().value(), storage::settings::machine_id().value(),
             {project,
              date,
              session,
@@ -116,7 +119,9 @@ int main(int argc, char** argv) {
     }
     std::string const what = args.empty() ? "" : args[0];
     if (what == "entry" && (args.size() == 5 || args.size() == 6)) {
-        must(storage::write_entry({args[1],
+        must(storage::write_entry(storage::data_root().value(),
+                                  storage::settings::machine_id().value(),
+                                  {args[1],
                                    args[2],
                                    args[3],
                                    {args[4], "title", args.size() == 6 ? args[5] : "summary"},

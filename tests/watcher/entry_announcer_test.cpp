@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "storage/data_root.h"
 #include "storage/sessions.h"
+#include "storage/settings.h"
 #include "watcher/entry_announcer.h"
 
 #include <algorithm>
@@ -78,9 +79,10 @@ protected:
     /// An entry of today's first session written through the storage, not a capture of the app.
     fs::path write_todays_entry(const std::string& project, const std::string& tag,
                                 const std::string& title) const {
-        auto const session = storage::create_session(project);
+        auto const session = storage::create_session(storage::data_root().value(), project);
         EXPECT_TRUE(session) << session.error();
         auto const entry = storage::write_entry(
+            storage::data_root().value(), storage::settings::machine_id().value(),
             {project, session->date, session->session_id, {tag, title, "summary"}, std::nullopt});
         EXPECT_TRUE(entry) << entry.error();
         return entry->markdown_path;

@@ -9,7 +9,9 @@
 #include "capture/agent_capture.h"
 #include "platform/json.h"
 #include "state/app_state.h"
+#include "storage/data_root.h"
 #include "storage/sessions.h"
+#include "storage/settings.h"
 
 #include <cstdio>
 
@@ -29,8 +31,9 @@ int main(int argc, char** argv) {
         }
         Json summaries = Json::array();
         // Today's session: the one every poll of the project writes to.
-        if (auto const session = storage::create_session(name)) {
-            if (auto entries = storage::read_session(name, session->date, session->session_id)) {
+        if (auto const session = storage::create_session(storage::data_root().value(), name)) {
+            if (auto entries = storage::read_session(storage::data_root().value(), name,
+                                                     session->date, session->session_id)) {
                 for (auto const& entry : *entries)
                     summaries.push_back(entry.summary);
             }
