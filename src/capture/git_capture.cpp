@@ -12,8 +12,12 @@ namespace {
 
 /// Lets the model advance one open card that the commit clearly relates to. Any failure here
 /// only skips the move: the entry is written already.
-void follow_commit_on_board(const Captured& commit, const ai::CallOptions& options) {
-    auto cards = tasks::list_tasks(commit.project);
+void follow_commit_on_board(const Captured& commit, const std::filesystem::path& root,
+                            const ai::CallOptions& options) {
+    auto const board = tasks::board_file(root, commit.project);
+    if (!board)
+        return;
+    auto cards = tasks::read_board(*board);
     if (!cards)
         return;
     std::erase_if(*cards,
@@ -25,7 +29,8 @@ void follow_commit_on_board(const Captured& commit, const ai::CallOptions& optio
         diff = *commit.diff;
     auto match = ai::match_commit_to_task(*cards, commit.note, diff, options);
     if (match)
-        (void)tasks::move_task(commit.project, match->task_id, match->column, tasks::Source::Ai);
+        (void)tasks::move_card(*board, match->task_id, tasks::column_name(match->column),
+                               tasks::Source::Ai);
 }
 
 } // namespace
@@ -55,7 +60,10 @@ Result<void> capture_from_git_commit(const std::filesystem::path& repo,
     spec.diff = DiffSource::LastCommit;
     spec.git_time_limit = git_time_limit;
     spec.facts = last_commit_facts;
-    spec.after = [&](const Captured& commit) { follow_commit_on_board(commit, asked); };
+    spec.after = [&](const Captured& commit) {
+        if (auto const root = settings.data_root())
+            follow_commit_on_board(commit, *root, asked);
+    };
     auto const written = run_capture(settings, std::move(spec), asked);
     if (!written)
         return fail(written.error());

@@ -88,8 +88,7 @@ Result<void> store(LockedBoard& board, const std::vector<BoardItem>& deleted = {
 // Applies `change` to the first card with the id under the lock. A project without a folder has
 // no cards, so the lookup fails without creating anything.
 template <class Change>
-Result<void> change_card(std::string_view project, std::string_view id, Change change) {
-    auto path = TRY(tasks_path(project));
+Result<void> change_card(const fs::path& path, std::string_view id, Change change) {
     std::error_code ec;
     if (!fs::is_directory(path.parent_path(), ec))
         return fail(no_task(id));
@@ -106,10 +105,13 @@ Result<void> change_card(std::string_view project, std::string_view id, Change c
 
 } // namespace
 
-Result<fs::path> tasks_path(std::string_view project) {
-    auto root = TRY(storage::data_root());
+Result<fs::path> board_file(const fs::path& root, std::string_view project) {
     auto dir = TRY(storage::project_dir_in(root, project));
     return dir / kBoardFileName;
+}
+
+Result<fs::path> tasks_path(std::string_view project) {
+    return board_file(TRY(storage::data_root()), project);
 }
 
 Result<std::vector<TaskCard>> read_board(const fs::path& path) {
@@ -162,10 +164,7 @@ Result<TaskCard> create_task(std::string_view project, const NewCard& fields) {
 
 Result<void> move_task(std::string_view project, std::string_view id, std::string_view column,
                        Source source) {
-    return change_card(project, id, [&](TaskCard& card) {
-        card.column = column;
-        card.source = source_name(source);
-    });
+    return move_card(TRY(tasks_path(project)), id, column, source);
 }
 
 Result<void> move_task(std::string_view project, std::string_view id, Column column,
@@ -173,10 +172,18 @@ Result<void> move_task(std::string_view project, std::string_view id, Column col
     return move_task(project, id, column_name(column), source);
 }
 
+Result<void> move_card(const fs::path& board, std::string_view id, std::string_view column,
+                       Source source) {
+    return change_card(board, id, [&](TaskCard& card) {
+        card.column = column;
+        card.source = source_name(source);
+    });
+}
+
 Result<void> update_task(std::string_view project, std::string_view id, std::string_view title,
                          std::string_view description, std::string_view tag) {
     CardTexts clean;
-    return change_card(project, id, [&](TaskCard& card) {
+    return change_card(TRY(tasks_path(project)), id, [&](TaskCard& card) {
         card.title = clean(title);
         card.description = clean(description);
         card.tag = clean(tag);
@@ -185,7 +192,7 @@ Result<void> update_task(std::string_view project, std::string_view id, std::str
 
 Result<void> edit_task(std::string_view project, std::string_view id, const CardEdit& edit) {
     CardTexts clean;
-    return change_card(project, id, [&](TaskCard& card) {
+    return change_card(TRY(tasks_path(project)), id, [&](TaskCard& card) {
         if (edit.title)
             card.title = clean(*edit.title);
         if (edit.description)

@@ -22,6 +22,10 @@ inline constexpr std::string_view kLockFileName = "tasks.json.lock";
 /// name that is not one plain folder name.
 [[nodiscard]] Result<fs::path> tasks_path(std::string_view project);
 
+/// The board file of `project` under the data root `root`, for a caller that read the settings
+/// already. Refuses a project name that is not one plain folder name.
+[[nodiscard]] Result<fs::path> board_file(const fs::path& root, std::string_view project);
+
 /// The cards of the board file at `path` in file order; empty when there is no such file or it
 /// is not a regular file. Conflict copies of the board that a sync engine left beside it, and
 /// git's conflict markers in it, are merged into the board first (`settle_board`); deleted cards
@@ -58,6 +62,10 @@ struct NewCard {
 /// `move_task` to one of the board's columns.
 [[nodiscard]] Result<void> move_task(std::string_view project, std::string_view id, Column column,
                                      Source source);
+
+/// `move_task` on the board file `board` (see `board_file`).
+[[nodiscard]] Result<void> move_card(const fs::path& board, std::string_view id,
+                                     std::string_view column, Source source);
 
 /// Sets the title, description and tag of the first card with exactly that id (empty texts
 /// included) and refreshes its "updatedAt"; column and source stay. Fails with

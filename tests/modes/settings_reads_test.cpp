@@ -108,9 +108,8 @@ TEST_F(SettingsReadsTest, EachCaptureOfAToolModeParsesTheSettingsOnce) {
          testing::frame(note) + testing::frame(note),
          2,
          2},
-        // The capture reads the settings once; the board it then follows with the commit is the
-        // task store's, which finds its data root itself.
-        {"git commit hook", {"--qtpd-git-commit", repo.string()}, "", 1, 2},
+        // The board the commit may move a card on is found from the same reading.
+        {"git commit hook", {"--qtpd-git-commit", repo.string()}, "", 1, 1},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.kind);
