@@ -5,6 +5,7 @@
 #include "log/background_build.h"
 #include "log/index.h"
 #include "log/watch_link.h"
+#include "platform/files.h"
 #include "storage/config.h"
 #include "storage/data_root.h"
 #include "storage/projects.h"
@@ -13,9 +14,16 @@
 #include "watcher/project_watcher.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quietpad::desktop {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -24,6 +32,24 @@ void print_line(const std::string& line) {
     std::string const text = line + "\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
+}
+
+// Under test automation (QUIETPAD_AUTOMATION=1) a search first waits at the FIFO that
+// QUIETPAD_TEST_SEARCH_GATE names until its writer has come and gone, so that a window test can
+// hold a search as long as it likes, as a slow disk would.
+void wait_at_test_gate() {
+    const char* automation = std::getenv("QUIETPAD_AUTOMATION");
+    const char* gate = std::getenv("QUIETPAD_TEST_SEARCH_GATE");
+    if (!automation || std::string_view(automation) != "1" || !gate || !*gate)
+        return;
+    struct stat st {};
+    if (::stat(gate, &st) != 0 || !S_ISFIFO(st.st_mode))
+        return;
+    // Opening for reading waits for the writer; reading ends when it closes.
+    platform::UniqueFd const fd(::open(gate, O_RDONLY | O_CLOEXEC));
+    char buffer[64];
+    while (fd && ::read(fd.get(), buffer, sizeof buffer) > 0) {
+    }
 }
 
 } // namespace
@@ -38,11 +64,17 @@ Core::Core(state::EventSink sink, PostToMain post, CoreTiming timing)
             m_post([sink, name, payload] { sink(name, payload); });
     };
     m_app.shell.data_root_changed = [this] { data_root_changed(); };
+    m_app.search = [this](const std::string& project, const std::string& query) {
+        wait_at_test_gate();
+        return m_search.search(project, query);
+    };
     m_dispatcher = std::make_unique<commands::Dispatcher>(m_app);
 }
 
 Core::~Core() {
     stop();
+    // The commands still running end before what they use goes.
+    m_dispatcher.reset();
 }
 
 Result<void> Core::start() {
@@ -124,6 +156,19 @@ void Core::announce_new_entries() {
     if (!announcing)
         print_line("Quietpad: entries written by other programs are not shown as they come: " +
                    announcing.error());
+}
+
+std::optional<log::WatchAnswer> Core::ask_index_watch(const std::filesystem::path& root,
+                                                      const log::WatchQuestion& question) {
+    std::shared_ptr<watcher::IndexWatch> watch;
+    {
+        std::lock_guard lock(m_index_mutex);
+        watch = m_index_watch;
+    }
+    std::error_code ec;
+    if (!watch || fs::absolute(root, ec) != watch->root())
+        return std::nullopt;
+    return watch->ask(question);
 }
 
 void Core::watch_for_index() {

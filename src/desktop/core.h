@@ -2,6 +2,7 @@
 
 #include "commands/dispatcher.h"
 #include "desktop/agent_poll.h"
+#include "log/search.h"
 #include "platform/result.h"
 #include "state/application.h"
 #include "watcher/entry_announcer.h"
@@ -85,6 +86,10 @@ public:
 private:
     void announce_new_entries();
     void watch_for_index();
+    /// What the index watch of this process says changed under `root`; none when it watches
+    /// another root or none.
+    std::optional<log::WatchAnswer> ask_index_watch(const std::filesystem::path& root,
+                                                    const log::WatchQuestion& question);
 
     PostToMain const m_post;
     state::Application m_app;
@@ -93,6 +98,8 @@ private:
     std::shared_ptr<watcher::IndexWatch> m_index_watch;
     /// After the watch, so it stops first.
     std::unique_ptr<log::BackgroundBuild> m_index_build;
+    /// The search's open index, asking the watch directly.
+    log::Searcher m_search;
     /// Its events reach the state and the view.
     watcher::EntryAnnouncer m_announcer{m_app};
     /// Last, so it stops first.
