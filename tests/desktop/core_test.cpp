@@ -131,4 +131,25 @@ TEST_F(CoreTest, PollsTheAgentsOnItsOwnTimer) {
         << event->payload;
 }
 
+TEST_F(CoreTest, SearchesRunOnAWorkerWithTheCoresIndex) {
+    desktop::CoreTiming timing;
+    timing.agent_poll_on_timer = false;
+    make_core(timing);
+    ASSERT_TRUE(core->start());
+    // Written by another program, as the commit hook does.
+    write(home() / "data/api/2025-03-04/session-01/entry-001-note.md",
+          "---\nid: entry-001-note\ntimestamp: 2025-03-04T10:00:00+00:00\ntag: note\ntitle: "
+          "Cache the parsed settings\n---\n\nOnce per capture.\n");
+    auto const hits =
+        core->dispatcher().call("search_entries", {{"project", "api"}, {"query", "PARSED"}});
+    ASSERT_TRUE(hits) << hits.error();
+    ASSERT_EQ(hits->size(), 1U) << *hits;
+    EXPECT_EQ((*hits)[0]["date"], "2025-03-04");
+    EXPECT_EQ((*hits)[0]["entry"]["title"], "Cache the parsed settings");
+    auto const none =
+        core->dispatcher().call("search_entries", {{"project", "api"}, {"query", "absent"}});
+    ASSERT_TRUE(none) << none.error();
+    EXPECT_TRUE(none->empty());
+}
+
 } // namespace quietpad
