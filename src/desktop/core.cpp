@@ -2,20 +2,24 @@
 
 #include "capture/agent_capture.h"
 #include "capture/integrations.h"
+#include "desktop/agent_poll.h"
 #include "log/background_build.h"
 #include "log/index.h"
+#include "log/search.h"
 #include "log/watch_link.h"
 #include "platform/files.h"
 #include "storage/config.h"
 #include "storage/data_root.h"
 #include "storage/projects.h"
 #include "storage/settings.h"
+#include "watcher/entry_announcer.h"
 #include "watcher/index_watch.h"
 #include "watcher/project_watcher.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -54,10 +58,43 @@ void wait_at_test_gate() {
 
 } // namespace
 
+struct Core::Parts {
+    Parts(Core& core, const CoreTiming& timing)
+        : search([this](const fs::path& root, const log::WatchQuestion& question) {
+              return ask_index_watch(root, question);
+          }),
+          announcer(core.m_app), agent_poll([&core] { (void)core.poll_agents(); },
+                                            timing.first_agent_poll, timing.agent_poll_every) {}
+
+    /// What the index watch of this process says changed under `root`; none when it watches
+    /// another root or none.
+    std::optional<log::WatchAnswer> ask_index_watch(const fs::path& root,
+                                                    const log::WatchQuestion& question) {
+        std::shared_ptr<watcher::IndexWatch> watch;
+        {
+            std::lock_guard lock(index_mutex);
+            watch = index_watch;
+        }
+        std::error_code ec;
+        if (!watch || fs::absolute(root, ec) != watch->root())
+            return std::nullopt;
+        return watch->ask(question);
+    }
+
+    std::mutex index_mutex;
+    std::shared_ptr<watcher::IndexWatch> index_watch;
+    /// After the watch, so it stops first.
+    std::unique_ptr<log::BackgroundBuild> index_build;
+    /// The search's open index, asking the watch directly.
+    log::Searcher search;
+    /// Its events reach the state and the view.
+    watcher::EntryAnnouncer announcer;
+    /// Last, so it stops first.
+    AgentPoll agent_poll;
+};
+
 Core::Core(state::EventSink sink, PostToMain post, CoreTiming timing)
-    : m_post(std::move(post)), m_agent_poll([this] { (void)poll_agents(); },
-                                            timing.first_agent_poll, timing.agent_poll_every),
-      m_agent_poll_on_timer(timing.agent_poll_on_timer) {
+    : m_post(std::move(post)), m_agent_poll_on_timer(timing.agent_poll_on_timer) {
     m_app.emit = [this, sink = std::move(sink)](const std::string& name,
                                                 const OrderedJson& payload) {
         if (sink)
@@ -66,15 +103,17 @@ Core::Core(state::EventSink sink, PostToMain post, CoreTiming timing)
     m_app.shell.data_root_changed = [this] { data_root_changed(); };
     m_app.search = [this](const std::string& project, const std::string& query) {
         wait_at_test_gate();
-        return m_search.search(project, query);
+        return m_parts->search.search(project, query);
     };
     m_dispatcher = std::make_unique<commands::Dispatcher>(m_app);
+    m_parts = std::make_unique<Parts>(*this, timing);
 }
 
 Core::~Core() {
     stop();
     // The commands still running end before what they use goes.
     m_dispatcher.reset();
+    m_parts.reset();
 }
 
 Result<void> Core::start() {
@@ -101,17 +140,17 @@ Result<void> Core::start() {
     // The core alone polls the agents' logs, window or no window; the entries it writes reach the
     // page as capture events through the announcer.
     if (m_agent_poll_on_timer)
-        m_agent_poll.start();
+        m_parts->agent_poll.start();
     return {};
 }
 
 void Core::stop() {
-    m_agent_poll.stop();
-    m_announcer.stop();
+    m_parts->agent_poll.stop();
+    m_parts->announcer.stop();
     {
-        std::lock_guard lock(m_index_mutex);
-        m_index_build.reset();
-        m_index_watch.reset();
+        std::lock_guard lock(m_parts->index_mutex);
+        m_parts->index_build.reset();
+        m_parts->index_watch.reset();
     }
     watcher::stop(m_app);
 }
@@ -152,42 +191,30 @@ std::uint64_t Core::poll_agents() {
 }
 
 void Core::announce_new_entries() {
-    auto announcing = m_announcer.restart();
+    auto announcing = m_parts->announcer.restart();
     if (!announcing)
         print_line("Quietpad: entries written by other programs are not shown as they come: " +
                    announcing.error());
 }
 
-std::optional<log::WatchAnswer> Core::ask_index_watch(const std::filesystem::path& root,
-                                                      const log::WatchQuestion& question) {
-    std::shared_ptr<watcher::IndexWatch> watch;
-    {
-        std::lock_guard lock(m_index_mutex);
-        watch = m_index_watch;
-    }
-    std::error_code ec;
-    if (!watch || fs::absolute(root, ec) != watch->root())
-        return std::nullopt;
-    return watch->ask(question);
-}
-
 void Core::watch_for_index() {
-    std::lock_guard lock(m_index_mutex);
-    m_index_build.reset();
-    m_index_watch.reset();
+    auto& parts = *m_parts;
+    std::lock_guard lock(parts.index_mutex);
+    parts.index_build.reset();
+    parts.index_watch.reset();
     auto const root = storage::data_root();
     if (!root)
         return;
     auto const index = log::index_file_for(*root);
     if (!index)
         return;
-    m_index_watch = watcher::IndexWatch::start(*root, log::watch_socket_for(*index));
+    parts.index_watch = watcher::IndexWatch::start(*root, log::watch_socket_for(*index));
     // The index is built or caught up in the background once the watch is in place, so that it
     // also stores how far it caught up with the watch.
     log::BackgroundBuild::Options options;
-    if (auto const watch = m_index_watch)
+    if (auto const watch = parts.index_watch)
         options.before = [watch] { (void)watch->wait_listening(); };
-    m_index_build = log::BackgroundBuild::start(*root, std::move(options));
+    parts.index_build = log::BackgroundBuild::start(*root, std::move(options));
 }
 
 } // namespace quietpad::desktop

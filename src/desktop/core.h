@@ -1,24 +1,13 @@
 #pragma once
 
 #include "commands/dispatcher.h"
-#include "desktop/agent_poll.h"
-#include "log/search.h"
 #include "platform/result.h"
 #include "state/application.h"
-#include "watcher/entry_announcer.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-
-namespace quietpad::log {
-class BackgroundBuild;
-}
-namespace quietpad::watcher {
-class IndexWatch;
-}
 
 namespace quietpad::desktop {
 
@@ -84,26 +73,17 @@ public:
     std::uint64_t poll_agents();
 
 private:
+    /// The watchers, the index's watch, build and search, and the poll: what the window never
+    /// sees.
+    struct Parts;
+
     void announce_new_entries();
     void watch_for_index();
-    /// What the index watch of this process says changed under `root`; none when it watches
-    /// another root or none.
-    std::optional<log::WatchAnswer> ask_index_watch(const std::filesystem::path& root,
-                                                    const log::WatchQuestion& question);
 
     PostToMain const m_post;
     state::Application m_app;
     std::unique_ptr<commands::Dispatcher> m_dispatcher;
-    std::mutex m_index_mutex;
-    std::shared_ptr<watcher::IndexWatch> m_index_watch;
-    /// After the watch, so it stops first.
-    std::unique_ptr<log::BackgroundBuild> m_index_build;
-    /// The search's open index, asking the watch directly.
-    log::Searcher m_search;
-    /// Its events reach the state and the view.
-    watcher::EntryAnnouncer m_announcer{m_app};
-    /// Last, so it stops first.
-    AgentPoll m_agent_poll;
+    std::unique_ptr<Parts> m_parts;
     bool const m_agent_poll_on_timer;
 };
 
