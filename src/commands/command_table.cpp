@@ -74,11 +74,13 @@ void add_session_commands(Table& t) {
         auto session_id = TRY(a.text("sessionId"));
         return list(log::read_session(project, date, session_id));
     });
-    add(t, "search_entries", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
-        auto project = TRY(a.text("project"));
-        auto query = TRY(a.text("query"));
-        return list(log::search(project, query));
-    });
+    // A search may catch the index up or read the files: never on the window's thread.
+    add(t, "search_entries", Runs::Async,
+        [](Application& app, const Args& a) -> Result<OrderedJson> {
+            auto project = TRY(a.text("project"));
+            auto query = TRY(a.text("query"));
+            return list(app.search ? app.search(project, query) : log::search(project, query));
+        });
     add(t, "update_entry", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto project = TRY(a.text("project"));
         auto date = TRY(a.text("date"));

@@ -43,11 +43,13 @@ inline constexpr std::size_t kDaysPerBatch = 16;
 /// with more to come, `go_on` (when set) is asked whether to read on, and false stops the
 /// refresh there. A refresh that finds more than `most_days` days to read (or to drop) reads none.
 /// `stopped` (when set) ends even the check of the folders early. A refresh stopped by any of
-/// them answers false.
+/// them answers false. `ask_watch` (when set) asks the desktop's watch in this process directly,
+/// with the index's data root, in place of its socket beside the index file.
 struct RefreshPace {
     std::function<bool()> go_on;
     std::size_t most_days = std::numeric_limits<std::size_t>::max();
     const std::atomic<bool>* stopped = nullptr;
+    std::function<std::optional<WatchAnswer>(const fs::path& root, const WatchQuestion&)> ask_watch;
 };
 
 class LogIndex {

@@ -247,7 +247,8 @@ Result<bool> LogIndex::refresh(const std::string& project, const RefreshPace& pa
             question.seq = static_cast<std::uint64_t>(caught_up.integer(1));
         }
     }
-    auto const watch = ask_watch(watch_socket_for(m_file), question);
+    auto const watch = pace.ask_watch ? pace.ask_watch(m_root, question)
+                                      : ask_watch(watch_socket_for(m_file), question);
     // Without a watch, or with one that cannot say what changed since the index last caught up
     // with it, every folder is checked; the days the watch names are read again after that all
     // the same, since an edit inside an entry file shows in no folder's time.

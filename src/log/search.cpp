@@ -1,44 +1,19 @@
 #include "log/search.h"
 
 #include "log/background_build.h"
-#include "log/index.h"
 #include "log/scan.h"
 #include "storage/data_root.h"
 
 #include <chrono>
-#include <mutex>
-#include <optional>
 #include <sys/stat.h>
 
 namespace quietpad::log {
 
 namespace {
 
-// One connection per process, kept open between searches, so a search pays for the check of the
-// folders and its query, not for opening the file. Searches of one process take turns on it;
-// other processes share the file through SQLite's locks.
-std::mutex g_mutex;
-std::optional<LogIndex> g_index;
-ino_t g_inode = 0;
-
 ino_t inode_of(const fs::path& file) {
     struct stat st {};
     return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
-}
-
-Result<LogIndex*> index_for(const fs::path& root) {
-    auto const file = TRY(index_file_for(root));
-    // A file removed or replaced behind the open connection (by hand, or by another process that
-    // started over) is opened anew, so the connection never reads a file nobody else sees.
-    ino_t const inode = inode_of(file);
-    bool const same =
-        g_index && g_index->file() == file && g_index->root() == root && inode == g_inode;
-    if (!same) {
-        g_index.reset();
-        g_index.emplace(TRY(LogIndex::open(file, root)));
-        g_inode = inode_of(file);
-    }
-    return &*g_index;
 }
 
 // How long one search may spend bringing the index up to date before it answers from the files
@@ -57,28 +32,44 @@ Result<std::optional<Hits>> answer(LogIndex& index, const std::string& project,
     return std::optional<Hits>(TRY(index.search(project, needle, kMaxSearchHits)));
 }
 
-Result<std::optional<Hits>> indexed(const std::string& project, const std::string& query,
-                                    const RefreshPace& pace) {
+} // namespace
+
+Result<LogIndex*> Searcher::index_for(const fs::path& root) {
+    auto const file = TRY(index_file_for(root));
+    // A file removed or replaced behind the open connection (by hand, or by another process that
+    // started over) is opened anew, so the connection never reads a file nobody else sees.
+    ino_t const inode = inode_of(file);
+    bool const same =
+        m_index && m_index->file() == file && m_index->root() == root && inode == m_inode;
+    if (!same) {
+        m_index.reset();
+        m_index.emplace(TRY(LogIndex::open(file, root)));
+        m_inode = inode_of(file);
+    }
+    return &*m_index;
+}
+
+Result<std::optional<Hits>> Searcher::indexed(const std::string& project, const std::string& query,
+                                              RefreshPace pace) {
     auto const needle = TRY(fold_query(query));
     if (needle.empty())
         return std::optional<Hits>(Hits{});
+    pace.ask_watch = m_ask;
     auto const root = TRY(storage::data_root());
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(m_mutex);
     auto* index = TRY(index_for(root));
     auto hits = answer(*index, project, needle, pace);
     if (hits || !index->damaged())
         return hits;
     // Damage found while reading: start over from the files once.
     auto const file = index->file();
-    g_index.reset();
+    m_index.reset();
     remove_index_file(file);
     index = TRY(index_for(root));
     return answer(*index, project, needle, pace);
 }
 
-} // namespace
-
-Result<Hits> index_search(const std::string& project, const std::string& query) {
+Result<Hits> Searcher::index_search(const std::string& project, const std::string& query) {
     auto hits = TRY(indexed(project, query, RefreshPace{}));
     // Without a limit the index is always brought up to date first.
     if (!hits.has_value())
@@ -86,7 +77,7 @@ Result<Hits> index_search(const std::string& project, const std::string& query) 
     return std::move(hits.value());
 }
 
-Result<Hits> search(const std::string& project, const std::string& query) {
+Result<Hits> Searcher::search(const std::string& project, const std::string& query) {
     // A background build of this process waits while the search runs.
     BuildHold const turn;
     RefreshPace pace;
@@ -99,10 +90,18 @@ Result<Hits> search(const std::string& project, const std::string& query) {
             return std::chrono::steady_clock::now() < until;
         };
     }
-    auto hits = indexed(project, query, pace);
+    auto hits = indexed(project, query, std::move(pace));
     if (hits && *hits)
         return std::move(**hits);
     return scan_search(project, query);
+}
+
+Result<Hits> search(const std::string& project, const std::string& query) {
+    return Searcher().search(project, query);
+}
+
+Result<Hits> index_search(const std::string& project, const std::string& query) {
+    return Searcher().index_search(project, query);
 }
 
 } // namespace quietpad::log

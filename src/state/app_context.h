@@ -5,8 +5,9 @@
 
 namespace quietpad::state {
 
-/// What the commands may ask of the running window and tray. Tool processes and tests leave the
-/// members empty (or fill in doubles); the desktop shell fills them in. What only the window
+/// What the commands may ask of the running desktop. Tool processes and tests leave the members
+/// empty (or fill in doubles); the desktop's core fills in `data_root_changed`, its window the
+/// others. What only the window
 /// itself uses (the folder dialog, start at login, the version) stays in the window module.
 struct AppContext {
     /// Lets the window read files below a folder, recursively (screenshots in the data root).

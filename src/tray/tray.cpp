@@ -34,11 +34,13 @@ constexpr MenuEntry kMenu[] = {
     {"quit", "Quit Quietpad"},
 };
 
-class Tray {
-public:
-    explicit Tray(Actions actions) : m_actions(std::move(actions)) {}
+} // namespace
 
-    ~Tray() {
+class Tray::Icon {
+public:
+    explicit Icon(Actions actions) : m_actions(std::move(actions)) {}
+
+    ~Icon() {
         if (m_status_icon)
             g_signal_handlers_disconnect_by_data(m_status_icon.get(), this);
         if (m_fallback_menu) {
@@ -49,8 +51,8 @@ public:
             g_signal_handlers_disconnect_by_data(item, this);
     }
 
-    Tray(const Tray&) = delete;
-    Tray& operator=(const Tray&) = delete;
+    Icon(const Icon&) = delete;
+    Icon& operator=(const Icon&) = delete;
 
     Result<void> start() {
         auto item = StatusNotifierItem::create(kTrayId, "Quietpad", kMenuPath,
@@ -118,7 +120,7 @@ private:
     }
 
     static void on_item_activated(DbusmenuMenuitem* item, guint, gpointer self) {
-        static_cast<Tray*>(self)->act(
+        static_cast<Icon*>(self)->act(
             static_cast<const char*>(g_object_get_data(G_OBJECT(item), kItemKey)));
     }
 
@@ -163,11 +165,11 @@ private:
     }
 
     static void on_fallback_activate(GtkStatusIcon*, gpointer self) {
-        run(static_cast<Tray*>(self)->m_actions.open_review);
+        run(static_cast<Icon*>(self)->m_actions.open_review);
     }
 
     static void on_fallback_menu(GtkStatusIcon*, guint, guint, gpointer self) {
-        auto* tray = static_cast<Tray*>(self);
+        auto* tray = static_cast<Icon*>(self);
         if (!tray->m_fallback_menu) {
             tray->m_fallback_menu = platform::adopt_sunk(gtk_menu_new());
             for (const auto& entry : kMenu) {
@@ -182,7 +184,7 @@ private:
     }
 
     static void on_fallback_item(GtkMenuItem* item, gpointer self) {
-        auto* tray = static_cast<Tray*>(self);
+        auto* tray = static_cast<Icon*>(self);
         tray->act(static_cast<const char*>(g_object_get_data(G_OBJECT(item), kItemKey)));
     }
 
@@ -207,37 +209,22 @@ private:
     std::vector<DbusmenuMenuitem*> m_items;
 };
 
-// The one tray icon of the process, found by its identifier as the tray refresh asks.
-std::unique_ptr<Tray> g_tray;
-
-Tray* find_tray(std::string_view id) {
-    return g_tray && g_tray->item().id() == id ? g_tray.get() : nullptr;
+Result<std::unique_ptr<Tray>> Tray::create(Actions actions) {
+    auto icon = std::make_unique<Icon>(std::move(actions));
+    TRY(icon->start());
+    return std::unique_ptr<Tray>(new Tray(std::move(icon)));
 }
 
-} // namespace
+Tray::Tray(std::unique_ptr<Icon> icon) : m_icon(std::move(icon)) {}
 
-Result<void> init(Actions actions) {
-    auto tray = std::make_unique<Tray>(std::move(actions));
-    auto started = tray->start();
-    if (!started)
-        return started;
-    g_tray = std::move(tray);
-    return {};
+Tray::~Tray() = default;
+
+void Tray::sync(bool watching) {
+    m_icon->show_state(watching);
 }
 
-void shutdown() {
-    g_tray.reset();
-}
-
-void sync(state::WatchState watch) {
-    Tray* tray = find_tray(kTrayId);
-    if (!tray)
-        return;
-    tray->show_state(watch == state::WatchState::Watching);
-}
-
-bool shown() {
-    return g_tray && g_tray->item().registered();
+bool Tray::shown() const {
+    return m_icon->item().registered();
 }
 
 void show_review_window(const std::function<GtkWindow*(std::string_view label)>& find_window) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/result.h"
-#include "state/watch_state.h"
 
 #include <functional>
 #include <gtk/gtk.h>
+#include <memory>
 #include <string_view>
 
 namespace quietpad::tray {
@@ -22,23 +22,33 @@ struct Actions {
     std::function<void()> quit;
 };
 
-/// Creates the tray icon "qtpd-tray" in the idle look, with the tooltip "Quietpad — idle" and
-/// the menu "Open Review Window", "Start Watching", "Stop Watching", "Quit Quietpad". Fails with
-/// the D-Bus error text when the session bus cannot be reached. The icon is a StatusNotifierItem,
-/// registered with every StatusNotifierWatcher that appears; while none has taken it, an XEmbed
-/// status icon stands in (see `shown`).
-[[nodiscard]] Result<void> init(Actions actions);
+/// The tray icon "qtpd-tray" and its menu, the one of the process, owned by the window.
+class Tray {
+public:
+    /// Creates the tray icon in the idle look, with the tooltip "Quietpad — idle" and the menu
+    /// "Open Review Window", "Start Watching", "Stop Watching", "Quit Quietpad". Fails with the
+    /// D-Bus error text when the session bus cannot be reached. The icon is a
+    /// StatusNotifierItem, registered with every StatusNotifierWatcher that appears; while none
+    /// has taken it, an XEmbed status icon stands in (see `shown`).
+    [[nodiscard]] static Result<std::unique_ptr<Tray>> create(Actions actions);
 
-/// Removes the tray icon; harmless when there is none.
-void shutdown();
+    /// Removes the tray icon.
+    ~Tray();
+    Tray(const Tray&) = delete;
+    Tray& operator=(const Tray&) = delete;
 
-/// Sets the icon and tooltip matching the watch state on "qtpd-tray"; does nothing when there is
-/// no such icon. Main thread only.
-void sync(state::WatchState watch);
+    /// Sets the icon and tooltip matching the watch state. Main thread only.
+    void sync(bool watching);
 
-/// Whether a tray shows the icon now: a StatusNotifierWatcher has taken it, or an XEmbed tray
-/// holds the stand-in.
-bool shown();
+    /// Whether a tray shows the icon now: a StatusNotifierWatcher has taken it.
+    bool shown() const;
+
+    class Icon;
+
+private:
+    explicit Tray(std::unique_ptr<Icon> icon);
+    std::unique_ptr<Icon> m_icon;
+};
 
 /// Finds the window labelled "main"; when there is one, shows it and gives it the keyboard
 /// focus. Does not restore a minimised window.

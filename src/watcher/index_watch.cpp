@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <poll.h>
 #include <random>
@@ -93,15 +94,31 @@ platform::UniqueFd listen_at(const fs::path& path) {
 
 } // namespace
 
+// A question of this process, answered by the thread.
+struct Asked {
+    log::WatchQuestion question;
+    std::optional<log::WatchAnswer> answer;
+    bool done = false;
+};
+
+// How long a question of this process waits for the thread, as one over the socket does.
+constexpr auto kAskWait = std::chrono::seconds(1);
+
 struct IndexWatch::State {
     fs::path root;
     fs::path socket;
     platform::UniqueFd wakeup;
+    /// Readable while questions of this process wait in `asked`.
+    platform::UniqueFd question_ready;
     std::atomic<bool> listening{false};
 
     std::mutex mutex;
     std::condition_variable settled_changed;
     bool settled = false;
+    /// Questions of this process, and the end of the thread, under `mutex`.
+    std::deque<std::shared_ptr<Asked>> asked;
+    bool ended = false;
+    std::condition_variable answered;
 
     // Touched by the thread only.
     std::uint64_t epoch = 0;
@@ -120,7 +137,14 @@ struct IndexWatch::State {
     void settle(bool listens);
     void take(Pass& pass);
     void drain(WatchTree& tree);
+    /// The answer to `question` (the queued events taken first); none while it cannot vouch for
+    /// its watches.
+    std::optional<log::WatchAnswer> reply(const log::WatchQuestion& question, WatchTree& tree);
     void answer(int client, WatchTree& tree);
+    /// Answers the questions of this process waiting now.
+    void answer_asked(WatchTree& tree);
+    /// Ends the questions of this process: those waiting and those to come get no answer.
+    void end_asked();
 };
 
 void IndexWatch::State::settle(bool listens) {
@@ -161,6 +185,56 @@ void IndexWatch::State::drain(WatchTree& tree) {
     }
 }
 
+std::optional<log::WatchAnswer> IndexWatch::State::reply(const log::WatchQuestion& question,
+                                                         WatchTree& tree) {
+    // Every change made before the question is queued by now: take them all first.
+    drain(tree);
+    if (!trusted)
+        return std::nullopt;
+    log::WatchAnswer out;
+    out.epoch = epoch;
+    out.seq = seq;
+    auto const found = projects.find(question.project);
+    std::uint64_t const reset =
+        std::max(reset_all, found == projects.end() ? 0 : found->second.reset);
+    out.since_question = question.epoch == epoch && question.seq >= reset && question.seq <= seq;
+    if (found != projects.end()) {
+        for (auto const& [date, changed] : found->second.days) {
+            if (!out.since_question || changed > question.seq)
+                out.days.push_back({date, changed});
+        }
+    }
+    return out;
+}
+
+void IndexWatch::State::answer_asked(WatchTree& tree) {
+    std::uint64_t count = 0;
+    (void)!::read(question_ready.get(), &count, sizeof count);
+    std::deque<std::shared_ptr<Asked>> taken;
+    {
+        std::lock_guard lock(mutex);
+        taken.swap(asked);
+    }
+    for (auto const& one : taken) {
+        auto out = reply(one->question, tree);
+        std::lock_guard lock(mutex);
+        one->answer = std::move(out);
+        one->done = true;
+    }
+    answered.notify_all();
+}
+
+void IndexWatch::State::end_asked() {
+    {
+        std::lock_guard lock(mutex);
+        ended = true;
+        for (auto const& one : asked)
+            one->done = true;
+        asked.clear();
+    }
+    answered.notify_all();
+}
+
 void IndexWatch::State::answer(int client, WatchTree& tree) {
     std::string question;
     char buffer[512];
@@ -173,27 +247,13 @@ void IndexWatch::State::answer(int client, WatchTree& tree) {
             return;
         question.append(buffer, static_cast<std::size_t>(n));
     }
-    auto const asked = log::parse_question(question);
-    if (!asked || !same_user(client))
+    auto const parsed = log::parse_question(question);
+    if (!parsed || !same_user(client))
         return;
-    // Every change made before the question is queued by now: take them all first.
-    drain(tree);
-    if (!trusted)
+    auto const out = reply(*parsed, tree);
+    if (!out)
         return;
-    log::WatchAnswer out;
-    out.epoch = epoch;
-    out.seq = seq;
-    auto const found = projects.find(asked->project);
-    std::uint64_t const reset =
-        std::max(reset_all, found == projects.end() ? 0 : found->second.reset);
-    out.since_question = asked->epoch == epoch && asked->seq >= reset && asked->seq <= seq;
-    if (found != projects.end()) {
-        for (auto const& [date, changed] : found->second.days) {
-            if (!out.since_question || changed > asked->seq)
-                out.days.push_back({date, changed});
-        }
-    }
-    std::string const text = log::format_answer(out);
+    std::string const text = log::format_answer(*out);
     std::string_view rest = text;
     while (!rest.empty()) {
         pollfd wait{client, POLLOUT, 0};
@@ -207,8 +267,10 @@ void IndexWatch::State::answer(int client, WatchTree& tree) {
 }
 
 IndexWatch::State::Outcome IndexWatch::State::serve(WatchTree& tree, int server) {
-    std::vector<pollfd> waits{
-        {tree.fd(), POLLIN, 0}, {server, POLLIN, 0}, {wakeup.get(), POLLIN, 0}};
+    std::vector<pollfd> waits{{tree.fd(), POLLIN, 0},
+                              {server, POLLIN, 0},
+                              {wakeup.get(), POLLIN, 0},
+                              {question_ready.get(), POLLIN, 0}};
     while (trusted) {
         for (auto& wait : waits)
             wait.revents = 0;
@@ -226,6 +288,8 @@ IndexWatch::State::Outcome IndexWatch::State::serve(WatchTree& tree, int server)
             if (client)
                 answer(client.get(), tree);
         }
+        if (waits[3].revents)
+            answer_asked(tree);
     }
     return Outcome::StartOver;
 }
@@ -265,6 +329,7 @@ void IndexWatch::State::run() {
         listening.store(false);
     }
     settle(false);
+    end_asked();
     if (server)
         ::unlink(socket.c_str());
 }
@@ -281,6 +346,10 @@ std::unique_ptr<IndexWatch> IndexWatch::start(fs::path root, fs::path socket) {
     if (!wakeup)
         return nullptr;
     state->wakeup = std::move(*wakeup);
+    auto question_ready = platform::open_wakeup();
+    if (!question_ready)
+        return nullptr;
+    state->question_ready = std::move(*question_ready);
     std::unique_ptr<IndexWatch> watch(new IndexWatch(state));
     watch->m_thread = std::thread([state] { state->run(); });
     return watch;
@@ -294,6 +363,25 @@ IndexWatch::~IndexWatch() {
 
 bool IndexWatch::listening() const {
     return m_state->listening.load();
+}
+
+std::optional<log::WatchAnswer> IndexWatch::ask(const log::WatchQuestion& question) const {
+    if (!m_state->listening.load())
+        return std::nullopt;
+    auto const one = std::make_shared<Asked>();
+    one->question = question;
+    std::unique_lock lock(m_state->mutex);
+    if (m_state->ended)
+        return std::nullopt;
+    m_state->asked.push_back(one);
+    platform::signal_wakeup(m_state->question_ready.get());
+    if (!m_state->answered.wait_for(lock, kAskWait, [&] { return one->done; }))
+        return std::nullopt;
+    return std::move(one->answer);
+}
+
+const fs::path& IndexWatch::root() const {
+    return m_state->root;
 }
 
 bool IndexWatch::wait_listening() const {

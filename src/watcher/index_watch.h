@@ -1,8 +1,11 @@
 #pragma once
 
+#include "log/watch_link.h"
+
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace quietpad::watcher {
@@ -32,6 +35,15 @@ public:
 
     /// Blocks until it listens or has given up; true when it listens.
     bool wait_listening() const;
+
+    /// The question a search of this process asks, answered as one over the socket would be
+    /// (the changes made before the call are counted first), without the socket; nothing when it
+    /// does not listen, cannot vouch for its watches, or does not answer within a second.
+    /// Thread-safe.
+    std::optional<log::WatchAnswer> ask(const log::WatchQuestion& question) const;
+
+    /// The data root it watches, absolute.
+    const std::filesystem::path& root() const;
 
     struct State;
 

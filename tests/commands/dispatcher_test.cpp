@@ -66,9 +66,10 @@ TEST_F(DispatcherTest, MalformedCallsAreRejectedBeforeTheCommandRuns) {
 }
 
 TEST(CommandTable, EveryCommandOfThePageIsThereAndRunsWhereItShould) {
-    const std::set<std::string> kAsync = {"manual_capture",     "poll_agent_prompts", "ai_compile",
-                                          "sync_board_with_ai", "find_model_servers", "check_model",
-                                          "redact_log",         "get_report"};
+    const std::set<std::string> kAsync = {
+        "manual_capture",     "poll_agent_prompts", "ai_compile",
+        "sync_board_with_ai", "find_model_servers", "check_model",
+        "redact_log",         "get_report",         "search_entries"};
     const std::set<std::string> kAll = {"start_watching",
                                         "stop_watching",
                                         "get_watch_state",

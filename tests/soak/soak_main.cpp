@@ -1,8 +1,8 @@
 // The desktop core without a window, under hours of scripted use compressed in time: it watches a
 // real git repository in a temporary HOME and, tick after tick, churns files in it, appends to a
-// Claude Code log and polls it as the page does, makes manual captures (mock drafts: no model is
-// configured), reads and searches the log, deletes old entries, changes the task board, commits,
-// and now and then stops and restarts watching. Each tick stands for 20 seconds of a busy
+// Claude Code log and runs a round of the core's agent poll, makes manual captures (mock drafts: no
+// model is configured), reads and searches the log, deletes old entries, changes the task board,
+// commits, and now and then stops and restarts watching. Each tick stands for 20 seconds of a busy
 // developer's day (the page's poll interval).
 //
 // After a warm-up it samples the resident set, the open file descriptors and the threads, and
@@ -10,7 +10,8 @@
 // beyond a few, or when any command failed or a poll missed a prompt.
 //
 //   qtpd_soak [--seconds S | --minutes M] [--tick-ms T] [--rss-bound-mib B] [--seed N]
-#include "commands/dispatcher.h"
+#include "desktop/core.h"
+#include "desktop/main_queue.h"
 #include "soak/churn.h"
 #include "soak/claude_log.h"
 #include "soak/resources.h"
@@ -145,14 +146,15 @@ struct Tally {
 class Soak {
 public:
     Soak(const fs::path& home, const Options& options)
-        : m_options(options), m_repo(home / "code" / "api"), m_page(m_dispatcher),
-          m_churn(m_repo, options.seed), m_log(claude_folder(home, m_repo), options.seed + 1),
-          m_rng(options.seed + 2) {
-        m_app.emit = [this](const std::string&, const OrderedJson& payload) {
-            if (payload.value("kind", "") == "file-change")
-                ++m_file_events;
-        };
-    }
+        : m_options(options), m_repo(home / "code" / "api"),
+          m_core(
+              [this](const std::string&, const OrderedJson& payload) {
+                  if (payload.value("kind", "") == "file-change")
+                      ++m_file_events;
+              },
+              m_main.poster(), manual_agent_poll()),
+          m_page(m_core.dispatcher()), m_churn(m_repo, options.seed),
+          m_log(claude_folder(home, m_repo), options.seed + 1), m_rng(options.seed + 2) {}
 
     bool set_up(const fs::path& home) {
         fs::create_directories(m_repo);
@@ -161,13 +163,21 @@ public:
         if (!git(m_repo, {"init", "-q"}) ||
             !git(m_repo, {"commit", "-q", "--allow-empty", "-m", "start"}))
             return false;
-        return m_page.call("add_watched_folder", {{"path", m_repo.string()}}) &&
-               m_page.call("set_agent_capture_source", {{"source", "claude-code"}}) &&
-               m_page.call("start_watching");
+        if (!m_page.call("add_watched_folder", {{"path", m_repo.string()}}) ||
+            !m_page.call("set_agent_capture_source", {{"source", "claude-code"}}))
+            return false;
+        // The core as the desktop starts it, with the folder in the settings: watching, the
+        // announcer, the index's watch and build.
+        if (auto started = m_core.start(); !started) {
+            std::fprintf(stderr, "soak: the core did not start: %s\n", started.error().c_str());
+            return false;
+        }
+        return m_page.call("start_watching").has_value();
     }
 
     void tick() {
         std::size_t const i = m_tally.ticks++;
+        m_main.run_pending();
         m_churn.step(4);
         // Now and then a new agent session; a typed prompt every third tick, sometimes a run.
         if (i % 400 == 399)
@@ -196,7 +206,11 @@ public:
         }
     }
 
-    void stop() { m_page.call("stop_watching"); }
+    void stop() {
+        m_page.call("stop_watching");
+        m_core.stop();
+        m_main.run_pending();
+    }
 
     const Tally& tally() const { return m_tally; }
     const Page& page() const { return m_page; }
@@ -205,16 +219,22 @@ public:
     std::size_t log_bytes() const { return m_log.bytes(); }
 
 private:
+    // The core's own round, run here once a tick instead of on its timer, so that each round's
+    // count can be checked against the prompts typed since the last.
     void poll(std::size_t expected) {
-        auto const logged = m_page.call("poll_agent_prompts", {{"project", "api"}});
-        if (!logged)
-            return;
-        m_tally.polled += logged->get<std::size_t>();
-        if (logged->get<std::size_t>() != expected) {
+        std::uint64_t const logged = m_core.poll_agents();
+        m_tally.polled += logged;
+        if (logged != expected) {
             ++m_tally.poll_misses;
             std::fprintf(stderr, "soak: a poll logged %zu prompts, %zu were typed\n",
-                         logged->get<std::size_t>(), expected);
+                         static_cast<std::size_t>(logged), expected);
         }
+    }
+
+    static desktop::CoreTiming manual_agent_poll() {
+        desktop::CoreTiming timing;
+        timing.agent_poll_on_timer = false;
+        return timing;
     }
 
     // The review view: days, the day's sessions, a session's entries; old entries are deleted so
@@ -306,8 +326,8 @@ private:
 
     Options m_options;
     fs::path m_repo;
-    state::Application m_app;
-    commands::Dispatcher m_dispatcher{m_app, 4};
+    testing::MainQueue m_main;
+    desktop::Core m_core;
     Page m_page;
     soak::FileChurn m_churn;
     soak::ClaudeLog m_log;

@@ -77,7 +77,14 @@ protected:
         if (!index)
             return {};
         index->set_racy_window(std::chrono::nanoseconds(0));
-        auto const refreshed = index->refresh("p");
+        log::RefreshPace pace;
+        if (direct) {
+            pace.ask_watch = [this](const fs::path& asked_root, const log::WatchQuestion& q) {
+                EXPECT_EQ(asked_root, root);
+                return direct->ask(q);
+            };
+        }
+        auto const refreshed = index->refresh("p", pace);
         EXPECT_TRUE(refreshed) << refreshed.error();
         auto const indexed = index->search("p", log::fold_query(query).value(), 100);
         auto const scanned = log::scan_search("p", query);
@@ -90,12 +97,16 @@ protected:
 
 public:
     fs::path root;
+    /// When set, searches ask this watch directly, as those of the desktop process do.
+    const watcher::IndexWatch* direct = nullptr;
+
+    void sees_what_the_watch_saw(bool ask_directly);
 };
 
 // With the watch running, every change is found by the next search, and the index caught up with
 // the watch reads only the days it names: an old entry edited in place, which no folder's time
 // shows, is found all the same.
-TEST_F(IndexWatchTest, TheNextSearchSeesWhatTheWatchSaw) {
+void IndexWatchTest::sees_what_the_watch_saw(bool ask_directly) {
     struct Case {
         const char* note;
         std::function<void(IndexWatchTest&)> change;
@@ -134,6 +145,11 @@ TEST_F(IndexWatchTest, TheNextSearchSeesWhatTheWatchSaw) {
          {"2025-01-06 marked again"}},
     };
     auto const watch = start_watch();
+    if (ask_directly) {
+        // Nothing reaches the socket any more: what the searches learn, they learn directly.
+        fs::remove(log::watch_socket_for(index_file()));
+        direct = watch.get();
+    }
     for (auto const& c : kCases) {
         SCOPED_TRACE(c.note);
         EXPECT_EQ(found("marked"), std::vector<std::string>{});
@@ -146,6 +162,14 @@ TEST_F(IndexWatchTest, TheNextSearchSeesWhatTheWatchSaw) {
             put(date_of(day), "needle " + std::to_string(day));
         EXPECT_EQ(found("needle").size(), static_cast<std::size_t>(kDays));
     }
+}
+
+TEST_F(IndexWatchTest, TheNextSearchSeesWhatTheWatchSaw) {
+    sees_what_the_watch_saw(false);
+}
+
+TEST_F(IndexWatchTest, ASearchOfTheDesktopAsksItsWatchDirectly) {
+    sees_what_the_watch_saw(true);
 }
 
 // Without a watch, or with a new one, the search checks every folder: what changed while no watch

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "commands/dispatcher.h"
-#include "log/background_build.h"
+#include "desktop/core.h"
 #include "platform/gptr.h"
 #include "shell/bridge.h"
-#include "shell/core_agent_poll.h"
 #include "shell/page_host.h"
 #include "shell/schemes.h"
-#include "state/application.h"
-#include "watcher/entry_announcer.h"
-#include "watcher/index_watch.h"
+#include "tray/tray.h"
 
 #include <gtk/gtk.h>
 #include <memory>
@@ -30,15 +26,15 @@ inline constexpr const char* kBackgroundNote =
     "Quietpad keeps logging in the background. Open Quietpad again from the applications menu "
     "to show its window; Ctrl+Q in the window quits.";
 
-/// The desktop application: the shared state and the dispatcher, the GTK application and its one
-/// window (whose page `PageHost` looks after), the tray, the agent-prompt poll, and the GTK main
-/// loop they run on.
-class Desktop {
+/// The desktop application's window side: the GTK application and its one window (whose page
+/// `PageHost` looks after), the tray, and the GTK main loop, showing the core (`desktop::Core`)
+/// it owns.
+class WindowApp {
 public:
-    Desktop();
-    ~Desktop();
-    Desktop(const Desktop&) = delete;
-    Desktop& operator=(const Desktop&) = delete;
+    WindowApp();
+    ~WindowApp();
+    WindowApp(const WindowApp&) = delete;
+    WindowApp& operator=(const WindowApp&) = delete;
 
     /// Runs until the application ends; answers the exit status: 0 after a quit or the last
     /// close, non-zero when setup failed (with "Quietpad: " and the error on standard error).
@@ -58,18 +54,11 @@ private:
     void create_window();
     /// Shows the window, with its page built again when it was let go.
     void show_window();
-    /// The setup step: tray, data root, watched folders, hooks, watching, the agent-prompt poll.
-    /// Fails with the tray's or the data root's error text.
+    /// The setup step: the tray, then the core's start. Fails with the tray's or the data
+    /// root's error text.
     [[nodiscard]] Result<void> setup();
-    /// (Re)starts announcing the entries other processes write under the data root; a failure
-    /// is one line on standard error and leaves them unannounced.
-    void announce_new_entries();
-    /// (Re)starts watching the data root for the log's index, so that searches, here and in
-    /// other processes, read again only the days that changed; without it they check every
-    /// folder.
-    void watch_for_index();
-    /// Replaces the watched folders of the state with those of the settings file.
-    void load_config();
+    /// The tray's menu: the window, start and stop watching, quit.
+    tray::Actions tray_actions();
     /// The window with that label, or null.
     GtkWindow* find_window(std::string_view label) const;
     /// Fills in the window facilities the commands use, and the event sink.
@@ -78,21 +67,17 @@ private:
     /// with its window closed, how to show it again and how to quit.
     void tell_about_background();
 
-    state::Application m_app;
     AllowedFolders m_allowed;
-    std::unique_ptr<commands::Dispatcher> m_dispatcher;
     std::unique_ptr<Bridge> m_bridge;
-    std::unique_ptr<CoreAgentPoll> m_agent_poll;
     platform::GPtr<GtkApplication> m_gtk_app;
     GtkWindow* m_window = nullptr;
     std::unique_ptr<PageHost> m_page;
     int m_status = 0;
     bool m_told_about_background = false;
-    std::unique_ptr<watcher::IndexWatch> m_index_watch;
-    /// After the watch, so it stops first.
-    std::unique_ptr<log::BackgroundBuild> m_index_build;
-    /// Last, so it stops first: its events reach the state and the view.
-    watcher::EntryAnnouncer m_announcer{m_app};
+    /// The tray icon, once the setup made it.
+    std::unique_ptr<tray::Tray> m_tray;
+    /// Last, so it stops first: its events reach the view.
+    std::unique_ptr<desktop::Core> m_core;
 };
 
 } // namespace quietpad::shell
