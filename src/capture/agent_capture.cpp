@@ -11,6 +11,11 @@ namespace quietpad::capture {
 Result<std::uint64_t> poll_agent_prompts(state::AppState& state, const std::string& project) {
     // One reading of the settings serves the whole poll round and every prompt it logs.
     auto settings = storage::Settings::read();
+    return poll_agent_prompts(state, settings, project);
+}
+
+Result<std::uint64_t> poll_agent_prompts(state::AppState& state, storage::Settings& settings,
+                                         const std::string& project) {
     auto const agents = agents::enabled_agents(settings.json());
     auto const folder = TRY(state::repo_for_project(state, settings, project));
     if (agents.empty())

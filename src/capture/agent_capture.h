@@ -2,6 +2,7 @@
 
 #include "platform/result.h"
 #include "state/app_state.h"
+#include "storage/settings_value.h"
 
 #include <cstdint>
 #include <string>
@@ -17,5 +18,9 @@ namespace quietpad::capture {
 /// written, and are not offered again). Blocking.
 [[nodiscard]] Result<std::uint64_t> poll_agent_prompts(state::AppState& state,
                                                        const std::string& project);
+
+/// `poll_agent_prompts` with the settings read already, for a round over several projects.
+[[nodiscard]] Result<std::uint64_t>
+poll_agent_prompts(state::AppState& state, storage::Settings& settings, const std::string& project);
 
 } // namespace quietpad::capture

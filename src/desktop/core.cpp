@@ -12,6 +12,7 @@
 #include "storage/data_root.h"
 #include "storage/projects.h"
 #include "storage/settings.h"
+#include "storage/settings_value.h"
 #include "watcher/entry_announcer.h"
 #include "watcher/index_watch.h"
 #include "watcher/project_watcher.h"
@@ -180,11 +181,13 @@ bool Core::run_in_background() const {
 std::uint64_t Core::poll_agents() {
     auto const folders = m_app.state.watched_folders.with([](const auto& list) { return list; });
     std::uint64_t logged = 0;
+    // One reading of the settings serves the whole round.
+    auto settings = storage::Settings::read();
     for (auto const& folder : folders) {
-        auto const project = storage::project_name(folder);
+        auto const project = settings.project_name(folder);
         if (!project)
             continue;
-        if (auto const n = capture::poll_agent_prompts(m_app.state, *project))
+        if (auto const n = capture::poll_agent_prompts(m_app.state, settings, *project))
             logged += *n;
     }
     return logged;
