@@ -97,14 +97,14 @@ ToolOutput list_projects_tool() {
     return out;
 }
 
-ToolOutput search_log_tool(const Json& arguments) {
+ToolOutput search_log_tool(const Json& arguments, ToolContext& context) {
     auto const project = TRY(project_of(arguments));
     std::string const query = text_argument(arguments, "query").value_or("");
     if (platform::trim(query).empty())
         return fail("The query is blank: give a word or phrase to look for");
     auto const limit =
         static_cast<std::size_t>(integer_argument(arguments, "limit", kDefaultSearchLimit));
-    auto const hits = TRY(log::search(project.name, query));
+    auto const hits = TRY(context.searcher.search(project.name, query));
     if (hits.empty())
         return "No entries in project " + project.name + " match \"" + query + "\".";
 

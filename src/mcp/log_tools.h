@@ -10,7 +10,7 @@ ToolOutput list_projects_tool();
 
 /// "search_log" {query, project?, limit?}: the hits as markdown, newest first, at most `limit`
 /// (20 when left out). Fails with the project's error or "The query is blank".
-ToolOutput search_log_tool(const Json& arguments);
+ToolOutput search_log_tool(const Json& arguments, ToolContext& context);
 
 /// "read_log" {project?, date?, session?}: the day's entries (or one session's) as markdown, in
 /// the order they were written (oldest first).

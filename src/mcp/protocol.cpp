@@ -57,7 +57,7 @@ Answer list_tools() {
     return OrderedJson{{"tools", std::move(tools)}};
 }
 
-Answer call_tool(const Json& params, const ai::CancelFlag& cancelled) {
+Answer call_tool(const Json& params, const ai::CancelFlag& cancelled, ToolContext& context) {
     auto const name = params.find("name");
     if (name == params.end() || !name->is_string())
         return std::unexpected(RpcError{kInvalidParams, "tools/call needs the tool's \"name\""});
@@ -76,7 +76,7 @@ Answer call_tool(const Json& params, const ai::CancelFlag& cancelled) {
     {
         // A model call the tool makes on this thread gives up when the client cancels.
         ai::CancelScope const scope(cancelled);
-        output = tool->run(arguments);
+        output = tool->run(arguments, context);
     }
     std::string text = *output ? std::move(**output) : std::move(output->error());
     // Whatever an agent is handed has its secrets replaced, also those of entries written by
@@ -236,9 +236,10 @@ Incoming read_line(std::string_view line) {
     }
 }
 
-std::string answer_tool_call(const Json& id, const Json& params, const ai::CancelFlag& cancelled) {
+std::string answer_tool_call(const Json& id, const Json& params, const ai::CancelFlag& cancelled,
+                             ToolContext& context) {
     try {
-        auto const answer = call_tool(params, cancelled);
+        auto const answer = call_tool(params, cancelled, context);
         if (!answer)
             return compact_json(error_response(id, answer.error().code, answer.error().message));
         return compact_json(result_response(id, *answer));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/call_options.h"
+#include "mcp/tool_table.h"
 #include "platform/json.h"
 #include "platform/version.h"
 
@@ -62,7 +63,8 @@ Incoming read_line(std::string_view line);
 /// reply_limit.h) as a result, the tool's own failure as a result with "isError": true, bad
 /// arguments as an invalid-params error. A model call the tool makes gives up when `cancelled`
 /// becomes true. Never throws.
-std::string answer_tool_call(const Json& id, const Json& params, const ai::CancelFlag& cancelled);
+std::string answer_tool_call(const Json& id, const Json& params, const ai::CancelFlag& cancelled,
+                             ToolContext& context);
 
 /// The answer to a tools/call refused because `max_waiting` calls wait already.
 std::string busy_answer(const Json& id, std::size_t max_waiting);

@@ -48,7 +48,7 @@ Tool report_tool_entry() {
                             {"required", {"range"}},
                             {"additionalProperties", false}},
                 Effect::ReadOnly,
-                report_tool};
+                without_context<report_tool>};
 }
 
 } // namespace quietpad::mcp

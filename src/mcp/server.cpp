@@ -26,6 +26,9 @@ Result<void> serve(int in, int out) {
     std::unique_ptr<log::BackgroundBuild> build;
     if (auto const root = storage::data_root())
         build = log::BackgroundBuild::start(*root);
+    // One searcher for the whole session keeps the index open between searches.
+    log::Searcher searcher;
+    ToolContext context{searcher};
     LineReader reader(in);
     LineWriter writer(out);
     RequestPool pool(kWorkers, kMaxWaiting, [&writer](std::string answer) {
@@ -60,11 +63,11 @@ Result<void> serve(int in, int out) {
             break;
         case Incoming::Kind::Call: {
             std::string key = compact_json(incoming.id);
-            bool const queued =
-                pool.submit(std::move(key), [id = incoming.id, params = std::move(incoming.params)](
-                                                const ai::CancelFlag& cancelled) {
+            bool const queued = pool.submit(
+                std::move(key), [&context, id = incoming.id, params = std::move(incoming.params)](
+                                    const ai::CancelFlag& cancelled) {
                     log::BuildHold const busy;
-                    return answer_tool_call(id, params, cancelled);
+                    return answer_tool_call(id, params, cancelled, context);
                 });
             if (!queued)
                 (void)writer.write(busy_answer(incoming.id, kMaxWaiting));

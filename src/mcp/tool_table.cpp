@@ -48,7 +48,7 @@ std::vector<Tool> make_table() {
              "other tools take as \"project\") and its folder, and which one the tools use when "
              "\"project\" is left out.",
              object_schema(OrderedJson::object(), {}), Effect::ReadOnly,
-             [](const Json&) { return list_projects_tool(); }});
+             [](const Json&, ToolContext&) { return list_projects_tool(); }});
     tools.push_back(Tool{
         "search_log", "Search the developer log",
         "Searches the project's developer log (what was committed, which commands failed, which "
@@ -78,7 +78,7 @@ std::vector<Tool> make_table() {
                        {"session", text_property("One session of the day, such as "
                                                  "\"session-01\" (default: all of them).")}},
                       {}),
-        Effect::ReadOnly, read_log_tool});
+        Effect::ReadOnly, without_context<read_log_tool>});
     tools.push_back(report_tool_entry());
     tools.push_back(
         Tool{"add_note", "Add a note to the developer log",
@@ -89,12 +89,13 @@ std::vector<Tool> make_table() {
              object_schema({{"note", required_text("What to record, in a sentence or a few.")},
                             {"project", project_property()}},
                            {"note"}),
-             Effect::Adds, add_note_tool});
+             Effect::Adds, without_context<add_note_tool>});
     tools.push_back(Tool{
         "list_tasks", "List the task board",
         "Lists the cards of the project's task board by column (todo, doing, done), each with its "
         "id, tag, title and description.",
-        object_schema({{"project", project_property()}}, {}), Effect::ReadOnly, list_tasks_tool});
+        object_schema({{"project", project_property()}}, {}), Effect::ReadOnly,
+        without_context<list_tasks_tool>});
     tools.push_back(
         Tool{"create_task", "Create a task card",
              "Adds a card to the \"todo\" column of the project's task board. Answers the new card "
@@ -105,7 +106,7 @@ std::vector<Tool> make_table() {
                                                   "\"chore\" or \"feature\".")},
                             {"project", project_property()}},
                            {"title"}),
-             Effect::Adds, create_task_tool});
+             Effect::Adds, without_context<create_task_tool>});
     tools.push_back(
         Tool{"move_task", "Move a task card",
              "Moves a card of the project's task board to another column: \"todo\", \"doing\" (in "
@@ -114,7 +115,7 @@ std::vector<Tool> make_table() {
                             {"column", column_property("The column to move the card to.")},
                             {"project", project_property()}},
                            {"id", "column"}),
-             Effect::Sets, move_task_tool});
+             Effect::Sets, without_context<move_task_tool>});
     tools.push_back(
         Tool{"update_task", "Edit a task card",
              "Changes the title, description or tag of a card of the project's task board; what is "
@@ -125,7 +126,7 @@ std::vector<Tool> make_table() {
                             {"tag", text_property("The new tag.")},
                             {"project", project_property()}},
                            {"id"}),
-             Effect::Overwrites, update_task_tool});
+             Effect::Overwrites, without_context<update_task_tool>});
     return tools;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log/search.h"
 #include "platform/json.h"
 #include "platform/result.h"
 
@@ -22,6 +23,11 @@ enum class Effect {
     Overwrites, ///< replaces what is there; a repeat with the same arguments changes nothing more
 };
 
+/// What a tool may use of the server that runs it: the log's index, kept open between calls.
+struct ToolContext {
+    log::Searcher& searcher;
+};
+
 /// One tool the server offers.
 struct Tool {
     std::string_view name;
@@ -29,8 +35,15 @@ struct Tool {
     std::string_view description; ///< written for the agent that chooses the tool
     OrderedJson input_schema;     ///< JSON Schema of the arguments, "type": "object"
     Effect effect = Effect::ReadOnly;
-    std::function<ToolOutput(const Json& arguments)> run; ///< called with checked arguments
+    /// Called with checked arguments.
+    std::function<ToolOutput(const Json& arguments, ToolContext& context)> run;
 };
+
+/// A tool body that needs nothing of the server, as a `Tool::run`.
+template <ToolOutput (*Body)(const Json&)>
+ToolOutput without_context(const Json& arguments, ToolContext&) {
+    return Body(arguments);
+}
 
 /// Every tool, in the order tools/list shows them.
 const std::vector<Tool>& tool_table();

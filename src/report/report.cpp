@@ -150,8 +150,8 @@ Result<std::vector<std::string>> known_projects() {
     return known_projects(settings);
 }
 
-Result<Report> build_report_in(const fs::path& root, const std::vector<std::string>& projects,
-                               const DayRange& range, const TimeRule& rule) {
+Result<Report> gather_report(const fs::path& root, const std::vector<std::string>& projects,
+                             const DayRange& range, const TimeRule& rule) {
     Report report{range, rule, {}};
     for (auto const& project : projects)
         report.projects.push_back(TRY(gather(root, project, range, rule)));
@@ -174,7 +174,7 @@ Result<Report> build_report(const ReportRequest& request) {
         projects = known;
     TimeRule const rule{minutes(settings.report_gap_minutes()),
                         minutes(settings.report_lead_in_minutes())};
-    return build_report_in(TRY(settings.data_root()), projects, range, rule);
+    return gather_report(TRY(settings.data_root()), projects, range, rule);
 }
 
 } // namespace quietpad::report

@@ -78,9 +78,10 @@ struct ReportRequest {
 /// project: …" or the file system's text.
 [[nodiscard]] Result<Report> build_report(const ReportRequest& request);
 
-/// The same over a given data root, project list and rule, without reading the settings.
-[[nodiscard]] Result<Report> build_report_in(const std::filesystem::path& root,
-                                             const std::vector<std::string>& projects,
-                                             const DayRange& range, const TimeRule& rule);
+/// The report of `projects` over `range` under the data root `root`, timed by `rule`: what
+/// `build_report` answers once it has read the settings.
+[[nodiscard]] Result<Report> gather_report(const std::filesystem::path& root,
+                                           const std::vector<std::string>& projects,
+                                           const DayRange& range, const TimeRule& rule);
 
 } // namespace quietpad::report
