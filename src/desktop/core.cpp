@@ -7,6 +7,7 @@
 #include "log/index.h"
 #include "log/search.h"
 #include "log/watch_link.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "storage/config.h"
 #include "storage/data_root.h"
@@ -31,13 +32,6 @@ namespace quietpad::desktop {
 namespace fs = std::filesystem;
 
 namespace {
-
-void print_line(const std::string& line) {
-    // One write, so that lines of other threads never land inside this one.
-    std::string const text = line + "\n";
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-}
 
 // Under test automation (QUIETPAD_AUTOMATION=1) a search first waits at the FIFO that
 // QUIETPAD_TEST_SEARCH_GATE names until its writer has come and gone, so that a window test can
@@ -131,11 +125,11 @@ Result<void> Core::start() {
     auto folders = storage::load_watched_folders();
     m_app.state.watched_folders.with([&](auto& list) { list = folders; });
     for (auto const& problem : capture::refresh_installed_integrations(folders))
-        print_line("Quietpad: " + problem);
+        platform::print_line("Quietpad: " + problem);
 
     auto started = watcher::start(m_app);
     if (!started)
-        print_line("Quietpad: auto-start watching skipped: " + started.error());
+        platform::print_line("Quietpad: auto-start watching skipped: " + started.error());
     announce_new_entries();
     watch_for_index();
     // The core alone polls the agents' logs, window or no window; the entries it writes reach the
@@ -196,8 +190,9 @@ std::uint64_t Core::poll_agents() {
 void Core::announce_new_entries() {
     auto announcing = m_parts->announcer.restart();
     if (!announcing)
-        print_line("Quietpad: entries written by other programs are not shown as they come: " +
-                   announcing.error());
+        platform::print_line(
+            "Quietpad: entries written by other programs are not shown as they come: " +
+            announcing.error());
 }
 
 void Core::watch_for_index() {

@@ -1,4 +1,5 @@
 #include "modes/modes.h"
+#include "platform/console.h"
 #include "platform/paths.h"
 #include "platform/shared_library.h"
 
@@ -33,9 +34,7 @@ bool has_graphical_session() {
 }
 
 int report(const std::string& text) {
-    std::string line = "Quietpad: " + text + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    platform::print_line("Quietpad: " + text);
     return 1;
 }
 

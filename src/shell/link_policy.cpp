@@ -1,6 +1,6 @@
 #include "shell/link_policy.h"
 
-#include "shell/print_line.h"
+#include "platform/console.h"
 #include "shell/schemes.h"
 
 #include <string>
@@ -18,7 +18,7 @@ void open_outside(const char* uri) {
             continue;
         GError* error = nullptr;
         if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
-            print_line(std::string("Quietpad: cannot open link: ") + error->message);
+            platform::print_line(std::string("Quietpad: cannot open link: ") + error->message);
             g_clear_error(&error);
         }
         return;

@@ -1,10 +1,10 @@
 #include "shell/page_host.h"
 
+#include "platform/console.h"
 #include "platform/version.h"
 #include "shell/folder_picker.h"
 #include "shell/link_policy.h"
 #include "shell/memory_release.h"
-#include "shell/print_line.h"
 #include "shell/web_page.h"
 
 #include <cstdlib>
@@ -156,7 +156,7 @@ void PageHost::forget() {
 void PageHost::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
     if (event != WEBKIT_LOAD_FINISHED)
         return;
-    print_line("Quietpad: page loaded");
+    platform::print_line("Quietpad: page loaded");
     g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_load_changed), self);
 }
 

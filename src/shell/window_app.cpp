@@ -1,8 +1,8 @@
 #include "shell/window_app.h"
 
+#include "platform/console.h"
 #include "shell/folder_picker.h"
 #include "shell/main_thread.h"
-#include "shell/print_line.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -77,7 +77,7 @@ void WindowApp::install_facilities() {
 
 int WindowApp::run(const char* program) {
     if (auto problem = missing_session_bus()) {
-        print_line(*problem);
+        platform::print_line(*problem);
         return 1;
     }
     // Test automation runs many instances side by side; each must stay on its own.
@@ -108,7 +108,7 @@ void WindowApp::on_activate(GApplication* app, gpointer self) {
     window_app->create_window();
     auto ready = window_app->setup();
     if (!ready) {
-        print_line("Quietpad: " + ready.error());
+        platform::print_line("Quietpad: " + ready.error());
         window_app->m_status = 1;
         g_application_quit(app);
     }
@@ -120,7 +120,7 @@ tray::Actions WindowApp::tray_actions() {
     actions.start_watching = [this] {
         auto started = m_core->start_watching();
         if (!started)
-            print_line("Quietpad: start watching failed: " + started.error());
+            platform::print_line("Quietpad: start watching failed: " + started.error());
     };
     actions.stop_watching = [this] { m_core->stop_watching(); };
     actions.quit = [this] { g_application_quit(G_APPLICATION(m_gtk_app.get())); };
@@ -178,7 +178,8 @@ gboolean WindowApp::on_delete(GtkWidget* window, GdkEvent*, gpointer self) {
 
 void WindowApp::tell_about_background() {
     m_told_about_background = true;
-    print_line(std::string("Quietpad: no tray shows the Quietpad icon; ") + kBackgroundNote);
+    platform::print_line(std::string("Quietpad: no tray shows the Quietpad icon; ") +
+                         kBackgroundNote);
     platform::GPtr<GNotification> note(g_notification_new(kBackgroundTitle));
     g_notification_set_body(note.get(), kBackgroundNote);
     g_notification_set_priority(note.get(), G_NOTIFICATION_PRIORITY_NORMAL);
