@@ -19,8 +19,9 @@ app_packages=(
 
 # Developing it.
 dev_packages=(
-  # the habit checks (npm brings ESLint and Ruff)
-  clang-format shellcheck
+  # the habit checks (npm brings ESLint and Ruff); clang-tidy 16, the first to read libstdc++
+  # 12's std::expected
+  clang-format clang-tidy-16 shellcheck
   # the compiler cache both test builds share, kept between runs and clones
   ccache
   # tests

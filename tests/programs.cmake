@@ -15,6 +15,7 @@ set(qtpd_test_programs
   "NPM npm npm"
   "PYTHON3 python3 python3"
   "CLANG_FORMAT clang-format clang-format"
+  "CLANG_TIDY clang-tidy-16 clang-tidy-16"
   "SHELLCHECK shellcheck shellcheck"
   "RIPGREP rg ripgrep"
   "HYPERFINE hyperfine hyperfine"

@@ -35,8 +35,11 @@ std::vector<std::string> enabled_in(const Json& config) {
         return ids;
     }
     for (auto const& id : *it) {
-        if (id.is_string() && std::find(ids.begin(), ids.end(), id) == ids.end())
-            ids.push_back(id.get<std::string>());
+        if (!id.is_string())
+            continue;
+        auto const& name = id.get_ref<const std::string&>();
+        if (std::find(ids.begin(), ids.end(), name) == ids.end())
+            ids.push_back(name);
     }
     return ids;
 }

@@ -85,7 +85,7 @@ protected:
         if (source && *source != "typed" && *source != "sdk")
             return user;
         // Marked typed, but in a shape not read here: a later version's.
-        Record const unplaced{source ? RecordKind::unknown : RecordKind::user, {}, user.id};
+        Record unplaced{source ? RecordKind::unknown : RecordKind::user, {}, user.id};
         if (const Json* origin = storage::object_member(line, "origin");
             origin && storage::string_member(*origin, "kind").value_or("human") != "human")
             return user;

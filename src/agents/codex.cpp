@@ -34,10 +34,11 @@ std::vector<std::string> day_folders(const fs::path& sessions, const std::string
         if (year < from_year)
             continue;
         for (auto const& month : sorted(folder_names(sessions / year), 2)) {
-            if (year + "/" + month < from_month)
+            std::string const year_month = std::string(year).append("/").append(month);
+            if (year_month < from_month)
                 continue;
             for (auto const& day : sorted(folder_names(sessions / year / month), 2)) {
-                std::string const date = year + "/" + month + "/" + day;
+                std::string const date = std::string(year_month).append("/").append(day);
                 if (date >= from)
                     days.push_back(date);
             }
@@ -67,6 +68,75 @@ Placed place(const fs::path& log, const fs::path& folder) {
     if (source != payload->end() && source->is_object() && source->contains("subagent"))
         return Placed::theirs;
     return Placed::ours;
+}
+
+// The session's first line: the version of Codex that wrote the log and the session's id, which
+// tells the session's own thread from the threads it starts.
+void read_session_meta(const Json& payload, LogState& log) {
+    if (auto version = storage::string_member(payload, "cli_version"))
+        log.version = std::move(*version);
+    if (auto session = storage::string_member(payload, "id"))
+        log.mark = std::move(*session);
+}
+
+// The model's copy of a prompt: not read (the event is), but counted, so that a log whose prompt
+// events are of a shape not read here is noticed.
+Record model_copy(const Json& payload) {
+    if (storage::string_member(payload, "type") != "message" ||
+        storage::string_member(payload, "role") != "user")
+        return {};
+    auto const content = payload.find("content");
+    if (content == payload.end() || !content->is_array() || content->empty() ||
+        !content->front().is_object())
+        return {};
+    auto const text = storage::string_member(content->front(), "text").value_or("");
+    if (text.starts_with("<"))
+        return {};
+    return {RecordKind::unknown, {}, {}};
+}
+
+// A "user_message" event: the prompt as one text, the images listed beside it.
+Record user_message(const Json& payload) {
+    auto const message = storage::string_member(payload, "message").value_or("");
+    bool image = false;
+    for (const char* images : {"images", "local_images"}) {
+        auto const it = payload.find(images);
+        image = image || (it != payload.end() && it->is_array() && !it->empty());
+    }
+    if (auto prompt = typed(message, image))
+        return {RecordKind::prompt, std::move(*prompt), {}};
+    return {};
+}
+
+// An "item_completed" event holding a user message: the prompt in parts, text and images.
+Record completed_user_message(const Json& payload, const LogState& log) {
+    const Json* item = storage::object_member(payload, "item");
+    if (item == nullptr || storage::string_member(*item, "type") != "UserMessage")
+        return {};
+    // A thread of its own in the session (a review, a sub-agent): Codex wrote that prompt.
+    auto const thread = storage::string_member(payload, "thread_id");
+    if (thread && !log.mark.empty() && *thread != log.mark)
+        return {};
+    std::string text;
+    bool image = false;
+    auto const content = item->find("content");
+    if (content != item->end() && content->is_array()) {
+        for (auto const& part : *content) {
+            if (!part.is_object())
+                continue;
+            auto const part_type = storage::string_member(part, "type").value_or("");
+            if (part_type == "text") {
+                if (!text.empty())
+                    text += "\n";
+                text += storage::string_member(part, "text").value_or("");
+            } else if (part_type.find("image") != std::string::npos) {
+                image = true;
+            }
+        }
+    }
+    if (auto prompt = typed(text, image))
+        return {RecordKind::prompt, std::move(*prompt), {}};
+    return {};
 }
 
 class Codex final : public JsonlAgent {
@@ -136,69 +206,19 @@ protected:
         const Json* payload = storage::object_member(line, "payload");
         if (!type || payload == nullptr)
             return {};
-        auto const kind = storage::string_member(*payload, "type");
         if (*type == "session_meta") {
-            if (auto version = storage::string_member(*payload, "cli_version"))
-                log.version = std::move(*version);
-            if (auto session = storage::string_member(*payload, "id"))
-                log.mark = std::move(*session);
+            read_session_meta(*payload, log);
             return {};
         }
-        if (*type == "response_item") {
-            // The model's copy of a prompt: not read (the event is), but counted, so that a log
-            // whose prompt events are of a shape not read here is noticed.
-            if (kind != "message" || storage::string_member(*payload, "role") != "user")
-                return {};
-            auto const content = payload->find("content");
-            if (content == payload->end() || !content->is_array() || content->empty() ||
-                !content->front().is_object())
-                return {};
-            auto const text = storage::string_member(content->front(), "text").value_or("");
-            if (text.starts_with("<"))
-                return {};
-            return {RecordKind::unknown, {}, {}};
-        }
+        if (*type == "response_item")
+            return model_copy(*payload);
         if (*type != "event_msg")
             return {};
-        if (kind == "user_message") {
-            auto const message = storage::string_member(*payload, "message").value_or("");
-            bool image = false;
-            for (const char* images : {"images", "local_images"}) {
-                auto const it = payload->find(images);
-                image = image || (it != payload->end() && it->is_array() && !it->empty());
-            }
-            if (auto prompt = typed(message, image))
-                return {RecordKind::prompt, std::move(*prompt), {}};
-            return {};
-        }
-        if (kind != "item_completed")
-            return {};
-        const Json* item = storage::object_member(*payload, "item");
-        if (item == nullptr || storage::string_member(*item, "type") != "UserMessage")
-            return {};
-        // A thread of its own in the session (a review, a sub-agent): Codex wrote that prompt.
-        auto const thread = storage::string_member(*payload, "thread_id");
-        if (thread && !log.mark.empty() && *thread != log.mark)
-            return {};
-        std::string text;
-        bool image = false;
-        auto const content = item->find("content");
-        if (content != item->end() && content->is_array()) {
-            for (auto const& part : *content) {
-                if (!part.is_object())
-                    continue;
-                auto const part_type = storage::string_member(part, "type").value_or("");
-                if (part_type == "text") {
-                    if (!text.empty())
-                        text += "\n";
-                    text += storage::string_member(part, "text").value_or("");
-                } else if (part_type.find("image") != std::string::npos) {
-                    image = true;
-                }
-            }
-        }
-        if (auto prompt = typed(text, image))
-            return {RecordKind::prompt, std::move(*prompt), {}};
+        auto const kind = storage::string_member(*payload, "type");
+        if (kind == "user_message")
+            return user_message(*payload);
+        if (kind == "item_completed")
+            return completed_user_message(*payload, log);
         return {};
     }
 };

@@ -46,7 +46,7 @@ protected:
         if (auto const provenance = storage::string_member(line, "provenance");
             provenance && *provenance != "real_user")
             return user;
-        Record const unplaced{RecordKind::unknown, {}, user.id};
+        Record unplaced{RecordKind::unknown, {}, user.id};
         const Json* message = storage::object_member(line, "message");
         if (message == nullptr)
             return unplaced;

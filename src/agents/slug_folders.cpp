@@ -35,43 +35,23 @@ std::vector<fs::path> logs_in(const fs::path& sessions) {
     return logs;
 }
 
-} // namespace
-
-void find_slug_sessions(const fs::path& root, const fs::path& inner, const fs::path& folder,
-                        AgentState& state) {
-    auto const root_stamp = stamp_of(root);
-    if (!root_stamp)
-        return;
-    std::string const slug = folder_slug(folder);
-
-    // The session folders whose slug is the project's or extends it ("s:" + name, its time when
-    // listed last). A new one appears in the root.
+/// The session folders whose slug is the project's or extends it ("s:" + name, its time when
+/// listed last). A new one appears in the root, so the root is listed only when it changed.
+void note_slug_folders(const fs::path& root, std::int64_t root_mtime, const std::string& slug,
+                       AgentState& state) {
     auto& root_time = state.folders["root"];
-    if (root_time != root_stamp->mtime || !state.started) {
-        root_time = root_stamp->mtime;
-        for (auto const& name : folder_names(root)) {
-            if (name == slug ||
-                (name.size() > slug.size() && name.starts_with(slug) && name[slug.size()] == '-'))
-                state.folders.try_emplace("s:" + name, 0);
-        }
+    if (root_time == root_mtime && state.started)
+        return;
+    root_time = root_mtime;
+    for (auto const& name : folder_names(root)) {
+        if (name == slug ||
+            (name.size() > slug.size() && name.starts_with(slug) && name[slug.size()] == '-'))
+            state.folders.try_emplace("s:" + name, 0);
     }
+}
 
-    // A session log is the project's when it names a working folder inside it, or names none
-    // and lies in the folder of the project's own slug. Logs elsewhere that name none yet
-    // ("?:" + path) are asked again; those of another folder of the same slug are remembered
-    // ("x:" + path).
-    auto place = [&](const fs::path& log) {
-        auto const cwd = session_cwd(log);
-        bool const exact = log.parent_path() == (inner.empty() ? root / slug : root / slug / inner);
-        if (!cwd && exact)
-            state.logs.try_emplace(log.native()); // the agent's own folder for the project
-        else if (!cwd)
-            state.folders["?:" + log.native()] = 0;
-        else if (platform::is_within(fs::path(*cwd), folder))
-            state.logs.try_emplace(log.native());
-        else
-            state.folders["x:" + log.native()] = 0;
-    };
+/// The logs met before that named no working folder yet ("?:" + path), taken out of the state.
+std::vector<fs::path> take_unplaced(AgentState& state) {
     std::vector<fs::path> unplaced;
     for (auto it = state.folders.begin(); it != state.folders.end();) {
         if (it->first.starts_with("?:")) {
@@ -81,11 +61,12 @@ void find_slug_sessions(const fs::path& root, const fs::path& inner, const fs::p
             ++it;
         }
     }
-    for (auto const& log : unplaced) {
-        if (stamp_of(log))
-            place(log);
-    }
+    return unplaced;
+}
 
+/// The noted session folders that changed since they were last looked at; their times noted.
+std::vector<fs::path> changed_session_folders(const fs::path& root, const fs::path& inner,
+                                              AgentState& state) {
     std::vector<fs::path> changed;
     for (auto& [key, time] : state.folders) {
         if (!key.starts_with("s:"))
@@ -98,10 +79,41 @@ void find_slug_sessions(const fs::path& root, const fs::path& inner, const fs::p
         time = stamp->mtime;
         changed.push_back(sessions);
     }
-    for (auto const& sessions : changed) {
+    return changed;
+}
+
+/// A session log is the project's when it names a working folder inside it, or names none and
+/// lies in `own`, the folder of the project's own slug. Logs elsewhere that name none yet
+/// ("?:" + path) are asked again; those of another folder of the same slug are remembered
+/// ("x:" + path).
+void place(const fs::path& log, const fs::path& own, const fs::path& folder, AgentState& state) {
+    auto const cwd = session_cwd(log);
+    bool const ours = cwd ? platform::is_within(fs::path(*cwd), folder) : log.parent_path() == own;
+    if (ours)
+        state.logs.try_emplace(log.native());
+    else
+        state.folders[(cwd ? "x:" : "?:") + log.native()] = 0;
+}
+
+} // namespace
+
+void find_slug_sessions(const fs::path& root, const fs::path& inner, const fs::path& folder,
+                        AgentState& state) {
+    auto const root_stamp = stamp_of(root);
+    if (!root_stamp)
+        return;
+    std::string const slug = folder_slug(folder);
+    note_slug_folders(root, root_stamp->mtime, slug, state);
+
+    fs::path const own = inner.empty() ? root / slug : root / slug / inner;
+    for (auto const& log : take_unplaced(state)) {
+        if (stamp_of(log))
+            place(log, own, folder, state);
+    }
+    for (auto const& sessions : changed_session_folders(root, inner, state)) {
         for (auto const& log : logs_in(sessions)) {
             if (!state.logs.contains(log.native()) && !state.folders.contains("x:" + log.native()))
-                place(log);
+                place(log, own, folder, state);
         }
     }
 }

@@ -102,6 +102,7 @@ std::string render_facts(const CaptureFacts& facts) {
         blocks.push_back(join(lines, "  \n"));
     if (!facts.files.empty()) {
         std::vector<std::string> items;
+        items.reserve(facts.files.size());
         for (auto const& file : facts.files)
             items.push_back("- " + code_span(file.path) + " (" + counts(file) + ")");
         blocks.push_back(facts.uncommitted ? "**Files changed, not committed:**"

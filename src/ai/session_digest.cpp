@@ -79,50 +79,47 @@ std::string inline_code(std::string_view text) {
     return fence + " " + flat + " " + fence;
 }
 
-} // namespace
+/// A failing command: how often it failed and its exit statuses, each once, in order of first
+/// appearance.
+struct Failures {
+    std::size_t count = 0;
+    std::vector<std::string> statuses;
+};
 
-std::string session_digest(const std::vector<DigestEntry>& entries,
-                           std::optional<std::string_view> reason, std::string_view heading) {
-    std::vector<Parsed> parsed;
-    parsed.reserve(entries.size());
-    for (auto const& entry : entries)
-        parsed.push_back(parse(entry.text));
-
-    std::string out = "# " + std::string(heading) + "\n\n";
-    if (reason)
-        out += "Compiled without the model: " + std::string(*reason) + "\n\n";
-    out += std::to_string(entries.size()) + (entries.size() == 1 ? " entry." : " entries.");
-
+/// The entries sorted into the digest's sections: commits, failing commands in order of first
+/// failure, and notes; a browser error is in none of them.
+struct Sections {
     std::vector<std::string> commits;
     std::vector<std::string> notes;
-    // Failing commands in order of first failure, each with how often it failed.
     std::vector<std::string> command_order;
-    std::map<std::string, std::pair<std::size_t, std::vector<std::string>>> failures;
+    std::map<std::string, Failures> failures;
+};
+
+Sections sort_into_sections(const std::vector<Parsed>& parsed) {
+    Sections out;
     for (auto const& entry : parsed) {
         if (entry.commit) {
-            commits.push_back("- `" + *entry.commit + "` " + entry.title);
+            out.commits.push_back("- `" + *entry.commit + "` " + entry.title);
         } else if (entry.command) {
-            auto& [count, statuses] = failures[*entry.command];
+            auto& [count, statuses] = out.failures[*entry.command];
             if (count++ == 0)
-                command_order.push_back(*entry.command);
+                out.command_order.push_back(*entry.command);
             if (entry.exit_status &&
                 std::find(statuses.begin(), statuses.end(), *entry.exit_status) == statuses.end())
                 statuses.push_back(*entry.exit_status);
         } else if (!entry.page) {
-            notes.push_back("- " + entry.title);
+            out.notes.push_back("- " + entry.title);
         }
     }
-    auto section = [&](std::string_view heading, const std::vector<std::string>& lines) {
-        if (lines.empty())
-            return;
-        out += "\n\n## " + std::string(heading) + "\n";
-        for (auto const& line : lines)
-            out += "\n" + line;
-    };
-    section("Commits", commits);
-    std::vector<std::string> command_lines;
-    for (auto const& command : command_order) {
-        auto const& [count, statuses] = failures[command];
+    return out;
+}
+
+/// One line per failing command: how often it failed and with which exit statuses.
+std::vector<std::string> failing_command_lines(const Sections& sections) {
+    std::vector<std::string> lines;
+    lines.reserve(sections.command_order.size());
+    for (auto const& command : sections.command_order) {
+        auto const& [count, statuses] = sections.failures.at(command);
         std::string line = "- " + inline_code(command) + " failed " +
                            (count == 1 ? std::string("once") : std::to_string(count) + " times");
         if (!statuses.empty()) {
@@ -131,12 +128,24 @@ std::string session_digest(const std::vector<DigestEntry>& entries,
                 line += (i ? ", " : "") + statuses[i];
             line += ")";
         }
-        command_lines.push_back(std::move(line));
+        lines.push_back(std::move(line));
     }
-    section("Failing commands", command_lines);
-    section("Notes", notes);
+    return lines;
+}
 
-    // Every entry in full, grouped by tag in the order the tags first appear.
+/// A section of list lines under its heading; nothing when it has no line.
+void append_section(std::string& out, std::string_view heading,
+                    const std::vector<std::string>& lines) {
+    if (lines.empty())
+        return;
+    out += "\n\n## " + std::string(heading) + "\n";
+    for (auto const& line : lines)
+        out += "\n" + line;
+}
+
+/// Every entry in full, grouped by tag in the order the tags first appear.
+void append_entries_by_tag(std::string& out, const std::vector<DigestEntry>& entries,
+                           const std::vector<Parsed>& parsed) {
     std::vector<std::string> tags;
     for (auto const& entry : entries)
         if (std::find(tags.begin(), tags.end(), entry.tag) == tags.end())
@@ -151,6 +160,27 @@ std::string session_digest(const std::vector<DigestEntry>& entries,
                 out += "\n\n" + parsed[i].body;
         }
     }
+}
+
+} // namespace
+
+std::string session_digest(const std::vector<DigestEntry>& entries,
+                           std::optional<std::string_view> reason, std::string_view heading) {
+    std::vector<Parsed> parsed;
+    parsed.reserve(entries.size());
+    for (auto const& entry : entries)
+        parsed.push_back(parse(entry.text));
+
+    std::string out = "# " + std::string(heading) + "\n\n";
+    if (reason)
+        out += "Compiled without the model: " + std::string(*reason) + "\n\n";
+    out += std::to_string(entries.size()) + (entries.size() == 1 ? " entry." : " entries.");
+
+    Sections const sections = sort_into_sections(parsed);
+    append_section(out, "Commits", sections.commits);
+    append_section(out, "Failing commands", failing_command_lines(sections));
+    append_section(out, "Notes", sections.notes);
+    append_entries_by_tag(out, entries, parsed);
     return out;
 }
 

@@ -50,6 +50,11 @@ struct RefreshPace {
     std::size_t most_days = std::numeric_limits<std::size_t>::max();
     const std::atomic<bool>* stopped = nullptr;
     std::function<std::optional<WatchAnswer>(const fs::path& root, const WatchQuestion&)> ask_watch;
+
+    /// Whether `stopped` is set.
+    bool is_stopped() const { return stopped && stopped->load(std::memory_order_relaxed); }
+    /// Whether to read the next batch of days: not stopped, and `go_on` (when set) agrees.
+    bool keep_going() const { return !is_stopped() && (!go_on || go_on()); }
 };
 
 class LogIndex {

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -16,7 +17,10 @@
 namespace quietpad::platform {
 
 std::string errno_text(int err) {
-    return std::strerror(err);
+    // strerror may answer in a buffer every thread shares. The GNU strerror_r answers in the
+    // caller's buffer, or in its own table of constant texts, which it returns instead.
+    std::array<char, 256> buffer{};
+    return ::strerror_r(err, buffer.data(), buffer.size());
 }
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {

@@ -4,10 +4,19 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quietpad::platform {
+namespace {
+
+std::int64_t nanoseconds(const timespec& time) {
+    return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+}
+
+} // namespace
 
 Result<Folder> Folder::open(const fs::path& path) {
     DIR* const dir = ::opendir(path.c_str());
@@ -47,6 +56,31 @@ Result<std::string_view> Folder::read_file_into(const char* name, std::string& b
     if (fd < 0)
         return fail(errno_text(errno));
     return read_fd_into(UniqueFd(fd), buffer);
+}
+
+std::optional<FileStatus> Folder::status(const char* name) const {
+    struct stat st {};
+    if (::fstatat(::dirfd(m_dir), name, &st, 0) != 0)
+        return std::nullopt;
+    return FileStatus{static_cast<std::uint64_t>(st.st_ino), nanoseconds(st.st_mtim),
+                      nanoseconds(st.st_ctim), static_cast<std::int64_t>(st.st_size),
+                      S_ISDIR(st.st_mode)};
+}
+
+Result<Folder> Folder::open_folder(const char* name) const {
+    int fd;
+    do {
+        fd = ::openat(::dirfd(m_dir), name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return fail(errno_text(errno));
+    DIR* const dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        int const err = errno;
+        ::close(fd);
+        return fail(errno_text(err));
+    }
+    return Folder(dir);
 }
 
 } // namespace quietpad::platform

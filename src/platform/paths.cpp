@@ -3,12 +3,18 @@
 #include "platform/files.h"
 #include "platform/utf8.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace quietpad::platform {
 namespace {
+
+// The most room given to one entry of the password database (a line of /etc/passwd, or a
+// directory service's answer): far more than any real one needs.
+constexpr std::size_t kMostAccountBytes = std::size_t{1} << 20;
 
 std::optional<std::string> env(const char* name) {
     const char* value = std::getenv(name);
@@ -58,12 +64,29 @@ std::optional<fs::path> user_dir_from_file(const fs::path& file, std::string_vie
 
 } // namespace
 
+std::optional<UserAccount> user_account() {
+    // getpwuid answers in storage every thread shares; getpwuid_r in the caller's, grown until
+    // the entry fits.
+    long const suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024);
+    passwd entry{};
+    passwd* found = nullptr;
+    int rc = 0;
+    while ((rc = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)) ==
+               ERANGE &&
+           buffer.size() < kMostAccountBytes)
+        buffer.resize(buffer.size() * 2);
+    if (rc != 0 || found == nullptr)
+        return std::nullopt;
+    auto const text = [](const char* field) { return std::string(field ? field : ""); };
+    return UserAccount{text(entry.pw_dir), text(entry.pw_shell)};
+}
+
 std::optional<fs::path> home_dir() {
     if (auto home = env("HOME"))
         return fs::path(*home);
-    if (const passwd* pw = ::getpwuid(::getuid());
-        pw != nullptr && pw->pw_dir != nullptr && *pw->pw_dir != '\0')
-        return fs::path(pw->pw_dir);
+    if (auto account = user_account(); account && !account->home.empty())
+        return fs::path(account->home);
     return std::nullopt;
 }
 

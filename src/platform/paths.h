@@ -10,6 +10,17 @@ namespace quietpad::platform {
 
 namespace fs = std::filesystem;
 
+/// The user's own entry in the password database: the home folder and the login shell, each
+/// empty when the entry leaves it empty.
+struct UserAccount {
+    std::string home;
+    std::string shell;
+};
+
+/// The entry of the user the process runs as, read safely from any thread; none when the
+/// database has no entry for it.
+std::optional<UserAccount> user_account();
+
 /// The user's home folder: $HOME, else the password database; none when neither answers.
 std::optional<fs::path> home_dir();
 

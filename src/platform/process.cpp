@@ -167,6 +167,7 @@ Result<ProcessOutput> run_process(const std::string& program, const std::vector<
     owned.push_back(program);
     owned.insert(owned.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(owned.size() + 1);
     for (auto& arg : owned)
         argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -73,8 +73,10 @@ void Pattern::scan(std::string_view subject, Encoding encoding, bool (*call)(voi
         // rc is one more than the highest group that took part; groups below it may be unset.
         if (rc >= 2 && ovector[2] != PCRE2_UNSET)
             match.first = Span{ovector[2], ovector[3]};
-        if (rc >= 2)
-            match.last = Span{ovector[2 * (rc - 1)], ovector[2 * (rc - 1) + 1]};
+        if (rc >= 2) {
+            std::size_t const last = 2 * static_cast<std::size_t>(rc - 1);
+            match.last = Span{ovector[last], ovector[last + 1]};
+        }
         bool const kept = call(context, match);
         if (kept && whole.end > whole.begin) {
             start = whole.end;

@@ -71,10 +71,11 @@ long whole_minutes(seconds value) {
     return static_cast<long>((value.count() + 30) / 60);
 }
 
-std::string section(const ProjectReport& project, const Report& report) {
+/// The project's time and counts: its active time (per day when there are several), its entries,
+/// and those whose time could not be read.
+std::string time_summary(const ProjectReport& project, const Report& report) {
     bool const many_days = report.range.days() > 1;
-    std::string out = "## " + project.name + "\n\n";
-    out += "Active time: " + duration_text(project.total_active());
+    std::string out = "Active time: " + duration_text(project.total_active());
     if (project.active.size() > 1 || (many_days && !project.active.empty())) {
         std::string days;
         for (auto const& [day, spent] : project.active)
@@ -90,42 +91,44 @@ std::string section(const ProjectReport& project, const Report& report) {
         out += "\n" + std::to_string(project.untimed.size()) +
                (project.untimed.size() == 1 ? " entry has" : " entries have") +
                " no readable time (edited by hand?): counted here, left out of the time.\n";
+    return out;
+}
 
-    if (!project.commits.empty()) {
-        out += "\n### Commits (" + std::to_string(project.commits.size()) + ")\n\n";
-        for (auto const& c : project.commits)
-            out += "- " + (many_days ? c.date.substr(5) + " " : "") + one_line(c.subject) + " (" +
-                   code(c.hash) + ")\n";
-    }
-    if (!project.failed_commands.empty()) {
-        out += "\n### Failed commands (" + std::to_string(project.failed_commands.size()) + ")\n\n";
-        for (auto const& c : project.failed_commands) {
-            out += "- " + code(one_line(c.command));
-            out += c.count == 1 ? " failed once" : " failed " + std::to_string(c.count) + " times";
-            if (!c.exit_status.empty())
-                out += " (exit " + c.exit_status + ")";
-            out += "\n";
-        }
-    }
-    if (!project.browser_errors.empty()) {
-        out += "\n### Browser errors (" + std::to_string(project.browser_errors.size()) + ")\n\n";
-        for (auto const& e : project.browser_errors) {
-            out += "- " + when(e, many_days) + one_line(e.text);
-            if (!e.page.empty())
-                out += " on " + code(e.page);
-            out += "\n";
-        }
-    }
-    if (!project.notes.empty()) {
-        out += "\n### Notes (" + std::to_string(project.notes.size()) + ")\n\n";
-        for (auto const& n : project.notes)
-            out += "- " + when(n, many_days) + one_line(n.text) + "\n";
-    }
-    if (!project.prompts.empty()) {
-        out += "\n### Agent prompts (" + std::to_string(project.prompts.size()) + ")\n\n";
-        for (auto const& p : project.prompts)
-            out += "- " + when(p, many_days) + one_line(p.text) + "\n";
-    }
+/// One list of a project's section, its heading counting its lines; nothing when empty.
+template <class Item, class Line>
+void append_list(std::string& out, std::string_view heading, const std::vector<Item>& items,
+                 Line&& line) {
+    if (items.empty())
+        return;
+    out += "\n### " + std::string(heading) + " (" + std::to_string(items.size()) + ")\n\n";
+    for (auto const& item : items)
+        out += "- " + line(item) + "\n";
+}
+
+std::string section(const ProjectReport& project, const Report& report) {
+    bool const many_days = report.range.days() > 1;
+    std::string out = "## " + project.name + "\n\n" + time_summary(project, report);
+    append_list(out, "Commits", project.commits, [&](const auto& c) {
+        return (many_days ? c.date.substr(5) + " " : "") + one_line(c.subject) + " (" +
+               code(c.hash) + ")";
+    });
+    append_list(out, "Failed commands", project.failed_commands, [](const auto& c) {
+        std::string line = code(one_line(c.command));
+        line += c.count == 1 ? " failed once" : " failed " + std::to_string(c.count) + " times";
+        if (!c.exit_status.empty())
+            line += " (exit " + c.exit_status + ")";
+        return line;
+    });
+    append_list(out, "Browser errors", project.browser_errors, [&](const auto& e) {
+        std::string line = when(e, many_days) + one_line(e.text);
+        if (!e.page.empty())
+            line += " on " + code(e.page);
+        return line;
+    });
+    append_list(out, "Notes", project.notes,
+                [&](const auto& n) { return when(n, many_days) + one_line(n.text); });
+    append_list(out, "Agent prompts", project.prompts,
+                [&](const auto& p) { return when(p, many_days) + one_line(p.text); });
     return out;
 }
 
