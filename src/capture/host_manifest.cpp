@@ -77,7 +77,7 @@ Result<std::vector<Browser>> supported_browsers(const fs::path& system_root) {
     // Chrome's family: the user data folder in the configuration folder, the manifests in its
     // NativeMessagingHosts; system-wide Chromium reads /etc/chromium, Chrome and Edge their
     // folders in /etc/opt (Brave's and Vivaldi's are not known).
-    auto chromium_family = [&](std::string_view id, std::string_view name, fs::path folder,
+    auto chromium_family = [&](std::string_view id, std::string_view name, const fs::path& folder,
                                fs::path system_dir, bool always, std::string_view snap,
                                std::string_view flatpak) {
         return Browser{id,
@@ -184,6 +184,7 @@ Result<std::vector<Browser>> install_targets() {
 Result<std::vector<fs::path>> native_host_manifest_paths() {
     auto const targets = TRY(install_targets());
     std::vector<fs::path> paths;
+    paths.reserve(targets.size());
     for (auto const& browser : targets)
         paths.push_back(user_manifest(browser));
     return paths;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace quietpad::capture {
@@ -52,9 +51,8 @@ std::optional<Shell> shell_of_path(std::string_view path) {
 std::optional<std::string> login_shell_path() {
     if (const char* shell = std::getenv("SHELL"); shell != nullptr && *shell != '\0')
         return std::string(shell);
-    if (const passwd* pw = ::getpwuid(::getuid());
-        pw != nullptr && pw->pw_shell != nullptr && *pw->pw_shell != '\0')
-        return std::string(pw->pw_shell);
+    if (auto const account = platform::user_account(); account && !account->shell.empty())
+        return account->shell;
     return std::nullopt;
 }
 

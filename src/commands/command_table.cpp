@@ -81,6 +81,9 @@ void add_session_commands(Table& t) {
             auto query = TRY(a.text("query"));
             return list(app.search ? app.search(project, query) : log::search(project, query));
         });
+}
+
+void add_entry_commands(Table& t) {
     add(t, "update_entry", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto project = TRY(a.text("project"));
         auto date = TRY(a.text("date"));
@@ -98,6 +101,9 @@ void add_session_commands(Table& t) {
         auto entry_id = TRY(a.text("entryId"));
         return done(delete_entry(project, date, session_id, entry_id));
     });
+}
+
+void add_session_file_commands(Table& t) {
     add(t, "delete_session", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto project = TRY(a.text("project"));
         auto date = TRY(a.text("date"));
@@ -220,6 +226,9 @@ void add_settings_commands(Table& t) {
         [](Application&, const Args&) -> Result<OrderedJson> {
             return OrderedJson(storage::settings::git_hook_enabled());
         });
+}
+
+void add_ai_commands(Table& t) {
     add(t, "get_ai_config", Runs::Inline, [](Application&, const Args&) -> Result<OrderedJson> {
         return ai::to_json(ai::load_ai_config());
     });
@@ -308,6 +317,9 @@ void add_task_commands(Table& t) {
         auto column = TRY(a.text("column"));
         return done(tasks::move_task(project, id, column, tasks::Source::Manual));
     });
+}
+
+void add_card_edit_commands(Table& t) {
     add(t, "update_task", Runs::Inline, [](Application&, const Args& a) -> Result<OrderedJson> {
         auto project = TRY(a.text("project"));
         auto id = TRY(a.text("id"));
@@ -394,6 +406,9 @@ void add_capture_commands(Table& t) {
     add(t, "list_shell_hooks", Runs::Inline, [](Application&, const Args&) -> Result<OrderedJson> {
         return to_json(list_shell_hooks());
     });
+}
+
+void add_host_commands(Table& t) {
     add(t, "is_native_host_installed", Runs::Inline,
         [](Application&, const Args&) -> Result<OrderedJson> {
             return OrderedJson(capture::is_native_host_installed());
@@ -434,12 +449,17 @@ void add_report_commands(Table& t) {
 Table make_table() {
     Table table;
     add_session_commands(table);
+    add_entry_commands(table);
+    add_session_file_commands(table);
     add_settings_commands(table);
+    add_ai_commands(table);
     add_privacy_commands(table);
     add_state_commands(table);
     add_task_commands(table);
+    add_card_edit_commands(table);
     add_watch_commands(table);
     add_capture_commands(table);
+    add_host_commands(table);
     add_report_commands(table);
     return table;
 }

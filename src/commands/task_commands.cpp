@@ -55,12 +55,32 @@ Result<std::vector<ProjectTask>> list_all_tasks() {
     return out;
 }
 
+namespace {
+
+// Offers each entry of one session to `match` while the board at `board` has open cards, moving
+// the card it names; answers false once no card is open.
+Result<bool> sync_session(const fs::path& board, const std::vector<storage::SessionEntry>& entries,
+                          const CardMatcher& match, std::size_t& moved) {
+    for (auto const& entry : entries) {
+        auto const open = open_cards(TRY(tasks::read_board(board)));
+        if (open.empty())
+            return false;
+        auto const found = match(open, entry.title, std::string_view(entry.summary));
+        if (found && tasks::move_card(board, found->task_id, tasks::column_name(found->column),
+                                      tasks::Source::Ai))
+            ++moved;
+    }
+    return true;
+}
+
+} // namespace
+
 Result<std::size_t> sync_board_with_ai(const std::string& project, const CardMatcher& match) {
-    auto const first = TRY(tasks::list_tasks(project));
-    if (open_cards(first).empty())
+    auto const root = TRY(storage::data_root());
+    auto const board = TRY(tasks::board_file(root, project));
+    if (open_cards(TRY(tasks::read_board(board))).empty())
         return std::size_t{0};
 
-    auto const root = TRY(storage::data_root());
     auto dates = TRY(storage::list_dates(root, project));
     if (dates.size() > kSyncDays)
         dates.resize(kSyncDays);
@@ -73,18 +93,10 @@ Result<std::size_t> sync_board_with_ai(const std::string& project, const CardMat
             // holds no entries of the log, so it is passed over rather than failing the run.
             if (!storage::is_valid_session_id(session.session_id))
                 continue;
-            auto entries = TRY(storage::read_session(root, project, date, session.session_id));
-            for (auto const& entry : entries) {
-                auto board = TRY(tasks::list_tasks(project));
-                auto open = open_cards(std::move(board));
-                if (open.empty())
-                    return moved;
-                auto const found = match(open, entry.title, std::string_view(entry.summary));
-                if (!found)
-                    continue;
-                if (tasks::move_task(project, found->task_id, found->column, tasks::Source::Ai))
-                    ++moved;
-            }
+            auto const entries =
+                TRY(storage::read_session(root, project, date, session.session_id));
+            if (!TRY(sync_session(board, entries, match, moved)))
+                return moved;
         }
     }
     return moved;

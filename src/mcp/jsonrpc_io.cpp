@@ -9,7 +9,7 @@ namespace quietpad::mcp {
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 64u * 1024u;
+constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 
 // A line may end in CR LF when a client was written on another system; the CR is no part of the
 // message.

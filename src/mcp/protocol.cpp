@@ -135,7 +135,7 @@ bool is_valid_id(const Json& id) {
     return id.is_string() || id.is_number() || id.is_null();
 }
 
-Incoming answer_now(OrderedJson answer) {
+Incoming answer_now(const OrderedJson& answer) {
     return Incoming{Incoming::Kind::Answer, compact_json(answer), {}, {}};
 }
 

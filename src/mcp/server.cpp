@@ -31,7 +31,7 @@ Result<void> serve(int in, int out) {
     ToolContext context{searcher};
     LineReader reader(in);
     LineWriter writer(out);
-    RequestPool pool(kWorkers, kMaxWaiting, [&writer](std::string answer) {
+    RequestPool pool(kWorkers, kMaxWaiting, [&writer](const std::string& answer) {
         // A failed write is remembered by the writer; the reading loop ends on it.
         (void)writer.write(answer);
     });

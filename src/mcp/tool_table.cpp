@@ -40,8 +40,7 @@ OrderedJson object_schema(OrderedJson properties, std::vector<std::string> requi
                        {"additionalProperties", false}};
 }
 
-std::vector<Tool> make_table() {
-    std::vector<Tool> tools;
+void add_log_tools(std::vector<Tool>& tools) {
     tools.push_back(
         Tool{"list_projects", "List watched projects",
              "Lists the projects Quietpad watches: each project's name (the folder name, which the "
@@ -90,6 +89,9 @@ std::vector<Tool> make_table() {
                             {"project", project_property()}},
                            {"note"}),
              Effect::Adds, without_context<add_note_tool>});
+}
+
+void add_task_tools(std::vector<Tool>& tools) {
     tools.push_back(Tool{
         "list_tasks", "List the task board",
         "Lists the cards of the project's task board by column (todo, doing, done), each with its "
@@ -127,6 +129,12 @@ std::vector<Tool> make_table() {
                             {"project", project_property()}},
                            {"id"}),
              Effect::Overwrites, without_context<update_task_tool>});
+}
+
+std::vector<Tool> make_table() {
+    std::vector<Tool> tools;
+    add_log_tools(tools);
+    add_task_tools(tools);
     return tools;
 }
 

@@ -336,7 +336,7 @@ DoctorLine data_root() {
     if (ec)
         return warn("data root", root->string() + ": free space unknown (" + ec.message() + ")",
                     "check the disk");
-    auto const free_mb = space.available / (1024 * 1024);
+    auto const free_mb = space.available / (std::uintmax_t{1024} * 1024);
     std::string const found =
         root->string() + ", writable, " + std::to_string(free_mb) + " MB free";
     if (free_mb < 200)

@@ -32,6 +32,8 @@ int release_unused_memory() {
         // in again from the file. Written (copied) pages and anonymous memory stay.
         if (inode == 0 || perms[1] == 'w' || line[path_at] != '/')
             continue;
+        // The address comes as a number from /proc/self/maps; madvise takes it as a pointer.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         if (madvise(reinterpret_cast<void*>(start), end - start, MADV_PAGEOUT) == 0)
             ++released;
     }

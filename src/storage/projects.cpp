@@ -81,7 +81,7 @@ Result<std::string> unique_project_name(const fs::path& folder,
     for (std::size_t i = parts.size() - 1; i-- > 0;) {
         if (parts[i] == "..")
             break;
-        name = platform::display(parts[i]) + "-" + name;
+        name = platform::display(parts[i]).append("-").append(name);
         if (!check_project_name(name))
             break;
         if (first_derived.empty())

@@ -123,7 +123,9 @@ Result<SessionEntry> write_entry(const fs::path& root, std::string_view machine_
     for (;; ++number) {
         std::string const digits = padded(number) + "-" + machine;
         std::string const id = "entry-" + digits + "-" + std::string(tag);
-        fs::path const entry_path = dir / ("entry-" + digits + "-" + tag_part + ".md");
+        std::string file_name = "entry-";
+        file_name.append(digits).append("-").append(tag_part).append(".md");
+        fs::path const entry_path = dir / file_name;
         std::optional<fs::path> shot_path;
         if (screenshot) {
             shot_path =

@@ -56,7 +56,7 @@ std::optional<std::pair<std::int64_t, std::int64_t>> moment(std::string_view tex
         auto const om = digits_at(zone, 4, 2);
         if (!oh || !om)
             return std::nullopt;
-        offset = (*oh * 60 + *om) * 60 * (zone[0] == '-' ? -1 : 1);
+        offset = (std::int64_t{*oh} * 60 + *om) * 60 * (zone[0] == '-' ? -1 : 1);
     } else {
         return std::nullopt;
     }
@@ -66,7 +66,8 @@ std::optional<std::pair<std::int64_t, std::int64_t>> moment(std::string_view tex
     if (!date.ok())
         return std::nullopt;
     std::int64_t const days = std::chrono::sys_days(date).time_since_epoch().count();
-    std::int64_t const seconds = days * 86400 + *hour * 3600 + *minute * 60 + *second - offset;
+    std::int64_t const seconds =
+        days * 86400 + std::int64_t{*hour} * 3600 + std::int64_t{*minute} * 60 + *second - offset;
     return std::pair{seconds, nanos};
 }
 

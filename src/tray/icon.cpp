@@ -33,7 +33,7 @@ std::vector<std::uint8_t> icon_argb(bool watching) {
     const std::uint8_t g = watching ? 35 : 138;
     const std::uint8_t b = watching ? 60 : 138;
     std::vector<std::uint8_t> pixels;
-    pixels.reserve(kIconSize * kIconSize * 4);
+    pixels.reserve(std::size_t{kIconSize} * kIconSize * 4);
     for (auto row : kFigure) {
         for (char c : row) {
             std::uint8_t alpha = c == '#' ? 255 : c == '+' ? 128 : 0;

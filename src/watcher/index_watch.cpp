@@ -334,7 +334,7 @@ void IndexWatch::State::run() {
         ::unlink(socket.c_str());
 }
 
-std::unique_ptr<IndexWatch> IndexWatch::start(fs::path root, fs::path socket) {
+std::unique_ptr<IndexWatch> IndexWatch::start(const fs::path& root, fs::path socket) {
     auto state = std::make_shared<State>();
     // The watch names what changed by its path below the root, as the tree reports it: absolute.
     std::error_code ec;

@@ -21,7 +21,7 @@ public:
     /// Starts watching `root` and, once its watches are in place, listening at `socket`. Setting
     /// up runs on the thread, so a large log does not hold up the caller; searches check every
     /// folder until then, and also when another process listens there already.
-    static std::unique_ptr<IndexWatch> start(std::filesystem::path root,
+    static std::unique_ptr<IndexWatch> start(const std::filesystem::path& root,
                                              std::filesystem::path socket);
 
     /// Stops answering and watching, and removes the socket it listened at.

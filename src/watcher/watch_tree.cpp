@@ -18,7 +18,7 @@ namespace {
 
 // One read takes whatever is queued up to this size; an event is at most 16 + NAME_MAX + 1
 // bytes, so a read never fails for want of room.
-constexpr std::size_t kReadBuffer = 64 * 1024;
+constexpr std::size_t kReadBuffer = std::size_t{64} * 1024;
 
 // Errors below the root name the folder they concern, in the way of perror.
 std::string describe(const fs::path& folder, const std::string& system_text) {
