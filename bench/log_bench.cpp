@@ -83,8 +83,12 @@ void write_mcp_session(const fs::path& path, const std::string& query) {
 /// The desktop's part in keeping the index: its watch of the data root, and the background build
 /// that starts once the watch listens.
 struct Desktop {
+    quietpad::log::BuildGate gate;
     std::unique_ptr<quietpad::watcher::IndexWatch> watch;
     std::unique_ptr<quietpad::log::BackgroundBuild> build;
+    /// Searches as the window's do: taking turns with the build, asking the watch over its
+    /// socket (the desktop asks it directly, which saves the socket's round trip).
+    mutable quietpad::log::Searcher searcher{&gate};
 
     Desktop(const fs::path& root, const fs::path& index) {
         namespace qp = quietpad;
@@ -92,7 +96,7 @@ struct Desktop {
         qp::log::BackgroundBuild::Options options;
         if (auto* const w = watch.get())
             options.before = [w] { (void)w->wait_listening(); };
-        build = qp::log::BackgroundBuild::start(root, std::move(options));
+        build = qp::log::BackgroundBuild::start(root, gate, std::move(options));
     }
     ~Desktop() {
         build.reset();
@@ -131,7 +135,7 @@ int lost_index_bench(const fs::path& root, const fs::path& index, const fs::path
         qp::log::remove_index_file(index);
         Desktop const desktop(root, index);
         auto const start = Clock::now();
-        (void)qp::log::search("bench", query);
+        (void)desktop.searcher.search("bench", query);
         first.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     std::sort(first.begin(), first.end());
@@ -164,7 +168,7 @@ int lost_index_bench(const fs::path& root, const fs::path& index, const fs::path
                     ("after " + std::to_string(ran_s) + " s, whole MCP process").c_str(),
                     shown(whole).c_str());
     }
-    Timing const searched = time_runs(runs, [&] { (void)qp::log::search("bench", query); });
+    Timing const searched = time_runs(runs, [&] { (void)desktop.searcher.search("bench", query); });
     std::printf("| %-52s | %-26s |\n",
                 ("after " + std::to_string(ran_s) + " s, in the desktop").c_str(),
                 shown(searched).c_str());

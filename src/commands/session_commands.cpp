@@ -63,7 +63,7 @@ Result<void> delete_date(const std::string& project, const std::string& date) {
     if (!platform::is_valid_date(date))
         return fail("Invalid date");
     auto root = TRY(storage::data_root());
-    auto project_dir = TRY(storage::project_dir_in(root, project));
+    auto project_dir = TRY(storage::project_dir(root, project));
     fs::path const dir = project_dir / date;
     std::error_code ec;
     // Removing a missing day is an error, as removing any missing folder is; status() reports
@@ -79,7 +79,7 @@ Result<void> delete_date(const std::string& project, const std::string& date) {
 
 Result<std::size_t> cleanup_empty(const std::string& project) {
     auto root = TRY(storage::data_root());
-    auto project_dir = TRY(storage::project_dir_in(root, project));
+    auto project_dir = TRY(storage::project_dir(root, project));
     auto dates = TRY(storage::list_dates(root, project));
     std::size_t removed = 0;
     for (auto const& date : dates) {

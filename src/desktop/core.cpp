@@ -55,9 +55,10 @@ void wait_at_test_gate() {
 
 struct Core::Parts {
     Parts(Core& core, const CoreTiming& timing)
-        : search([this](const fs::path& root, const log::WatchQuestion& question) {
-              return ask_index_watch(root, question);
-          }),
+        : search(&build_gate,
+                 [this](const fs::path& root, const log::WatchQuestion& question) {
+                     return ask_index_watch(root, question);
+                 }),
           announcer(core.m_app), agent_poll([&core] { (void)core.poll_agents(); },
                                             timing.first_agent_poll, timing.agent_poll_every) {}
 
@@ -76,6 +77,8 @@ struct Core::Parts {
         return watch->ask(question);
     }
 
+    /// Where the searches and the background build take turns; it outlives both.
+    log::BuildGate build_gate;
     std::mutex index_mutex;
     std::shared_ptr<watcher::IndexWatch> index_watch;
     /// After the watch, so it stops first.
@@ -212,7 +215,7 @@ void Core::watch_for_index() {
     log::BackgroundBuild::Options options;
     if (auto const watch = parts.index_watch)
         options.before = [watch] { (void)watch->wait_listening(); };
-    parts.index_build = log::BackgroundBuild::start(*root, std::move(options));
+    parts.index_build = log::BackgroundBuild::start(*root, parts.build_gate, std::move(options));
 }
 
 } // namespace quietpad::desktop

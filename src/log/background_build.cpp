@@ -23,22 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// What the searches and holds of this process and its background builds share: a build waits
-/// between batches while `busy` is above zero.
-struct Gate {
-    std::mutex mutex;
-    std::condition_variable changed;
-    int busy = 0;
-    /// When `busy` last fell to zero.
-    std::chrono::steady_clock::time_point idle_since = std::chrono::steady_clock::now();
-    std::atomic<int> building{0};
-};
-
-Gate& gate() {
-    static Gate g;
-    return g;
-}
-
 // A build that fails on something other than damage (the disk full, a lock held too long by
 // another process) tries again this many times, a second apart, then leaves the project to the
 // searches.
@@ -68,7 +52,7 @@ std::vector<std::string> projects_in(const fs::path& root) {
         std::error_code type_ec;
         if (name.starts_with('.') || !it->is_directory(type_ec))
             continue;
-        if (storage::project_dir_in(root, name))
+        if (storage::project_dir(root, name))
             names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
@@ -78,6 +62,7 @@ std::vector<std::string> projects_in(const fs::path& root) {
 } // namespace
 
 struct BackgroundBuild::State {
+    BuildGate* gate = nullptr;
     fs::path root;
     Options options;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
@@ -97,7 +82,7 @@ struct BackgroundBuild::State {
 };
 
 bool BackgroundBuild::State::wait_for_turn() {
-    auto& g = gate();
+    auto& g = *gate;
     std::unique_lock lock(g.mutex);
     for (;;) {
         if (stop.load())
@@ -146,7 +131,7 @@ bool BackgroundBuild::State::build(LogIndex& index, const std::string& project) 
 
 void BackgroundBuild::State::finish(bool all_through) {
     // Searches leave the building to the build no longer once its waiter is told.
-    gate().building.fetch_sub(1);
+    gate->building.fetch_sub(1);
     {
         std::lock_guard lock(mutex);
         finished = true;
@@ -186,16 +171,18 @@ void BackgroundBuild::State::run() {
 
 BackgroundBuild::BackgroundBuild(std::shared_ptr<State> state) : m_state(std::move(state)) {}
 
-std::unique_ptr<BackgroundBuild> BackgroundBuild::start(fs::path root, Options options) {
+std::unique_ptr<BackgroundBuild> BackgroundBuild::start(fs::path root, BuildGate& gate,
+                                                        Options options) {
     auto state = std::make_shared<State>();
+    state->gate = &gate;
     state->root = std::move(root);
     state->options = std::move(options);
     std::unique_ptr<BackgroundBuild> build(new BackgroundBuild(state));
-    gate().building.fetch_add(1);
+    gate.building.fetch_add(1);
     try {
         build->m_thread = std::thread([state] { state->run(); });
     } catch (const std::system_error&) {
-        gate().building.fetch_sub(1);
+        gate.building.fetch_sub(1);
         return nullptr;
     }
     return build;
@@ -205,9 +192,9 @@ BackgroundBuild::~BackgroundBuild() {
     m_state->stop.store(true);
     {
         // Under each lock, so that a build about to wait sees the stop or the wake-up.
-        std::lock_guard lock(gate().mutex);
+        std::lock_guard lock(m_state->gate->mutex);
     }
-    gate().changed.notify_all();
+    m_state->gate->changed.notify_all();
     { std::lock_guard lock(m_state->mutex); }
     m_state->changed.notify_all();
     if (m_thread.joinable())
@@ -220,22 +207,22 @@ bool BackgroundBuild::wait_done() const {
     return m_state->through;
 }
 
-BuildHold::BuildHold() {
-    std::lock_guard lock(gate().mutex);
-    ++gate().busy;
+BuildHold::BuildHold(BuildGate& gate) : m_gate(gate) {
+    std::lock_guard lock(m_gate.mutex);
+    ++m_gate.busy;
 }
 
 BuildHold::~BuildHold() {
     {
-        std::lock_guard lock(gate().mutex);
-        if (--gate().busy == 0)
-            gate().idle_since = std::chrono::steady_clock::now();
+        std::lock_guard lock(m_gate.mutex);
+        if (--m_gate.busy == 0)
+            m_gate.idle_since = std::chrono::steady_clock::now();
     }
-    gate().changed.notify_all();
+    m_gate.changed.notify_all();
 }
 
-bool background_build_running() {
-    return gate().building.load() > 0;
+bool BuildGate::running() const {
+    return building.load() > 0;
 }
 
 } // namespace quietpad::log

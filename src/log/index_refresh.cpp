@@ -27,7 +27,7 @@ constexpr std::size_t kDaysPerTransaction = kDaysPerBatch;
 /// not one, none when the folder cannot be opened, which reads as every folder below it missing.
 Result<std::optional<platform::Folder>> open_project(const fs::path& root,
                                                      const std::string& project) {
-    auto const dir = TRY(storage::project_dir_in(root, project));
+    auto const dir = TRY(storage::project_dir(root, project));
     auto folder = platform::Folder::open(dir);
     if (!folder)
         return std::optional<platform::Folder>();

@@ -78,10 +78,12 @@ Result<Hits> Searcher::index_search(const std::string& project, const std::strin
 }
 
 Result<Hits> Searcher::search(const std::string& project, const std::string& query) {
-    // A background build of this process waits while the search runs.
-    BuildHold const turn;
+    // The background build of this gate waits while the search runs.
+    std::optional<BuildHold> turn;
+    if (m_gate)
+        turn.emplace(*m_gate);
     RefreshPace pace;
-    if (background_build_running()) {
+    if (m_gate && m_gate->running()) {
         // The build reads the days; this search reads only as many as a search reads while the
         // desktop runs (those changed since the last search), and the files answer otherwise.
         pace.most_days = kDaysPerBatch;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log/background_build.h"
 #include "log/index.h"
 #include "log/query.h"
 #include "platform/result.h"
@@ -26,15 +27,17 @@ using AskWatch =
 /// locks. Thread-safe.
 class Searcher {
 public:
-    /// `ask` reaches the watch of this process, when it has one.
-    explicit Searcher(AskWatch ask = {}) : m_ask(std::move(ask)) {}
+    /// `gate` is shared with the process's background build, when it has one (see
+    /// background_build.h); `ask` reaches the watch of this process, when it has one.
+    explicit Searcher(BuildGate* gate = nullptr, AskWatch ask = {})
+        : m_gate(gate), m_ask(std::move(ask)) {}
 
     /// Entries whose title, tag or summary hold the query (trimmed, full Unicode lower case),
     /// newest first: newest day, within it the last session, within that the last entry
     /// written; at most kMaxSearchHits. A blank query reads nothing. Answered from the index in
     /// the cache folder, checked against the folders first; from the files themselves, with the
     /// same answer, when the index cannot answer (it cannot be written, say) or is still being
-    /// built: by a background build of this process (see background_build.h), or else by the
+    /// built: by a background build of the same gate (see background_build.h), or else by the
     /// searches themselves, each adding a quarter of a second's worth of days to it.
     [[nodiscard]] Result<std::vector<storage::SearchHit>> search(const std::string& project,
                                                                  const std::string& query);
@@ -50,6 +53,7 @@ private:
     [[nodiscard]] Result<std::optional<Hits>> indexed(const std::string& project,
                                                       const std::string& query, RefreshPace pace);
 
+    BuildGate* const m_gate;
     AskWatch const m_ask;
     std::mutex m_mutex;
     std::optional<LogIndex> m_index;

@@ -44,7 +44,7 @@ Result<ProjectRef> resolve_project(const std::optional<std::string>& name) {
             return ProjectRef{std::move(watched.name), std::move(watched.folder)};
     }
     auto const root = TRY(settings.data_root());
-    auto const dir = TRY(storage::project_dir_in(root, *name));
+    auto const dir = TRY(storage::project_dir(root, *name));
     std::error_code ec;
     if (fs::is_directory(dir, ec))
         return ProjectRef{*name, std::nullopt};

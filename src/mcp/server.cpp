@@ -22,12 +22,13 @@ constexpr std::size_t kMaxWaiting = 64;
 } // namespace
 
 Result<void> serve(int in, int out) {
-    // The log's index is built or caught up while the server idles between requests.
+    // The log's index is built or caught up while the server idles between requests; one
+    // searcher for the whole session keeps the index open between searches.
+    log::BuildGate gate;
+    log::Searcher searcher(&gate);
     std::unique_ptr<log::BackgroundBuild> build;
     if (auto const root = storage::data_root())
-        build = log::BackgroundBuild::start(*root);
-    // One searcher for the whole session keeps the index open between searches.
-    log::Searcher searcher;
+        build = log::BackgroundBuild::start(*root, gate);
     ToolContext context{searcher};
     LineReader reader(in);
     LineWriter writer(out);
@@ -63,12 +64,13 @@ Result<void> serve(int in, int out) {
             break;
         case Incoming::Kind::Call: {
             std::string key = compact_json(incoming.id);
-            bool const queued = pool.submit(
-                std::move(key), [&context, id = incoming.id, params = std::move(incoming.params)](
-                                    const ai::CancelFlag& cancelled) {
-                    log::BuildHold const busy;
-                    return answer_tool_call(id, params, cancelled, context);
-                });
+            bool const queued =
+                pool.submit(std::move(key),
+                            [&context, &gate, id = incoming.id,
+                             params = std::move(incoming.params)](const ai::CancelFlag& cancelled) {
+                                log::BuildHold const busy(gate);
+                                return answer_tool_call(id, params, cancelled, context);
+                            });
             if (!queued)
                 (void)writer.write(busy_answer(incoming.id, kMaxWaiting));
             break;

@@ -84,7 +84,7 @@ private:
 Result<ProjectReport> gather(const fs::path& root, const std::string& project,
                              const DayRange& range, const TimeRule& rule) {
     ProjectGatherer gatherer(project);
-    auto const folder = TRY(storage::project_dir_in(root, project));
+    auto const folder = TRY(storage::project_dir(root, project));
     for (Day day = range.from; day <= range.to; day += days(1)) {
         std::string const date = day_text(day);
         std::error_code ec;

@@ -73,7 +73,7 @@ bool is_entry_file_name(const fs::path& name) {
     return name.native().starts_with("entry-") && name.extension() == ".md";
 }
 
-Result<fs::path> project_dir_in(const fs::path& root, std::string_view project) {
+Result<fs::path> project_dir(const fs::path& root, std::string_view project) {
     TRY(check_project_name(project));
     return root / project;
 }
@@ -82,7 +82,7 @@ Result<fs::path> session_dir(const fs::path& root, std::string_view project, std
                              std::string_view session_id) {
     if (!platform::is_valid_date(date) || !is_valid_session_id(session_id))
         return fail(kInvalidAddress);
-    auto dir = TRY(project_dir_in(root, project));
+    auto dir = TRY(project_dir(root, project));
     return dir / date / session_id;
 }
 
@@ -181,7 +181,7 @@ Result<SessionEntry> find_entry(const fs::path& root, std::string_view project,
 }
 
 Result<std::vector<std::string>> list_dates(const fs::path& root, std::string_view project) {
-    auto dir = TRY(project_dir_in(root, project));
+    auto dir = TRY(project_dir(root, project));
     auto dates = TRY(folder_names(dir, [](const fs::directory_entry& item) {
         std::error_code ec;
         return platform::is_valid_date(item.path().filename().native()) && item.is_directory(ec);
@@ -192,12 +192,12 @@ Result<std::vector<std::string>> list_dates(const fs::path& root, std::string_vi
 
 Result<std::vector<std::string>> list_session_ids(const fs::path& root, std::string_view project,
                                                   std::string_view date) {
-    auto project_dir = TRY(project_dir_in(root, project));
+    auto const folder = TRY(project_dir(root, project));
     // The date is not checked for validity, but it must not lead out of the project folder.
     if (date.empty() || date == "." || date == ".." ||
         date.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
         return std::vector<std::string>{};
-    auto ids = TRY(folder_names(project_dir / date, [](const fs::directory_entry& item) {
+    auto ids = TRY(folder_names(folder / date, [](const fs::directory_entry& item) {
         std::string const name = item.path().filename().native();
         return name.size() >= 8 && name.starts_with("session-");
     }));

@@ -86,7 +86,7 @@ list_sessions(const fs::path& root, std::string_view project, std::string_view d
 list_session_ids(const fs::path& root, std::string_view project, std::string_view date);
 
 /// The project's folder under `root`, refusing names that are not one plain component.
-[[nodiscard]] Result<fs::path> project_dir_in(const fs::path& root, std::string_view project);
+[[nodiscard]] Result<fs::path> project_dir(const fs::path& root, std::string_view project);
 
 /// True for listed names that count as entry files: "entry-" prefix and extension exactly "md".
 bool is_entry_file_name(const fs::path& name);

@@ -106,7 +106,7 @@ Result<void> change_card(const fs::path& path, std::string_view id, Change chang
 } // namespace
 
 Result<fs::path> board_file(const fs::path& root, std::string_view project) {
-    auto dir = TRY(storage::project_dir_in(root, project));
+    auto dir = TRY(storage::project_dir(root, project));
     return dir / kBoardFileName;
 }
 

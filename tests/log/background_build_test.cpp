@@ -72,21 +72,21 @@ protected:
         }
     }
 
-    static std::unique_ptr<log::BackgroundBuild> start_build(const fs::path& root) {
+    std::unique_ptr<log::BackgroundBuild> start_build(const fs::path& root) {
         log::BackgroundBuild::Options options;
         // The files were written just now; trusting their times at once lets the build store
         // every day as read (see LogIndex::set_racy_window).
         options.racy_window = std::chrono::nanoseconds(0);
         // Each batch as soon as no search runs: the tests search between batches.
         options.quiet = std::chrono::nanoseconds(0);
-        return log::BackgroundBuild::start(root, std::move(options));
+        return log::BackgroundBuild::start(root, gate, std::move(options));
     }
 
     /// The search and the scan give the same entries in the same order, for every query.
-    static void expect_search_as_scan(const std::string& project) {
+    void expect_search_as_scan(const std::string& project) {
         for (auto const* query : kQueries) {
             SCOPED_TRACE(std::string("query \"") + query + "\" in " + project);
-            auto const searched = log::search(project, query);
+            auto const searched = searcher.search(project, query);
             auto const scanned = log::scan_search(project, query);
             ASSERT_TRUE(searched) << searched.error();
             ASSERT_TRUE(scanned) << scanned.error();
@@ -106,6 +106,9 @@ protected:
     }
 
     fs::path root;
+    /// The process's searches and its builds take turns here, as in the desktop.
+    log::BuildGate gate;
+    log::Searcher searcher{&gate};
 };
 
 // While a build runs (held here, so that it stays in the middle), a search reads into the index
@@ -114,16 +117,16 @@ protected:
 TEST_F(BackgroundBuildTest, ASearchDuringTheBuildAnswersAsTheScanAndDoesNotBuild) {
     log::remove_index_file(log::index_file_for(root).value());
     {
-        log::BuildHold const hold;
+        log::BuildHold const hold(gate);
         auto const build = start_build(root);
         ASSERT_TRUE(build);
-        EXPECT_TRUE(log::background_build_running());
+        EXPECT_TRUE(gate.running());
         expect_search_as_scan("p");
         expect_search_as_scan("q");
         // "q" has fewer days than a batch: the search read them itself; "p" it left alone.
         EXPECT_EQ(indexed_days(), 5);
     }
-    EXPECT_FALSE(log::background_build_running());
+    EXPECT_FALSE(gate.running());
 }
 
 // A log partly indexed when the build starts (days added since the index was last built): a
@@ -146,7 +149,7 @@ TEST_F(BackgroundBuildTest, APartlyIndexedLogIsAnsweredAsTheScanDoes) {
         SCOPED_TRACE(std::to_string(c.new_days) + " new days");
         for (int d = 0; d < c.new_days; ++d)
             write_day("p", next_day++);
-        log::BuildHold const hold;
+        log::BuildHold const hold(gate);
         auto const build = start_build(root);
         ASSERT_TRUE(build);
         expect_search_as_scan("p");
@@ -189,10 +192,10 @@ TEST_F(BackgroundBuildTest, AfterTheBuildTheNextSearchUsesTheIndex) {
     timespec const times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
 
-    auto const old_title = log::search("p", "day-70-only");
+    auto const old_title = searcher.search("p", "day-70-only");
     ASSERT_TRUE(old_title) << old_title.error();
     EXPECT_EQ(old_title->size(), 6U);
-    auto const new_title = log::search("p", "day-70-edit");
+    auto const new_title = searcher.search("p", "day-70-edit");
     ASSERT_TRUE(new_title) << new_title.error();
     EXPECT_TRUE(new_title->empty());
     // The files say otherwise: the answers above came from the index.
@@ -206,11 +209,11 @@ TEST_F(BackgroundBuildTest, AfterTheBuildTheNextSearchUsesTheIndex) {
 TEST_F(BackgroundBuildTest, AStoppedBuildLeavesAUsableIndexAndAnEmptyRootGetsNone) {
     log::remove_index_file(log::index_file_for(root).value());
     {
-        log::BuildHold const hold;
+        log::BuildHold const hold(gate);
         auto const build = start_build(root);
         ASSERT_TRUE(build);
     }
-    EXPECT_FALSE(log::background_build_running());
+    EXPECT_FALSE(gate.running());
     auto const hits = log::index_search("p", "day-7-only");
     ASSERT_TRUE(hits) << hits.error();
     EXPECT_EQ(hits->size(), 6U);
