@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, proves the README's two commands in a fresh Debian root, then builds
-# and runs every test: once optimised, once under AddressSanitizer and UndefinedBehaviorSanitizer
-# (halting on the first report). Each build's tests run in two passes: first all but the window
-# tests, then the window tests (label "window"), so that the real windows (WebKit's processes
-# each) and the tests that keep every core busy do not slow each other past their deadlines.
+# and runs every test: once optimised, once under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the test programs of the modules with threads under ThreadSanitizer (each sanitizer halting
+# on its first report). Each build's tests run in two passes: first all but the window tests, then
+# the window tests (label "window"), so that the real windows (WebKit's processes each) and the
+# tests that keep every core busy do not slow each other past their deadlines.
 # At the end (or at the part that failed) it prints how long each part took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -73,11 +74,22 @@ run_tests() {
   if [[ ! -f "$data" && -f "$costs/$1.txt" ]]; then
     cp "$costs/$1.txt" "$data"
   fi
-  ctest --preset "$1" -j "$jobs" -LE window
-  ctest --preset "$1" -j "$jobs" -L window
+  if [[ $1 == tsan ]]; then
+    # Its build has no window. ThreadSanitizer needs the address space laid out as it expects,
+    # which a kernel randomising more than 28 bits of it breaks: then the run goes without
+    # address randomisation.
+    local runner=()
+    if (($(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 0) > 28)); then
+      runner=(setarch "$(uname -m)" -R)
+    fi
+    "${runner[@]}" ctest --preset tsan -j "$jobs"
+  else
+    ctest --preset "$1" -j "$jobs" -LE window
+    ctest --preset "$1" -j "$jobs" -L window
+  fi
   cp "$data" "$costs/$1.txt"
 }
-for preset in dev asan; do
+for preset in dev asan tsan; do
   echo "== $preset =="
   run_part "$preset build" build "$preset"
   run_part "$preset tests" run_tests "$preset"
