@@ -173,7 +173,10 @@ void WatchTree::rescan(Pass& pass) {
     std::unordered_set<int> seen;
     if (!watch_folder(m_root, platform::Links::Follow, pass, &seen))
         return;
-    m_root_wd = *m_table.wd_of(m_root);
+    auto const root_wd = m_table.wd_of(m_root);
+    if (!root_wd)
+        return;
+    m_root_wd = *root_wd;
     scan(m_root, pass, false, &seen);
     for (int wd : m_table.descriptors()) {
         if (!seen.contains(wd)) {
