@@ -27,17 +27,6 @@ struct Event {
     std::thread::id thread;
 };
 
-// Claude Code's log folder for a project folder: every character but ASCII letters and digits
-// becomes "-".
-fs::path claude_folder(const fs::path& home, const fs::path& project) {
-    std::string name = project.string();
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '-';
-    }
-    return home / ".claude/projects" / name;
-}
-
 } // namespace
 
 class CoreTest : public testing::TempHome {
@@ -122,7 +111,7 @@ TEST_F(CoreTest, PollsTheAgentsOnItsOwnTimer) {
     ASSERT_TRUE(core->start());
 
     // Typed after the start: a round of the timer logs it, with no command called.
-    soak::ClaudeLog log(claude_folder(fs::canonical(home()), repo), 7);
+    soak::ClaudeLog log(soak::claude_folder(fs::canonical(home()), repo), 7);
     ASSERT_EQ(log.append(1), 1U);
     auto const event = wait_for("note");
     ASSERT_TRUE(event) << "the typed prompt was not logged";

@@ -2,10 +2,21 @@
 
 #include "platform/json.h"
 
+#include <cctype>
 #include <fstream>
 #include <string>
 
 namespace quietpad::soak {
+
+std::filesystem::path claude_folder(const std::filesystem::path& home,
+                                    const std::filesystem::path& project) {
+    std::string name = project.string();
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '-';
+    }
+    return home / ".claude/projects" / name;
+}
 
 namespace fs = std::filesystem;
 

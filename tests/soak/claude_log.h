@@ -6,6 +6,11 @@
 
 namespace quietpad::soak {
 
+/// Claude Code's log folder for a project folder under `home`: every character of the folder's
+/// path but ASCII letters and digits becomes "-".
+std::filesystem::path claude_folder(const std::filesystem::path& home,
+                                    const std::filesystem::path& project);
+
 /// A Claude Code session log of one project that keeps growing: typed prompts among long
 /// assistant turns, tool results and meta lines, in the agent's line shapes. Now and then the
 /// agent starts a new session: a new log file, the old one removed.

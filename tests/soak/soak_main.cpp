@@ -126,17 +126,6 @@ fs::path make_home() {
     return home;
 }
 
-// Claude Code's log folder for a project folder: every character but ASCII letters and digits
-// becomes "-".
-fs::path claude_folder(const fs::path& home, const fs::path& project) {
-    std::string name = project.string();
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '-';
-    }
-    return home / ".claude/projects" / name;
-}
-
 // Counts what the session and the board hold and what the activity did.
 struct Tally {
     std::size_t ticks = 0, prompts = 0, polled = 0, poll_misses = 0, captures = 0, searches = 0,
@@ -154,7 +143,7 @@ public:
               },
               m_main.poster(), manual_agent_poll()),
           m_page(m_core.dispatcher()), m_churn(m_repo, options.seed),
-          m_log(claude_folder(home, m_repo), options.seed + 1), m_rng(options.seed + 2) {}
+          m_log(soak::claude_folder(home, m_repo), options.seed + 1), m_rng(options.seed + 2) {}
 
     bool set_up(const fs::path& home) {
         fs::create_directories(m_repo);
