@@ -13,6 +13,7 @@
 #include "capture/agent_capture.h"
 #include "platform/json.h"
 #include "storage/config.h"
+#include "storage/settings_value.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -211,13 +212,23 @@ fs::path scratch_home() {
     return home;
 }
 
+// One poll as the desktop's core makes it every 20 seconds: the settings read for the round,
+// the read positions kept by the poller between rounds.
+quietpad::Result<std::uint64_t> desktop_poll(quietpad::state::AppState& state,
+                                             const std::string& project,
+                                             quietpad::agents::ReadsCache& reads) {
+    auto settings = quietpad::storage::Settings::read();
+    return quietpad::capture::poll_agent_prompts(state, settings, project, &reads);
+}
+
 // Polls until nothing is new, then times `runs` polls that must find nothing.
-bench::Timing steady(quietpad::state::AppState& state, const std::string& project, int runs) {
+bench::Timing steady(quietpad::state::AppState& state, const std::string& project, int runs,
+                     quietpad::agents::ReadsCache& reads) {
     for (int i = 0; i < 3; ++i)
-        (void)quietpad::capture::poll_agent_prompts(state, project);
+        (void)desktop_poll(state, project, reads);
     bool quiet = true;
     auto const timing = cpu_runs(runs, [&] {
-        auto const again = quietpad::capture::poll_agent_prompts(state, project);
+        auto const again = desktop_poll(state, project, reads);
         quiet = quiet && again && *again == 0;
     });
     if (!quiet) {
@@ -242,6 +253,7 @@ int main(int argc, char** argv) {
             megabytes = std::strtoul(argv[i + 1], nullptr, 10);
     }
 
+    quietpad::agents::ReadsCache reads;
     // An empty home: every agent on, none ever used.
     fs::path const empty = scratch_home();
     fs::create_directories(empty / "code/webapp");
@@ -249,7 +261,7 @@ int main(int argc, char** argv) {
         return 1;
     quietpad::state::AppState empty_state;
     empty_state.watched_folders.with([&](auto& f) { f.push_back(empty / "code/webapp"); });
-    auto const empty_poll = steady(empty_state, "webapp", runs);
+    auto const empty_poll = steady(empty_state, "webapp", runs, reads);
 
     fs::path const home = scratch_home();
     fs::path const ours = home / "code/webapp", theirs = home / "code/other";
@@ -261,19 +273,19 @@ int main(int argc, char** argv) {
     quietpad::state::AppState state;
     state.watched_folders.with([&](auto& f) { f.push_back(ours); });
     double const first_start = cpu_ms();
-    auto const first = quietpad::capture::poll_agent_prompts(state, "webapp");
+    auto const first = desktop_poll(state, "webapp", reads);
     double const first_ms = cpu_ms() - first_start;
     if (!first) {
         std::fprintf(stderr, "first poll: %s\n", first.error().c_str());
         return 1;
     }
-    auto const year_poll = steady(state, "webapp", runs);
+    auto const year_poll = steady(state, "webapp", runs, reads);
 
     fs::path const long_log =
         home / ".claude/projects" / quietpad::agents::folder_slug(ours) / "long.jsonl";
     write_long_log(long_log, ours.native(), megabytes * 1024 * 1024);
-    (void)quietpad::capture::poll_agent_prompts(state, "webapp");
-    auto const long_poll = steady(state, "webapp", runs);
+    (void)desktop_poll(state, "webapp", reads);
+    auto const long_poll = steady(state, "webapp", runs, reads);
 
     std::printf("six agents, %d sessions each (%d session logs, half another project's)\n",
                 sessions, 6 * sessions);

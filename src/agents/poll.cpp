@@ -58,7 +58,8 @@ std::string entry_text(const Prompt& prompt) {
 
 Result<std::vector<FoundPrompt>> poll_agents(const Json& settings,
                                              const std::vector<std::string>& agent_ids,
-                                             const fs::path& folder, std::string_view project) {
+                                             const fs::path& folder, std::string_view project,
+                                             ReadsCache* cache) {
     std::vector<FoundPrompt> found;
     auto const home = agent_home();
     if (!home || agent_ids.empty())
@@ -68,7 +69,7 @@ Result<std::vector<FoundPrompt>> poll_agents(const Json& settings,
     fs::create_directories(file.parent_path(), ec);
     // Two polls of one project wait for each other: the second reads what the first stored.
     auto const lock = TRY(platform::FileLock::acquire(file.native() + ".lock"));
-    ProjectReads reads = load_reads(file);
+    ProjectReads reads = cache ? cache->load(file) : load_reads(file);
     bool const stored = fs::exists(file, ec);
     ProjectReads const before = reads;
 
@@ -105,7 +106,7 @@ Result<std::vector<FoundPrompt>> poll_agents(const Json& settings,
         return found;
     for (auto const& [id, _] : looked_before)
         reads.agents[id].scanned_at = look;
-    TRY(store_reads(file, folder, reads));
+    TRY(cache ? cache->store(file, folder, reads) : store_reads(file, folder, reads));
     return found;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agents/agent.h"
+#include "agents/read_state.h"
 #include "platform/json.h"
 #include "platform/result.h"
 
@@ -31,10 +32,10 @@ inline constexpr std::int64_t kHistoryNs = 24ll * 3600 * 1'000'000'000;
 /// `project` names the project in the settings file's older read positions (one file per agent
 /// and project: label + "File::" + project, label + "Cursor::" + project), which the first look
 /// takes over, so an update logs nothing twice; `settings` is the settings object the poll round
-/// read.
+/// read. `cache` (when given) keeps the read file between polls.
 [[nodiscard]] Result<std::vector<FoundPrompt>>
 poll_agents(const Json& settings, const std::vector<std::string>& agent_ids, const fs::path& folder,
-            std::string_view project = {});
+            std::string_view project = {}, ReadsCache* cache = nullptr);
 
 /// The text an entry keeps of a prompt: its words, and a last line saying an image came with it.
 std::string entry_text(const Prompt& prompt);

@@ -130,11 +130,7 @@ std::string dump_reads(const fs::path& folder, const ProjectReads& reads) {
 
 namespace {
 
-struct FileIdentity {
-    std::int64_t size = -1, mtime = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
+using FileIdentity = ReadsCache::FileIdentity;
 
 std::optional<FileIdentity> identity_of(const fs::path& file) {
     struct stat st {};
@@ -146,43 +142,45 @@ std::optional<FileIdentity> identity_of(const fs::path& file) {
                         static_cast<std::uint64_t>(st.st_ino)};
 }
 
-struct Kept {
-    FileIdentity identity;
-    ProjectReads reads;
-};
-
-std::mutex g_kept_lock;
-std::map<std::string, Kept> g_kept;
-
 } // namespace
 
 ProjectReads load_reads(const fs::path& file) {
+    auto const text = platform::read_file(file);
+    return text ? parse_reads(*text) : ProjectReads{};
+}
+
+Result<void> store_reads(const fs::path& file, const fs::path& folder, const ProjectReads& reads) {
+    return platform::write_file_atomic(file, dump_reads(folder, reads));
+}
+
+ProjectReads ReadsCache::load(const fs::path& file) {
     auto const identity = identity_of(file);
     if (!identity)
         return {};
     {
-        std::lock_guard const lock(g_kept_lock);
-        if (auto it = g_kept.find(file.native());
-            it != g_kept.end() && it->second.identity == *identity)
+        std::lock_guard const lock(m_mutex);
+        if (auto it = m_kept.find(file.native());
+            it != m_kept.end() && it->second.identity == *identity)
             return it->second.reads;
     }
     auto const text = platform::read_file(file);
     ProjectReads reads = text ? parse_reads(*text) : ProjectReads{};
     // Kept only when the file did not change while it was read.
     if (text && identity_of(file) == identity) {
-        std::lock_guard const lock(g_kept_lock);
-        g_kept[file.native()] = Kept{*identity, reads};
+        std::lock_guard const lock(m_mutex);
+        m_kept[file.native()] = Kept{*identity, reads};
     }
     return reads;
 }
 
-Result<void> store_reads(const fs::path& file, const fs::path& folder, const ProjectReads& reads) {
-    TRY(platform::write_file_atomic(file, dump_reads(folder, reads)));
-    std::lock_guard const lock(g_kept_lock);
+Result<void> ReadsCache::store(const fs::path& file, const fs::path& folder,
+                               const ProjectReads& reads) {
+    TRY(store_reads(file, folder, reads));
+    std::lock_guard const lock(m_mutex);
     if (auto const identity = identity_of(file))
-        g_kept[file.native()] = Kept{*identity, reads};
+        m_kept[file.native()] = Kept{*identity, reads};
     else
-        g_kept.erase(file.native());
+        m_kept.erase(file.native());
     return {};
 }
 

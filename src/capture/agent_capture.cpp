@@ -15,12 +15,12 @@ Result<std::uint64_t> poll_agent_prompts(state::AppState& state, const std::stri
 }
 
 Result<std::uint64_t> poll_agent_prompts(state::AppState& state, storage::Settings& settings,
-                                         const std::string& project) {
+                                         const std::string& project, agents::ReadsCache* cache) {
     auto const agents = agents::enabled_agents(settings.json());
     auto const folder = TRY(state::repo_for_project(state, settings, project));
     if (agents.empty())
         return 0;
-    auto const found = TRY(agents::poll_agents(settings.json(), agents, folder, project));
+    auto const found = TRY(agents::poll_agents(settings.json(), agents, folder, project, cache));
 
     // A prompt is the developer's own words: it is logged as typed, without the model.
     for (auto const& one : found) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agents/read_state.h"
 #include "platform/result.h"
 #include "state/app_state.h"
 #include "storage/settings_value.h"
@@ -19,8 +20,11 @@ namespace quietpad::capture {
 [[nodiscard]] Result<std::uint64_t> poll_agent_prompts(state::AppState& state,
                                                        const std::string& project);
 
-/// `poll_agent_prompts` with the settings read already, for a round over several projects.
-[[nodiscard]] Result<std::uint64_t>
-poll_agent_prompts(state::AppState& state, storage::Settings& settings, const std::string& project);
+/// `poll_agent_prompts` with the settings read already, for a round over several projects, and
+/// the poller's cache of read files (see agents::ReadsCache).
+[[nodiscard]] Result<std::uint64_t> poll_agent_prompts(state::AppState& state,
+                                                       storage::Settings& settings,
+                                                       const std::string& project,
+                                                       agents::ReadsCache* cache = nullptr);
 
 } // namespace quietpad::capture

@@ -1,5 +1,6 @@
 #include "desktop/core.h"
 
+#include "agents/read_state.h"
 #include "capture/agent_capture.h"
 #include "capture/integrations.h"
 #include "desktop/agent_poll.h"
@@ -87,6 +88,8 @@ struct Core::Parts {
     log::Searcher search;
     /// Its events reach the state and the view.
     watcher::EntryAnnouncer announcer;
+    /// The agents' read positions as the poll last read or wrote them.
+    agents::ReadsCache agent_reads;
     /// Last, so it stops first.
     AgentPoll agent_poll;
 };
@@ -184,7 +187,8 @@ std::uint64_t Core::poll_agents() {
         auto const project = settings.project_name(folder);
         if (!project)
             continue;
-        if (auto const n = capture::poll_agent_prompts(m_app.state, settings, *project))
+        if (auto const n =
+                capture::poll_agent_prompts(m_app.state, settings, *project, &m_parts->agent_reads))
             logged += *n;
     }
     return logged;
