@@ -71,7 +71,11 @@ Result<void> set_agent_enabled(const std::string& id, bool enabled) {
 }
 
 std::vector<AgentListing> list_agents() {
-    auto const enabled = enabled_agents();
+    return list_agents(storage::read_config());
+}
+
+std::vector<AgentListing> list_agents(const Json& settings) {
+    auto const enabled = enabled_agents(settings);
     auto const reads = all_reads();
     std::vector<AgentListing> list;
     for (const Agent* agent : all_agents()) {

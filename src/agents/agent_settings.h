@@ -32,6 +32,8 @@ struct AgentListing {
     std::optional<std::int64_t> last_prompt; ///< ms since the epoch
 };
 std::vector<AgentListing> list_agents();
+/// The same with the settings object `settings`, read already.
+std::vector<AgentListing> list_agents(const Json& settings);
 
 /// Agents that wrote a session log this version could not place, named with the version the
 /// logs give: "Codex 0.181.0 writes sessions this version does not read".

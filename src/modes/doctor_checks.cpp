@@ -16,6 +16,7 @@
 #include "storage/projects.h"
 #include "storage/settings.h"
 #include "storage/settings_keys.h"
+#include "storage/settings_value.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -131,24 +132,24 @@ std::vector<DoctorLine> servers_found(const ai::AiConfig& config) {
 
 /// The watched folders as the settings list them, missing ones included (the usual reading leaves
 /// those out, and a folder that vanished is exactly what the doctor should name).
-std::vector<fs::path> listed_folders() {
+std::vector<fs::path> listed_folders(const storage::Settings& read) {
     std::vector<fs::path> folders;
-    Json const settings = storage::read_config();
+    Json const& settings = read.json();
     auto const listed = settings.find(storage::settings::kWatchedFolders);
     if (listed == settings.end() || !listed->is_array())
-        return storage::load_watched_folders();
+        return read.watched_folders();
     for (auto const& item : *listed)
         if (item.is_string())
             folders.emplace_back(item.get<std::string>());
     return folders;
 }
 
-std::vector<DoctorLine> folders() {
-    auto const watched = listed_folders();
+std::vector<DoctorLine> folders(const storage::Settings& settings) {
+    auto const watched = listed_folders(settings);
     if (watched.empty())
         return {warn("watched folders", "none",
                      "add a repository in " + in_settings(names::kSectionProjects))};
-    bool const hooks_on = storage::settings::git_hook_enabled();
+    bool const hooks_on = storage::settings::git_hook_enabled(settings.json());
     std::vector<DoctorLine> lines;
     for (auto const& folder : watched) {
         std::string const subject = "folder " + folder.string();
@@ -194,12 +195,12 @@ std::vector<DoctorLine> folders() {
 
 /// Which coding agents are found (their data folder exists) and which of them are read; then
 /// one line for each agent that wrote sessions this version cannot place.
-std::vector<DoctorLine> coding_agents() {
+std::vector<DoctorLine> coding_agents(const Json& settings) {
     std::string found, read, off;
     auto add = [](std::string& list, const std::string& name) {
         list += (list.empty() ? "" : ", ") + name;
     };
-    for (auto const& agent : agents::list_agents()) {
+    for (auto const& agent : agents::list_agents(settings)) {
         if (agent.enabled && agent.found)
             add(read, agent.name);
         else if (agent.found)
@@ -318,8 +319,8 @@ std::vector<DoctorLine> browser_hosts() {
     return lines;
 }
 
-DoctorLine data_root() {
-    auto const root = storage::data_root();
+DoctorLine data_root(storage::Settings& settings) {
+    auto const root = settings.data_root();
     if (!root)
         return failed("data root", root.error(),
                       "choose another folder in " + in_settings(names::kSectionDataFolder));
@@ -378,7 +379,9 @@ std::vector<DoctorLine> desktop() {
 } // namespace
 
 std::vector<DoctorLine> doctor_checks() {
-    ai::AiConfig const config = ai::load_ai_config();
+    // One reading of the settings serves every check.
+    auto settings = storage::Settings::read();
+    ai::AiConfig const config = ai::ai_config_from_settings(settings.json());
     std::vector<DoctorLine> lines;
     auto append = [&](std::vector<DoctorLine> more) {
         for (auto& line : more)
@@ -386,11 +389,11 @@ std::vector<DoctorLine> doctor_checks() {
     };
     lines.push_back(model_server(config));
     append(servers_found(config));
-    append(folders());
+    append(folders(settings));
     append(shell_hooks());
-    append(coding_agents());
+    append(coding_agents(settings.json()));
     append(browser_hosts());
-    lines.push_back(data_root());
+    lines.push_back(data_root(settings));
     append(desktop());
     return lines;
 }

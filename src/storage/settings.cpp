@@ -91,7 +91,11 @@ Result<void> set_agent_capture_source(const std::string& source) {
 }
 
 bool git_hook_enabled() {
-    return read_config_bool(key(kGitHookEnabled)).value_or(false);
+    return git_hook_enabled(read_config());
+}
+
+bool git_hook_enabled(const Json& settings) {
+    return bool_member(settings, key(kGitHookEnabled).c_str()).value_or(false);
 }
 
 Result<void> set_git_hook_enabled(bool enabled) {

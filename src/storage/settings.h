@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/json.h"
 #include "platform/result.h"
 
 #include <filesystem>
@@ -25,6 +26,8 @@ std::string agent_capture_source();
 
 /// "gitHookEnabled", or false.
 bool git_hook_enabled();
+/// The same in the settings object `settings`, read already.
+bool git_hook_enabled(const Json& settings);
 /// Stores "gitHookEnabled"; the hooks themselves are the caller's business.
 [[nodiscard]] Result<void> set_git_hook_enabled(bool enabled);
 

@@ -121,5 +121,15 @@ TEST_F(SettingsReadsTest, EachCaptureOfAToolModeParsesTheSettingsOnce) {
     }
 }
 
+// The doctor's checks (model server, folders, hooks, agents, browsers, data root) share one
+// reading of the settings as well; it exits 1 when a check fails, which is not the point here.
+TEST_F(SettingsReadsTest, TheDoctorParsesTheSettingsOnce) {
+    ASSERT_EQ(testing::run_process({"strace", "-qq", "-o", "/dev/null", "true"}).exit_code, 0)
+        << "strace cannot trace here";
+    auto const [run, opens] = traced({"--qtpd-doctor"}, "");
+    EXPECT_NE(run.out.find("data root"), std::string::npos) << run.out << run.err;
+    EXPECT_EQ(opens, 1);
+}
+
 } // namespace
 } // namespace quietpad
