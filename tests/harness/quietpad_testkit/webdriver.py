@@ -110,6 +110,11 @@ class DrivenApp:
 
     def __init__(self, driver, exe, env):
         port = free_port()
+        # The page is painted on the processor. Skia's GPU painting goes through Mesa's software
+        # rasteriser on a virtual display, whose worker thread now and then crashes there
+        # (swrast_dri.so, seen under load), taking the web process and the test with it; no GL
+        # means nothing of ours is tested less, and the window is drawn the same.
+        env = dict(env, WEBKIT_SKIA_ENABLE_CPU_RENDERING="1")
         self.driver_process = Process([driver, f"--port={port}"], env, "webdriver", server=True)
         self.wd = WebDriver(port)
         try:
