@@ -7,6 +7,7 @@
 #include "support/process.h"
 #include "support/temp_home.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -64,6 +65,11 @@ protected:
                        {"XDG_DESKTOP_DIR", desktop().string()},
                        {"DISPLAY", ""},
                        {"WAYLAND_DISPLAY", ""}};
+        // LeakSanitizer cannot work under ptrace; in the sanitized build the other checks still
+        // run.
+        char const* const asan = std::getenv("ASAN_OPTIONS");
+        options.env["ASAN_OPTIONS"] =
+            (asan && *asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0";
         options.deadline = std::chrono::seconds(60);
         auto const result = testing::run_process(argv, options);
         std::istringstream lines(read(trace));
