@@ -124,11 +124,13 @@ Result<void> Core::start() {
         allow(*data);
         allow(data->parent_path() / "qtpd");
     }
-    auto const root = TRY(storage::data_root());
+    // One reading of the settings for the data root and the folders.
+    auto settings = storage::Settings::read();
+    auto const root = TRY(settings.data_root());
     if (allow)
         allow(root);
 
-    auto folders = storage::load_watched_folders();
+    auto folders = settings.watched_folders();
     m_app.state.watched_folders.with([&](auto& list) { list = folders; });
     for (auto const& problem : capture::refresh_installed_integrations(folders))
         platform::print_line("Quietpad: " + problem);
