@@ -9,7 +9,7 @@ import { fakeWindowCore, settle } from "./lib/fake_window";
 import { kCaptureNames, kControlNames, kSectionNames, kViewNames, settingsPlace } from "./names";
 import { CaptureStep } from "./views/onboarding/CaptureStep";
 import { kOpening } from "./views/settings/opening_fixture";
-import { SettingsView } from "./views/settings/SettingsView";
+import { drawSettings } from "./views/settings/draw_settings";
 
 describe("one name for each thing", () => {
   const root = document.createElement("div");
@@ -32,17 +32,7 @@ describe("one name for each thing", () => {
 
   it("the settings show every section by its name, in the list's order, and its controls", async () => {
     fakeWindowCore(kOpening);
-    act(() =>
-      render(
-        <SettingsView
-          folders={[]}
-          onFoldersChanged={() => {}}
-          theme="light"
-          onThemeChange={() => {}}
-        />,
-        root,
-      ),
-    );
+    drawSettings(root);
     await settle();
     expect(texts(".settings-section-heading")).toEqual(Object.values(kSectionNames));
     const triggers = root.querySelector(`section[aria-label="${kSectionNames.triggers}"]`)!;

@@ -5,7 +5,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import type { AiConfig } from "../../commands";
 import { fakeWindowCore, settle, type Answer } from "../../lib/fake_window";
 import { kOpening } from "./opening_fixture";
-import { SettingsView } from "./SettingsView";
+import { drawSettings } from "./draw_settings";
 
 const kBlank: AiConfig = { endpoint: "", model: "", visionEndpoint: "", visionModel: "" };
 
@@ -32,17 +32,7 @@ describe("the AI provider section says what each action did", () => {
       ],
       ...extra,
     });
-    act(() =>
-      render(
-        <SettingsView
-          folders={[]}
-          onFoldersChanged={() => {}}
-          theme="light"
-          onThemeChange={() => {}}
-        />,
-        root,
-      ),
-    );
+    drawSettings(root);
     await settle();
     return { store, calls };
   };

@@ -4,7 +4,7 @@ import { act } from "preact/test-utils";
 import { afterEach, describe, expect, it } from "vitest";
 import { fakeWindowCore, settle, type Answer } from "../../lib/fake_window";
 import { kOpening } from "./opening_fixture";
-import { SettingsView } from "./SettingsView";
+import { drawSettings } from "./draw_settings";
 
 describe("SettingsView: the manual trigger", () => {
   const root = document.createElement("div");
@@ -15,17 +15,7 @@ describe("SettingsView: the manual trigger", () => {
 
   const show = async (answers: Record<string, Answer>) => {
     const calls = fakeWindowCore({ ...kOpening, ...answers });
-    act(() =>
-      render(
-        <SettingsView
-          folders={[]}
-          onFoldersChanged={() => {}}
-          theme="light"
-          onThemeChange={() => {}}
-        />,
-        root,
-      ),
-    );
+    drawSettings(root);
     await settle();
     return calls;
   };
@@ -96,17 +86,7 @@ describe("SettingsView: the coding agents whose prompts are logged", () => {
 
   const show = async (answers: Record<string, Answer>) => {
     const calls = fakeWindowCore({ ...kOpening, ...answers });
-    act(() =>
-      render(
-        <SettingsView
-          folders={[]}
-          onFoldersChanged={() => {}}
-          theme="light"
-          onThemeChange={() => {}}
-        />,
-        root,
-      ),
-    );
+    drawSettings(root);
     await settle();
     return calls;
   };
@@ -180,17 +160,7 @@ describe("SettingsView: a switch for each shell", () => {
         return null;
       },
     });
-    act(() =>
-      render(
-        <SettingsView
-          folders={[]}
-          onFoldersChanged={() => {}}
-          theme="light"
-          onThemeChange={() => {}}
-        />,
-        root,
-      ),
-    );
+    drawSettings(root);
     await settle();
     const row = (shell: string) => root.querySelector(`[data-row="shell-trigger-${shell}"]`)!;
     const on = (shell: string) =>
