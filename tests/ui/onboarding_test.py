@@ -235,6 +235,10 @@ def cases_for(app):
             wait_step("confirm")
             app.click_text("Yes, watch this folder")
             wait_step("capture")
+            # Continue turns on once the defaults have answered, with a transition of its
+            # colour: the step is drawn and checked after that, not in the middle of it.
+            wait_until("the defaults", lambda: app.property(
+                app.find("#onboarding-capture-continue"), "disabled") is False)
             shot(f"onboarding-capture-{theme}")
             app.click_text("Continue")
             wait_step("extension")
